@@ -1,0 +1,31 @@
+// The millisecond clock and the values fixed for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+inline int32_t NowMs = 0;
+inline uint32_t TimeBase = 0;
+inline std::string AppPath;  // program folder, no trailing separator
+
+inline std::array<std::string, 8> ClassNames{};
+inline std::array<float, 16> JudgeWindowTable{};
+inline bool ConsistencyBonusOn = false;
+
+void InitAppPath();
+void InitConstants();
+void InitJudgeWindowTable();
+void InitTimer();
+void QuitTimer();
+// Milliseconds since InitTimer (32-bit wrap-safe); also stores the value in NowMs.
+int32_t GetTime();
+
+// AppPath + "/_kvrfiles".
+std::string DataPath();
+
+void ResetClock();  // back to the start-up state (tests)
+
+}  // namespace core
