@@ -1,0 +1,34 @@
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace bmstool {
+namespace {
+struct Command {
+  std::string usage;
+  CommandFn fn;
+};
+std::map<std::string, Command>& Registry() {
+  static std::map<std::string, Command> commands;
+  return commands;
+}
+}  // namespace
+
+CommandRegistrar::CommandRegistrar(const char* name, const char* usage, CommandFn fn) {
+  Registry()[name] = Command{usage, fn};
+}
+}  // namespace bmstool
+
+int main(int argc, char** argv) {
+  auto& commands = bmstool::Registry();
+  if (argc < 2 || commands.find(argv[1]) == commands.end()) {
+    std::fprintf(stderr, "usage: bmstool COMMAND ARGS...\n");
+    for (auto& [name, cmd] : commands) std::fprintf(stderr, "  bmstool %s\n", cmd.usage.c_str());
+    return 2;
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  return commands[argv[1]].fn(args);
+}
