@@ -1,0 +1,7 @@
+#include "media/input.h"
+
+namespace media {
+
+void PollJoysticks() {}
+
+}  // namespace media

@@ -1,0 +1,7 @@
+#include "platform/pump.h"
+
+namespace platform {
+
+void PumpMessages() {}
+
+}  // namespace platform
