@@ -97,4 +97,6 @@ Display& CurrentDisplay() { return g_display ? *g_display : ProcessMemoryDisplay
 
 void SetDisplay(Display* display) { g_display = display; }
 
+bool DisplayInstalled() { return g_display != nullptr; }
+
 }  // namespace platform

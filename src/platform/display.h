@@ -49,6 +49,8 @@ class Display {
   virtual Rect WindowScreenRect() = 0;
   virtual void SetTitle(std::string_view title) = 0;
   virtual void Show(bool visible) = 0;
+  // Why the last Open failed.
+  virtual std::string LastError() const = 0;
 };
 
 // Keeps the last presented frame as XRGB8888 pixels (whatever the back buffer's depth).
@@ -64,6 +66,7 @@ class MemoryDisplay final : public Display {
   Rect WindowScreenRect() override;
   void SetTitle(std::string_view title) override { title_ = title; }
   void Show(bool visible) override { visible_ = visible; }
+  std::string LastError() const override { return {}; }
 
   // Simulates losing the display (true) and getting it back (false).
   void SetLost(bool lost) { lost_ = lost; }
@@ -89,9 +92,13 @@ class MemoryDisplay final : public Display {
 // The SDL window and renderer. The window is made by Open and belongs to the display.
 std::unique_ptr<Display> CreateSdlDisplay(std::string_view title);
 
+// Starts SDL's video subsystem (the real display needs it); false with SDL's reason.
+bool InitVideo(std::string* error);
+
 // The display the game presents to. Until one is set, a process-wide MemoryDisplay.
 Display& CurrentDisplay();
 void SetDisplay(Display* display);  // nullptr restores the process-wide MemoryDisplay
+bool DisplayInstalled();            // a display was set
 
 // Converts src of a surface to XRGB8888 rows (the streaming texture's format on every depth).
 // dst has room for src.Width() pixels per row at dstPitchPixels.

@@ -18,18 +18,26 @@ class SdlDisplay final : public Display {
   bool Open(const DisplayMode& mode) override {
     Close();
     mode_ = mode;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    std::string error;
+    if (!InitVideo(&error)) {
+      error_ = error;
+      return false;
+    }
     const int w = mode.windowed && mode.halfSize ? 320 : 640;
     const int h = mode.windowed && mode.halfSize ? 240 : 480;
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!mode.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w,
                                h, flags);
-    if (!window_) return false;
+    if (!window_) {
+      error_ = SDL_GetError();
+      return false;
+    }
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (mode.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
+      error_ = SDL_GetError();
       Close();
       return false;
     }
@@ -125,6 +133,8 @@ class SdlDisplay final : public Display {
     visible ? SDL_ShowWindow(window_) : SDL_HideWindow(window_);
   }
 
+  std::string LastError() const override { return error_; }
+
  private:
   static int WatchResets(void* self, SDL_Event* e) {
     if (e->type == SDL_RENDER_DEVICE_RESET || e->type == SDL_RENDER_TARGETS_RESET) {
@@ -134,6 +144,7 @@ class SdlDisplay final : public Display {
   }
 
   std::string title_;
+  std::string error_;
   DisplayMode mode_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -146,6 +157,12 @@ class SdlDisplay final : public Display {
 };
 
 }  // namespace
+
+bool InitVideo(std::string* error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  if (error) *error = SDL_GetError();
+  return false;
+}
 
 std::unique_ptr<Display> CreateSdlDisplay(std::string_view title) {
   return std::make_unique<SdlDisplay>(title);
