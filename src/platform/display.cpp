@@ -85,6 +85,7 @@ bool MemoryDisplay::Present(const Surface& back, const Rect& srcIn, const Presen
   ConvertToXrgb(back, src, frame_->Row32(0), frame_->Width());
   if (options.waitVBlank) ++vblankWaits_;
   ++presents_;
+  if (onPresent) onPresent(*frame_);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,8 @@ class MemoryDisplay final : public Display {
   int presentCount() const { return presents_; }
   int vblankWaits() const { return vblankWaits_; }
   const std::string& title() const { return title_; }
+  // Called with every frame shown (tests that follow an animation frame by frame).
+  std::function<void(const Surface& frame)> onPresent;
   bool visible() const { return visible_; }
 
  private:
