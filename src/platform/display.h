@@ -97,6 +97,8 @@ std::unique_ptr<Display> CreateSdlDisplay(std::string_view title);
 
 // Starts SDL's video subsystem (the real display needs it); false with SDL's reason.
 bool InitVideo(std::string* error);
+// Stops it again (at exit; every SDL display must be closed first).
+void ShutdownVideo();
 
 // The display the game presents to. Until one is set, a process-wide MemoryDisplay.
 Display& CurrentDisplay();

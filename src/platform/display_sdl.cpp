@@ -164,6 +164,10 @@ bool InitVideo(std::string* error) {
   return false;
 }
 
+void ShutdownVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 std::unique_ptr<Display> CreateSdlDisplay(std::string_view title) {
   return std::make_unique<SdlDisplay>(title);
 }
