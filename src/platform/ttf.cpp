@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,7 +31,11 @@ bool EnsureTtf() {
 // The file fontconfig picks for a face name; Japanese-capable faces are preferred so that an
 // unknown Windows face name ("MS Gothic") lands on a face that has kana and kanji.
 std::string FindFaceFile(const std::string& face, int32_t weight, bool italic) {
-  static const bool init = FcInit();
+  static const bool init = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);  // its caches would otherwise stay allocated at exit
+    return true;
+  }();
   if (!init) return {};
   FcPattern* pat = face.empty() ? FcPatternCreate()
                                 : FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));

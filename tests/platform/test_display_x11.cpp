@@ -13,6 +13,17 @@
 
 #include "platform/display.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KVR_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVR_LSAN 1
+#endif
+#endif
+#ifdef KVR_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #if __has_include(<X11/Xlib.h>) && __has_include(<X11/Xutil.h>)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -108,6 +119,13 @@ class OwnXvfb {
   std::string display_;
 };
 
+struct LeakChecksOff {
+#ifdef KVR_LSAN
+  LeakChecksOff() { __lsan_disable(); }
+  ~LeakChecksOff() { __lsan_enable(); }
+#endif
+};
+
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
   std::string rest = path ? path : "";
@@ -131,6 +149,8 @@ TEST(SdlDisplayOnX11, PresentedFrameIsWhatTheServerShows) {
     ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
     setenv("DISPLAY", xvfb.display().c_str(), 1);
   }
+  // SDL's X11 back end keeps D-Bus and Xlib state until the process ends; not ours to free.
+  [[maybe_unused]] LeakChecksOff leaksOff;
   // The test main chose the dummy driver; this test wants the real one.
   ShutdownVideo();
   setenv("SDL_VIDEODRIVER", "x11", 1);
