@@ -79,8 +79,10 @@ bool CanonicalGif(std::span<const uint8_t> b, std::vector<uint8_t>& out, int64_t
       const uint8_t flags = b[i + 9];
       size_t end = i + 10;
       if (flags & 0x80) end += size_t{3} << ((flags & 7) + 1);
-      ++end;  // LZW minimum code size
-      if (end > b.size()) return false;
+      if (end >= b.size()) return false;
+      const uint8_t codeSize = b[end];
+      if (codeSize < 2 || codeSize > 8) return false;  // outside the format: refuse, not guess
+      ++end;
       out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(i),
                  b.begin() + static_cast<std::ptrdiff_t>(end));
       i = end;
@@ -167,6 +169,11 @@ bool DecodePicture(std::span<const uint8_t> b, Image& out, std::string* error) {
   const char* type = kind == Kind::kPng ? "PNG" : kind == Kind::kJpeg ? "JPG" : "GIF";
   SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
   if (!loaded) return Fail(error, "picture cannot be decoded");
+  if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSurfaceSide ||
+      loaded->h > kMaxSurfaceSide || int64_t{loaded->w} * loaded->h > kMaxSurfacePixels) {
+    SDL_FreeSurface(loaded);
+    return Fail(error, "picture size out of range");
+  }
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   if (!argb) return Fail(error, "picture cannot be converted");
