@@ -9,6 +9,8 @@
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/romaji.h"
+#include "core/utils.h"
 #include "core/settings.h"
 #include "platform/numbers.h"
 
@@ -261,16 +263,14 @@ bool BMSPrepare() {
     ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
   }
 
-  if (Hooks.SetWindowCaption)
-    Hooks.SetWindowCaption("[" + CurrentChart.Genre + "] " + CurrentChart.Title + " / " +
-                           CurrentChart.Artist + " - quelvatori");
+  core::SetWindowCaption("[" + CurrentChart.Genre + "] " + CurrentChart.Title + " / " +
+                         CurrentChart.Artist + " - quelvatori");
 
   const int32_t pad = Hooks.ScrollerPad ? std::clamp(Hooks.ScrollerPad(), 0, 4096) : 0;
   ScrollerText = (CourseMode ? std::string("COURSE MODE!")
                              : CurrentChart.Title + " / " + CurrentChart.Artist) +
                  std::string(static_cast<size_t>(pad), ' ');
-  if (Hooks.IsPlaying && Hooks.IsPlaying() && Hooks.ConvertToRomaji)
-    ScrollerText = Hooks.ConvertToRomaji(ScrollerText);
+  if (Hooks.IsPlaying && Hooks.IsPlaying()) ScrollerText = core::ConvertToRomaji(ScrollerText);
 
   const float effectiveBpm = CurrentChart.Bpm * core::Config.RealHiSpeed;
   if (Hooks.SetPlayClockTempo)
