@@ -41,7 +41,7 @@ int32_t HexPairValue(std::string_view pair) {
 
 // Identifier of an ASCII pair, without the general character walk.
 int32_t AsciiPairId(char first, char second) {
-  const int value = HexDigitValue[static_cast<unsigned char>(first)] * 36 +
+  const int value = Base36DigitValue[static_cast<unsigned char>(first)] * 36 +
                     Base36DigitValue[static_cast<unsigned char>(second)];
   return value < 0 ? 0 : value;
 }

@@ -98,7 +98,7 @@ int16_t ParseObjectId(std::string_view text) {
   }
   if (count != 1 && count != 2) return 0;
   int value = 0;
-  if (count == 2) value = DigitOf(HexDigitValue, chars[0]) * 36;
+  if (count == 2) value = DigitOf(Base36DigitValue, chars[0]) * 36;
   value += DigitOf(Base36DigitValue, chars[count - 1]);
   return static_cast<int16_t>(std::max(value, 0));
 }

@@ -65,6 +65,8 @@ TEST_F(Reader, HeaderCommandsTakeTheirValues) {
       {"#MIDIFILE a.mid", [] { return CurrentChart.MidiFile.empty(); }},
       {"#STAGEFILE s.bmp", [] { return CurrentChart.StageFile.empty(); }},
       {"#LNOBJ 0Z", [] { return chart::LnObj[0].On && chart::LnObj[0].Id == 35; }},
+      {"#LNOBJ ZZ", [] { return chart::LnObj[0].On && chart::LnObj[0].Id == 1295; }},
+      {"#WAVG1 many.wav", [] { return chart::WavDefined[577] == 1; }},
       {"#BPM01 150", [] { return chart::BpmTable[1] == 150.0f; }},
       {"#bpm0z 90.5", [] { return chart::BpmTable[35] == 90.5f; }},
       {"#STOP0A 96", [] { return chart::StopLength(0, 10) == 96; }},

@@ -30,7 +30,7 @@ TEST_F(Channels, PairsSpreadOverTheMeasure) {
       // A pair that evaluates to identifier 0 means nothing, like 00.
       {"#00111:  01", {0}, {1}},
       {"#00111:0?01", {96}, {1}},
-      {"#00111:zz0Z", {96}, {35}},
+      {"#00111:zz0Z", {0, 96}, {1295, 35}},
       {"#00111:", {}, {}},
       {"#00111", {}, {}},
   };
