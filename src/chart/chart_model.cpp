@@ -103,25 +103,9 @@ int16_t ParseObjectId(std::string_view text) {
   return static_cast<int16_t>(std::max(value, 0));
 }
 
-float MeasureLengthOf(int32_t measure) {
-  if (measure < 0 || measure >= kMeasureLengthCount) return 1.0f;
-  const float length = MeasureLength[measure];
-  return length == 0 ? 1.0f : length;
-}
-
 int16_t StopLength(int32_t songIndex, int32_t stopId) {
   if (songIndex < 0 || songIndex >= kCourseSongRows || stopId < 0 || stopId >= kIdCount) return 0;
   return StopTable[songIndex][stopId];
-}
-
-ChartObject* AppendObject(const ChartObject& object) {
-  if (ObjectCount >= ObjectCapacity) {
-    ++DroppedObjects;
-    return nullptr;
-  }
-  ChartObjects.push_back(object);
-  ++ObjectCount;
-  return &ChartObjects.back();
 }
 
 bool OverCapacity() { return int64_t{ObjectCount} + DroppedObjects > core::Config.numObjs; }

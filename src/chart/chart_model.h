@@ -135,7 +135,11 @@ inline std::array<float, kIdCount> BpmTable{};
 inline std::array<std::array<int16_t, kIdCount>, kCourseSongRows> StopTable{};
 
 // The length factor of measure m: 1.0 (4/4) outside the table or while unset.
-float MeasureLengthOf(int32_t measure);
+inline float MeasureLengthOf(int32_t measure) {
+  if (measure < 0 || measure >= kMeasureLengthCount) return 1.0f;
+  const float length = MeasureLength[measure];
+  return length == 0 ? 1.0f : length;
+}
 // StopTable entry, 0 for any index outside the table.
 int16_t StopLength(int32_t songIndex, int32_t stopId);
 
@@ -150,7 +154,14 @@ void RefuseChart();
 
 // Appends one object unless the array is full (then DroppedObjects counts it). Returns the new
 // object or nullptr.
-ChartObject* AppendObject(const ChartObject& object);
+inline ChartObject* AppendObject(const ChartObject& object) {
+  if (ObjectCount >= ObjectCapacity) [[unlikely]] {
+    ++DroppedObjects;
+    return nullptr;
+  }
+  ++ObjectCount;
+  return &ChartObjects.emplace_back(object);
+}
 
 // Empties the model before every load.
 void BMSLoaderInit();

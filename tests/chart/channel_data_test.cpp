@@ -68,6 +68,12 @@ TEST_F(Channels, DoubleByteCharactersCountAsOneCharacter) {
   ASSERT_EQ(objects.size(), 1u);
   EXPECT_EQ(objects[0].Offset, 0);
   EXPECT_EQ(objects[0].Value, 1);
+  // A full-width colon is one character too: the data still starts after it.
+  Read(platform::Utf8ToCp932("#00111：0102\r\n"));
+  const auto afterColon = OnChannel(11);
+  ASSERT_EQ(afterColon.size(), 2u);
+  EXPECT_EQ(afterColon[1].Offset, 96);
+  EXPECT_EQ(afterColon[1].Value, 2);
 }
 
 TEST_F(Channels, WhichChannelsMakeObjects) {
