@@ -245,6 +245,7 @@ int16_t KeyFunctionOf(std::span<const int16_t> keyMap, int32_t code) {
 
 void ResetInput() {
   platform::CloseSdlJoysticks();
+  platform::ReleaseAllKeys();
   DIKeyboard = false;
   JoystickCount = 0;
   DIJoyCaps = {};

@@ -68,7 +68,9 @@ class SdlInput final : public InputBackend {
     if (axes > 0) out.x = ScaleSdlAxis(SDL_JoystickGetAxis(joystick, 0));
     if (axes > 1) out.y = ScaleSdlAxis(SDL_JoystickGetAxis(joystick, 1));
     const int buttons = std::min(SDL_JoystickNumButtons(joystick), kMaxJoystickButtons);
-    for (int b = 0; b < buttons; ++b) out.buttons[static_cast<size_t>(b)] = SDL_JoystickGetButton(joystick, b) ? 0x80 : 0;
+    for (int b = 0; b < buttons; ++b) {
+      out.buttons[static_cast<size_t>(b)] = SDL_JoystickGetButton(joystick, b) != 0 ? 0x80 : 0;
+    }
     reading = out;
     return true;
   }
