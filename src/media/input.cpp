@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/clock.h"
+#include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "platform/message_box.h"
@@ -242,6 +243,8 @@ int16_t KeyFunctionOf(std::span<const int16_t> keyMap, int32_t code) {
   if (code < 0 || static_cast<size_t>(code) >= keyMap.size()) return 0;
   return keyMap[static_cast<size_t>(code)];
 }
+
+int16_t KeyFunctionOf(int32_t code) { return KeyFunctionOf(core::KeyMap, code); }
 
 void ResetInput() {
   platform::CloseSdlJoysticks();

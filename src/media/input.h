@@ -61,6 +61,8 @@ void PollJoysticks();
 // The key function of an input code; codes the key map does not cover (401..600, negatives)
 // have none. keyMap is the 401-entry key map.
 int16_t KeyFunctionOf(std::span<const int16_t> keyMap, int32_t code);
+// The same against the live key map (core::KeyMap).
+int16_t KeyFunctionOf(int32_t code);
 
 // Back to the start-up state (tests): devices closed, flags clear, hooks empty.
 void ResetInput();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/input.h"
@@ -32,6 +33,7 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     media::ResetInput();
     core::ResetConfig();
+    core::ResetClock();
     core::ResetLog();
     platform::ResetPump();
     platform::SetSystemClock(&clock_);
@@ -408,6 +410,12 @@ TEST(KeyFunctionOf, CodesPastTheKeyMapHaveNoFunction) {
   EXPECT_EQ(media::KeyFunctionOf(keyMap, 401), 0);
   EXPECT_EQ(media::KeyFunctionOf(keyMap, 600), 0);
   EXPECT_EQ(media::KeyFunctionOf(keyMap, -1), 0);
+
+  core::SetDefaultKeyMap();
+  EXPECT_EQ(media::KeyFunctionOf(57), 16);  // Space: player 1 turntable
+  EXPECT_EQ(media::KeyFunctionOf(300), 0);
+  EXPECT_EQ(media::KeyFunctionOf(600), 0);
+  core::ResetKeyMap();
 }
 
 // The real backend: SDL events and SDL virtual joysticks through the pump, as the running game
