@@ -84,8 +84,13 @@ void PumpSdlEvents() {
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   std::vector<std::string> dropped;
   bool closeSent = false;
+  // Gather once, then handle what was queued: a device flooding the queue (or a handler that
+  // queues more) cannot keep the pass from ending, and every event queued before it is handled.
+  SDL_PumpEvents();
+  int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (queued-- > 0 &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (OnNativeEvent) OnNativeEvent(&event);
     switch (event.type) {
       case SDL_KEYDOWN:

@@ -334,4 +334,18 @@ TEST_F(PumpSdlTest, DroppedFilesArriveAsOneListTextDropsAreIgnored) {
   EXPECT_EQ(drops[0], (std::vector<std::string>{"/music/Song A", "/music/song b.bms"}));
 }
 
+TEST_F(PumpSdlTest, EventsQueuedDuringAPassWaitForTheNext) {
+  // A handler that keeps queueing (a flooding device) cannot keep the pass from ending.
+  int chars = 0;
+  platform::OnTypedChar = [&](uint8_t) {
+    ++chars;
+    PushText("x");
+  };
+  PushText("ab");
+  platform::PumpMessages();
+  EXPECT_EQ(chars, 2);
+  platform::PumpMessages();
+  EXPECT_EQ(chars, 4);
+}
+
 }  // namespace
