@@ -177,7 +177,6 @@ void ReadChannelText(std::string_view line, bool utf8) {
   const int32_t measurePos = measure * 192;
 
   for (size_t k = 0; k < pairs; ++k) {
-    std::string_view pair;
     int32_t value = 0;
     if (ascii) {
       const char a = data[2 * k], b = data[2 * k + 1];
