@@ -75,7 +75,7 @@ void ReadAndPrepare(benchmark::State& state, const std::string& text) {
 }
 
 void BM_LargeChart(benchmark::State& state) {
-  const std::string text = BuildChart(static_cast<int>(state.range(0)), 7, 1000);
+  const std::string text = BuildChart(static_cast<int>(state.range(0)), 8, 1000);
   ReadAndPrepare(state, text);
 }
 BENCHMARK(BM_LargeChart)->Arg(250)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond);
