@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/utils.h"
 #include "media/sound_device.h"
 #include "platform/audio_decode.h"
 #include "platform/numbers.h"
@@ -22,7 +23,8 @@ bool Tag(std::span<const uint8_t> b, size_t at, const char* four) {
   return at + 4 <= b.size() && std::memcmp(b.data() + at, four, 4) == 0;
 }
 
-// Outside names use Windows habits: any letter case, "\" separators.
+// Outside names use Windows habits: any letter case, "\" separators. A sound exists when it is
+// a regular file, so a chart naming a folder or a device loads nothing.
 std::string OnDisk(const std::string& path) { return platform::ResolvePath(path); }
 
 bool SoundFileExists(const std::string& path) {
@@ -39,11 +41,6 @@ WaveFormatEx FromPcm(const platform::PcmFormat& f) {
 }
 
 }  // namespace
-
-std::string SoundFileNamePart(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 uint32_t MakeFourCC(const std::string& text) {
   uint32_t v = 0;
@@ -136,7 +133,7 @@ SoundBufferPtr DSCreateBuffer(std::string& path, BufferDesc& desc) {
   if (!SoundFileExists(path)) {
     const size_t dot = path.rfind('.');
     const std::string stem = dot == std::string::npos ? std::string() : path.substr(0, dot + 1);
-    const std::string name = SoundFileNamePart(path);
+    const std::string name = core::GetFileNamePart(path);
     if (SoundFileExists(stem + "mp3")) {
       core::DebugLog("File " + name + " > " + stem + "mp3");
       path = stem + "mp3";
@@ -152,7 +149,7 @@ SoundBufferPtr DSCreateBuffer(std::string& path, BufferDesc& desc) {
   desc.format = ReadRiffFormat(path);
   desc.bufferBytes = static_cast<uint32_t>(RiffDataSize);
   desc.flags = kSoundBufferFlags;
-  core::DebugLog("CreateSndBuf:" + SoundFileNamePart(path), 1, "DSCreateBuffer");
+  core::DebugLog("CreateSndBuf:" + core::GetFileNamePart(path), 1, "DSCreateBuffer");
 
   SoundBufferPtr buffer;
   const auto& f = desc.format;

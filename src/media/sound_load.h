@@ -86,7 +86,4 @@ int32_t LoadMP3(const std::string& path, platform::AudioOutput* device, SoundBuf
 // The first four characters packed little-endian: "WAVE" -> 0x45564157.
 uint32_t MakeFourCC(const std::string& text);
 
-// The file name part of a path: the text after the last "/" or "\".
-std::string SoundFileNamePart(const std::string& path);
-
 }  // namespace media
