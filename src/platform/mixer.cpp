@@ -232,7 +232,6 @@ int32_t Mixer::GetPosition(int voice, uint32_t& bytePos) {
     frame = pub_[voice].frame.load(std::memory_order_relaxed);
   }
   bytePos = std::min(frame, v.frames - 1) * v.format.BlockAlign();
-  if (frame == 0) bytePos = 0;
   return kAudioOk;
 }
 
