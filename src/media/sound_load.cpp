@@ -146,6 +146,12 @@ SoundBufferPtr DSCreateBuffer(std::string& path, BufferDesc& desc) {
     }
   }
 
+  if (!DSObject) {
+    // Running silent: nothing is decoded for a buffer that cannot exist.
+    core::DebugLog("- " + DSErrorText(kDsErrUninitialized));
+    return nullptr;
+  }
+
   desc.format = ReadRiffFormat(path);
   desc.bufferBytes = static_cast<uint32_t>(RiffDataSize);
   desc.flags = kSoundBufferFlags;
@@ -186,6 +192,30 @@ SoundBufferPtr DSCreateBuffer(std::string& path, BufferDesc& desc) {
       }
       return buffer;
     }
+  }
+
+  // 24- and 32-bit PCM and more than two channels are sound formats the mixer does not hold;
+  // the platform loader brings them to 16-bit stereo.
+  if (f.formatTag == kWaveFormatPcm &&
+      (f.bitsPerSample == 24 || f.bitsPerSample == 32 || f.channels > 2)) {
+    platform::DecodedPcm wide;
+    std::string why;
+    int32_t err = kDsErrBadFormat;
+    if (platform::DecodeWaveFile(RiffFileBytes, wide, &why)) {
+      buffer = platform::CreateSoundBuffer(DSObject->GetMixer(), wide.format, wide.bytes, &err);
+    }
+    RiffFileBytes.clear();
+    if (buffer) {
+      desc.format = FromPcm(wide.format);
+      desc.bufferBytes = static_cast<uint32_t>(wide.bytes.size());
+      core::DebugLog("> " + std::to_string(f.samplesPerSec) + "Hz " +
+                     std::to_string(f.bitsPerSample) + "bits " + std::to_string(f.channels) +
+                     "ch, played as 16bits " + std::to_string(desc.format.channels) + "ch");
+      core::DebugLog("+ Done", -1);
+    } else {
+      core::DebugLog("- " + DSErrorText(err), -1);
+    }
+    return buffer;
   }
 
   // PCM: the buffer holds exactly the description's size; what the data chunk lacks is
