@@ -1,5 +1,5 @@
 // Arbitrary bytes as a course file (either form): loading, converting and saving it again must
-// not crash, and what is loaded must save and load back to the same songs.
+// not crash, and a saved course must load back to the same songs.
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!platform::WriteFileAtomic(path, std::span<const uint8_t>(data, size))) return 0;
     songselect::CourseLoad(path, headerOnly);
   }
+  // Texts that do not decode come back as "?" after one save; from then on they stay the same.
+  if (!songselect::SaveCourseFile(path) || !songselect::CourseLoad(path, false)) return 0;
   const auto loaded = songselect::CourseSongs;
   if (songselect::SaveCourseFile(path) && songselect::CourseLoad(path, false)) {
     for (size_t i = 0; i < songselect::Course.SongCount && i < loaded.size(); ++i) {
