@@ -26,7 +26,8 @@ bool PlayingNow() { return Hooks.IsPlaying && Hooks.IsPlaying(); }
 
 // "...bmp" in any letter case: the last three characters decide, as in the chart's own rule.
 bool NamesBitmap(const std::string& file) {
-  return file.size() >= 3 && platform::IEqualsAscii(std::string_view(file).substr(file.size() - 3), "BMP");
+  return file.size() >= 3 &&
+         platform::IEqualsAscii(std::string_view(file).substr(file.size() - 3), "BMP");
 }
 
 // Loads the sound's file and keeps the name the chart gave. The loader may have taken the ".mp3"

@@ -22,7 +22,8 @@ void BMSLoadCourse() {
   LinkChartResources();
   MinimumMode = false;
   BMSInit();
-  const std::span<ChartHeader> songs = CourseSongsHook ? CourseSongsHook() : std::span<ChartHeader>{};
+  const std::span<ChartHeader> songs =
+      CourseSongsHook ? CourseSongsHook() : std::span<ChartHeader>{};
   const int32_t songCount = static_cast<int32_t>(songs.size());
   LnObj.assign(songs.size() + 1, LnObjEntry{});
   CourseMode = true;
@@ -50,7 +51,8 @@ void BMSLoadCourse() {
 
     // Course files made on Windows may spell the path with backslashes or in another case.
     BMSRead(platform::ResolvePath(song.FilePath));
-    if (!LnObj[static_cast<size_t>(s)].On) LnObj[static_cast<size_t>(s)] = LnObjEntry{true, kNoLnObjId};
+    if (!LnObj[static_cast<size_t>(s)].On)
+      LnObj[static_cast<size_t>(s)] = LnObjEntry{true, kNoLnObjId};
     song.Rank = CurrentChart.Rank;
     song.PlayLevel = CurrentChart.PlayLevel;
     song.Bpm = CurrentChart.Bpm;

@@ -80,8 +80,8 @@ TEST_F(CourseChartTest, SongsFollowEachOtherBehindOneUnitGapMeasures) {
 }
 
 TEST_F(CourseChartTest, EachSongKeepsItsStopsLongNoteEndAndTempoTable) {
-  AddSong("one.bms", {"#STOP01 96", "#LNOBJ 0Z", "#BPM01 150", "#00108:01", "#00111:01",
-                      "#00211:0Z"});
+  AddSong("one.bms",
+          {"#STOP01 96", "#LNOBJ 0Z", "#BPM01 150", "#00108:01", "#00111:01", "#00211:0Z"});
   // No #LNOBJ of its own: its 0Z notes are notes, not the first song's end markers.
   AddSong("two.bms", {"#STOP01 48", "#BPM01 90", "#00108:01", "#00111:0Z", "#00211:0Z"});
   chart::BMSLoadCourse();
@@ -115,7 +115,7 @@ TEST_F(CourseChartTest, EachSongsValuesAreWrittenBack) {
   EXPECT_EQ(songs_[1].Rank, 2);
   EXPECT_EQ(songs_[1].PlayLevel, 4);
   EXPECT_FLOAT_EQ(songs_[1].Bpm, 133.5f);
-  EXPECT_TRUE(songs_[0].Title.empty());  // only those three are written
+  EXPECT_TRUE(songs_[0].Title.empty());         // only those three are written
   EXPECT_EQ(chart::CurrentChart.Title, "two");  // the last song's header
 }
 
@@ -127,7 +127,9 @@ TEST_F(CourseChartTest, SongsKeepTheirOwnSoundsAndResources) {
   songs_[1].StageFile = "stage.png";
   media::ChartSounds.Add("#5");  // a single chart's sound from before the course
   std::vector<std::string> calls;
-  chart::ResourceLinks.LoadStagePicture = [&](const std::string& p) { calls.push_back("stage " + p); };
+  chart::ResourceLinks.LoadStagePicture = [&](const std::string& p) {
+    calls.push_back("stage " + p);
+  };
   chart::ResourceLinks.ReleaseStagePicture = [&] { calls.push_back("release"); };
   chart::ResourceLinks.DrawLoading = [&] {
     calls.push_back("draw " + std::to_string(chart::CourseSongIndex));
@@ -143,9 +145,9 @@ TEST_F(CourseChartTest, SongsKeepTheirOwnSoundsAndResources) {
   EXPECT_FALSE(media::ChartSounds.item("#5"));  // no song defines identifier 5
   EXPECT_EQ(chart::CourseBgaPath[0][1], dir_.File("a.bmp"));
   EXPECT_EQ(chart::CourseBgaPath[1][1], dir_.File("b.bmp"));
-  EXPECT_EQ(calls, (std::vector<std::string>{"release", "draw 0", "release",
-                                             "stage " + dir_.path() + "/stage.png", "draw 1",
-                                             "release"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"release", "draw 0", "release",
+                                      "stage " + dir_.path() + "/stage.png", "draw 1", "release"}));
 }
 
 TEST_F(CourseChartTest, EmptyAndMissingSongsStillTakeTheirMeasures) {

@@ -29,7 +29,7 @@ class ChartResourceTest : public restest::ResourceTest {
 
 TEST_F(ChartResourceTest, ChartsSharingFilesReuseTheirSounds) {
   ASSERT_EQ(BMSLoad(Chart("a.bms", {"#WAV01 kick.wav", "#WAV02 clap.wav", "#WAV03 hat.wav",
-                                     "#00111:010203"})),
+                                    "#00111:010203"})),
             1);
   const media::SoundPtr kick = Sound(1);
   ASSERT_TRUE(kick && kick->Enabled());
@@ -106,10 +106,10 @@ TEST_F(ChartResourceTest, FilesThatAreMissingOrNotFilesLoadNothing) {
   ASSERT_EQ(mkfifo(dir_.File("fifo.wav").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(dir_.File("fifo.bmp").c_str(), 0600), 0);
   const std::string up = "../../../../../../../../../../..";
-  ASSERT_EQ(BMSLoad(Chart("a.bms", {"#WAV01 missing.wav", "#WAV02 fifo.wav", "#WAV03 " + up +
-                                     "/dev/zero", "#WAV04 kick.wav", "#BMP01 missing.bmp",
-                                     "#BMP02 fifo.bmp", "#BMP03 " + up + "/dev/zero",
-                                     "#BMP04 nothing.png", "#00111:01020304"})),
+  ASSERT_EQ(BMSLoad(Chart("a.bms",
+                          {"#WAV01 missing.wav", "#WAV02 fifo.wav", "#WAV03 " + up + "/dev/zero",
+                           "#WAV04 kick.wav", "#BMP01 missing.bmp", "#BMP02 fifo.bmp",
+                           "#BMP03 " + up + "/dev/zero", "#BMP04 nothing.png", "#00111:01020304"})),
             1);
   for (int id = 1; id <= 3; ++id) {
     ASSERT_TRUE(Sound(id)) << id;
@@ -228,7 +228,9 @@ TEST_F(ChartResourceTest, ChartTooLargeForTheObjectArrayIsRefused) {
 // In a course every song keeps its own sounds and images, under its song index.
 TEST_F(ChartResourceTest, CourseDefinitionsGoToTheSongsSlots) {
   std::vector<std::pair<int, int>> imageRequests;
-  chart::ResourceLinks.LoadCourseImage = [&](int32_t s, int32_t id) { imageRequests.emplace_back(s, id); };
+  chart::ResourceLinks.LoadCourseImage = [&](int32_t s, int32_t id) {
+    imageRequests.emplace_back(s, id);
+  };
   chart::LinkChartResources();
   chart::CourseMode = true;
   chart::CourseSongIndex = 1;

@@ -27,16 +27,18 @@ inline std::string Bitmap(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   std::string pixels;
   for (int y = 0; y < h; ++y) {
     std::string row;
-    for (int x = 0; x < w; ++x) row += std::string{static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
+    for (int x = 0; x < w; ++x)
+      row += std::string{static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
     row.resize(static_cast<size_t>(rowBytes), '\0');
     pixels += row;
   }
-  const std::string info = Le32(40) + Le32(static_cast<uint32_t>(w)) + Le32(static_cast<uint32_t>(h)) +
-                           Le16(1) + Le16(24) + Le32(0) + Le32(static_cast<uint32_t>(pixels.size())) +
-                           Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
+  const std::string info = Le32(40) + Le32(static_cast<uint32_t>(w)) +
+                           Le32(static_cast<uint32_t>(h)) + Le16(1) + Le16(24) + Le32(0) +
+                           Le32(static_cast<uint32_t>(pixels.size())) + Le32(2835) + Le32(2835) +
+                           Le32(0) + Le32(0);
   const uint32_t offset = 14 + 40;
-  return "BM" + Le32(offset + static_cast<uint32_t>(pixels.size())) + Le32(0) + Le32(offset) + info +
-         pixels;
+  return "BM" + Le32(offset + static_cast<uint32_t>(pixels.size())) + Le32(0) + Le32(offset) +
+         info + pixels;
 }
 
 // A short 16-bit mono sound.
@@ -55,7 +57,9 @@ class ResourceTest : public soundtest::SoundTest {
     chart::ResetPreparedValues();
     chart::ResetChartResources();
     chart::ResetResourceHooks();
-    chart::ResourceLinks.ShowMessage = [this](const std::string& text) { messages_.push_back(text); };
+    chart::ResourceLinks.ShowMessage = [this](const std::string& text) {
+      messages_.push_back(text);
+    };
   }
   void TearDown() override {
     chart::ResetChartResources();
