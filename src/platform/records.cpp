@@ -1,0 +1,293 @@
+#include "platform/records.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+bool IsCp932Lead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The length of the longest prefix of bytes that is at most n and does not end inside a
+// double-byte character. "\x82\xA0A" cut to 1 gives 0.
+size_t Cp932CutLength(std::string_view bytes, size_t n) {
+  size_t i = 0;
+  while (i < bytes.size() && i < n) {
+    size_t len = IsCp932Lead(static_cast<uint8_t>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+    if (i + len > n) break;
+    i += len;
+  }
+  return i;
+}
+
+template <typename T>
+T LoadLe(const uint8_t* p) {
+  T v{};
+  uint8_t tmp[sizeof(T)];
+  for (size_t i = 0; i < sizeof(T); ++i) tmp[i] = p[i];  // host is little-endian (x86, ARM)
+  std::memcpy(&v, tmp, sizeof(T));
+  return v;
+}
+
+template <typename T>
+void StoreLe(std::vector<uint8_t>& out, T v) {
+  uint8_t tmp[sizeof(T)];
+  std::memcpy(tmp, &v, sizeof(T));
+  out.insert(out.end(), tmp, tmp + sizeof(T));
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+static_assert(sizeof(float) == 4 && sizeof(double) == 8);
+
+bool RecordReader::Take(size_t n, const uint8_t*& p) {
+  if (failed_ || n > data_.size() - pos_) {
+    failed_ = true;
+    return false;
+  }
+  p = data_.data() + pos_;
+  pos_ += n;
+  return true;
+}
+
+bool RecordReader::ReadU8(uint8_t& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(1, p)) return false;
+  v = p[0];
+  return true;
+}
+bool RecordReader::ReadI16(int16_t& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(2, p)) return false;
+  v = LoadLe<int16_t>(p);
+  return true;
+}
+bool RecordReader::ReadI32(int32_t& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(4, p)) return false;
+  v = LoadLe<int32_t>(p);
+  return true;
+}
+bool RecordReader::ReadU32(uint32_t& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(4, p)) return false;
+  v = LoadLe<uint32_t>(p);
+  return true;
+}
+bool RecordReader::ReadF32(float& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(4, p)) return false;
+  v = LoadLe<float>(p);
+  return true;
+}
+bool RecordReader::ReadF64(double& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(8, p)) return false;
+  v = LoadLe<double>(p);
+  return true;
+}
+bool RecordReader::ReadFlag(bool& v) {
+  int16_t raw;
+  if (!ReadI16(raw)) return false;
+  v = raw != 0;
+  return true;
+}
+
+bool RecordReader::ReadCountedText(std::string& v) {
+  if (failed_ || data_.size() - pos_ < 2) {
+    failed_ = true;
+    return false;
+  }
+  size_t n = LoadLe<uint16_t>(data_.data() + pos_);
+  if (n > data_.size() - pos_ - 2) {
+    failed_ = true;  // the count runs past the end: nothing is consumed or allocated
+    return false;
+  }
+  pos_ += 2;
+  const uint8_t* p = nullptr;
+  Take(n, p);
+  v = Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
+  return true;
+}
+
+bool RecordReader::ReadFixedText(size_t n, std::string& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(n, p)) return false;
+  v = Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
+  return true;
+}
+
+bool RecordReader::ReadBytes(size_t n, std::vector<uint8_t>& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(n, p)) return false;
+  v.assign(p, p + n);
+  return true;
+}
+
+bool RecordReader::Skip(size_t n) {
+  const uint8_t* p = nullptr;
+  return Take(n, p);
+}
+
+void RecordWriter::WriteU8(uint8_t v) { bytes_.push_back(v); }
+void RecordWriter::WriteI16(int16_t v) { StoreLe(bytes_, v); }
+void RecordWriter::WriteI32(int32_t v) { StoreLe(bytes_, v); }
+void RecordWriter::WriteU32(uint32_t v) { StoreLe(bytes_, v); }
+void RecordWriter::WriteF32(float v) { StoreLe(bytes_, v); }
+void RecordWriter::WriteF64(double v) { StoreLe(bytes_, v); }
+void RecordWriter::WriteFlag(bool v) { StoreLe<int16_t>(bytes_, v ? -1 : 0); }
+
+void RecordWriter::WriteCountedText(std::string_view utf8) {
+  std::string enc = Utf8ToCp932(utf8);
+  size_t n = Cp932CutLength(enc, 0xFFFF);
+  StoreLe<uint16_t>(bytes_, static_cast<uint16_t>(n));
+  bytes_.insert(bytes_.end(), enc.begin(), enc.begin() + static_cast<ptrdiff_t>(n));
+}
+
+void RecordWriter::WriteFixedText(size_t n, std::string_view utf8) {
+  std::string enc = Utf8ToCp932(utf8);
+  size_t keep = Cp932CutLength(enc, n);
+  bytes_.insert(bytes_.end(), enc.begin(), enc.begin() + static_cast<ptrdiff_t>(keep));
+  bytes_.insert(bytes_.end(), n - keep, static_cast<uint8_t>(' '));
+}
+
+void RecordWriter::WriteBytes(std::span<const uint8_t> bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
+  out.clear();
+  // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
+  Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) return false;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return false;
+  out.reserve(static_cast<size_t>(st.st_size));
+  uint8_t buffer[65536];
+  for (;;) {
+    ssize_t r = read(fd.get(), buffer, sizeof buffer);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return false;
+    }
+    if (r == 0) break;
+    if (out.size() + static_cast<size_t>(r) > maxBytes) {  // grew while we read
+      out.clear();
+      return false;
+    }
+    out.insert(out.end(), buffer, buffer + r);
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
+  std::vector<uint8_t> bytes;
+  bool ok = ReadWholeFile(path, bytes, maxBytes);
+  out.assign(bytes.begin(), bytes.end());
+  return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, OldTail tail) {
+  if (path.empty()) return false;
+  // Write through a symbolic link to the file it names, as writing in place would.
+  std::string target = path;
+  struct stat lst;
+  if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real) {
+      target = real;
+      std::free(real);
+    }
+  }
+  struct stat old;
+  bool haveOld = stat(target.c_str(), &old) == 0;
+  if (haveOld && !S_ISREG(old.st_mode)) return false;  // a folder or device is never replaced
+
+  std::vector<uint8_t> oldTail;
+  if (tail == OldTail::kKeep && haveOld && static_cast<uint64_t>(old.st_size) > bytes.size()) {
+    std::vector<uint8_t> oldBytes;
+    if (!ReadWholeFile(target, oldBytes, UINT64_MAX)) return false;
+    if (oldBytes.size() > bytes.size()) oldTail.assign(oldBytes.begin() + bytes.size(), oldBytes.end());
+  }
+
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string tmpl = dir + "/." + base + ".tmpXXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  Fd fd(mkostemp(name.data(), O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  std::string tmpPath(name.data());
+
+  // The new file gets the old one's permissions, or the usual ones for a new file.
+  // (umask is not read: changing it to read it races with other threads.)
+  mode_t mode = haveOld ? (old.st_mode & 07777) : 0644;
+  fchmod(fd.get(), mode);  // a failed chmod still leaves a usable file
+  bool ok = WriteAll(fd.get(), bytes.data(), bytes.size()) &&
+       WriteAll(fd.get(), oldTail.data(), oldTail.size()) && fsync(fd.get()) == 0;
+  int raw = fd.release();
+  if (close(raw) != 0) ok = false;
+  if (ok && rename(tmpPath.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    unlink(tmpPath.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, OldTail tail) {
+  return WriteFileAtomic(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+      tail);
+}
+
+}  // namespace platform
