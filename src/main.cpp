@@ -1,5 +1,6 @@
-// The program entry. For now it starts the core services and exits.
+// The program entry. For now it starts the core services and exits without writing any file.
 #include "core/clock.h"
+#include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   core::InitAppPath();
   core::InitConstants();
   core::LoadConfig();
+  core::LoadKeyConfig(core::KeyConfigFilePath());
   core::InitTimer();
   core::WriteLog("Ready.", 0);
   core::QuitTimer();

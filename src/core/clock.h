@@ -4,12 +4,20 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace core {
 
 inline int32_t NowMs = 0;
 inline uint32_t TimeBase = 0;
 inline std::string AppPath;  // program folder, no trailing separator
+
+// The timer's finest and coarsest period in milliseconds.
+struct TimerCapabilities {
+  uint32_t PeriodMin = 0;
+  uint32_t PeriodMax = 0;
+};
+inline TimerCapabilities TimerCaps{};
 
 inline std::array<std::string, 8> ClassNames{};
 inline std::array<float, 16> JudgeWindowTable{};
@@ -25,6 +33,10 @@ int32_t GetTime();
 
 // AppPath + "/_kvrfiles".
 std::string DataPath();
+
+// The AppPath rule for a given program folder: a trailing separator is added when missing and
+// then the last character dropped ("/opt/kvr" -> "/opt/kvr", "/opt/kvr/" -> "/opt/kvr", "/" -> "").
+std::string AppPathFromFolder(std::string_view folder);
 
 void ResetClock();  // back to the start-up state (tests)
 

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -23,7 +25,7 @@ struct Settings {
   bool ShowVLine = false;
   bool ShowGlid = false;
   std::array<float, 2> ActHiSpeed{};  // keys ActHiSpeed0, ActHiSpeed1; 0 = random hi-speed
-  float RealHiSpeed = 0;
+  float RealHiSpeed = 1;  // 0 would freeze every chart; see LoadConfig
   bool PolMode = false;
   bool ShowGauge = false;
   bool Hidden = false;
@@ -52,7 +54,8 @@ struct Settings {
   bool RealtimeStretch = false;
   bool CourseEffect = false;
   bool ShowClearedOnList = false;
-  int32_t PreviewDelay = 0;  // the interval of the preview timer; see LoadConfig
+  // The interval of the game window's preview timer in ms (500 until set); the window reads it.
+  int32_t PreviewDelay = 500;
   std::array<std::string, 3> SkinMap{};  // keys 1P, 2P, DP of section SKIN
   int32_t numObjs = 0;
   bool ddmode_Windowed = false;
@@ -65,8 +68,35 @@ struct Settings {
 
 inline Settings Config{};
 
+// Ranges the values are held to when they are read: the option keys step Sleep within 0..15;
+// the preview delay is a timer interval of at least 1 ms; numObjs sizes the chart object
+// array, so it stays a capacity that can be allocated (4,000,000 objects is about 150 MB).
+inline constexpr int32_t kMaxSleepMs = 15;
+inline constexpr int32_t kMaxNumObjs = 4000000;
+inline constexpr float kMinRealHiSpeed = 0.25f;
+inline constexpr float kMaxRealHiSpeed = 3.0f;
+
+// The game window's geometry written to section MainForm (twips; state 0 normal, 1 minimized,
+// 2 maximized). The window fills the hook; until then the defaults are written.
+struct WindowGeometry {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 9600;   // 640 px
+  int32_t Height = 7200;  // 480 px
+  int32_t WindowState = 0;
+};
+inline std::function<WindowGeometry()> MainFormGeometryHook;
+
+// The settings file: DataPath() + "/kvr_conf.ini".
+std::string ConfigFilePath();
+
 void LoadConfig();
-void SaveConfig();
+// Writes the settings and the window geometry; false when the file could not be written.
+bool SaveConfig();
 void ResetConfig();  // the start values (tests)
+
+// One value, the default text when the key or its section is missing; cut at a NUL.
+std::string ReadIniString(const std::string& file, std::string_view section,
+                          std::string_view key, std::string_view defaultText);
 
 }  // namespace core
