@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/utils.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "play/play_state.h"
@@ -38,21 +39,12 @@ std::string ScoreText(double v) {
 
 }  // namespace
 
-std::string PlaceSuffix(int32_t place) {
-  switch (PositiveMod(place, 10)) {
-    case 1: return "st";
-    case 2: return "nd";
-    case 3: return "rd";
-    default: return "th";
-  }
-}
-
 std::vector<NameEntryText> BuildNameEntryFrame(int32_t place, int32_t nowMs) {
   std::vector<NameEntryText> out;
   auto text = [&](int32_t x, int32_t y, std::string s) { out.push_back({x, y, std::move(s), false, 0}); };
   auto score = [&](int32_t x, int32_t y, double v) { out.push_back({x, y, ScoreText(v), true, 6}); };
 
-  text(10, 30, "YOU RANKED IN " + platform::FormatInt(place + 1) + PlaceSuffix(place + 1) + " !");
+  text(10, 30, "YOU RANKED IN " + platform::FormatInt(place + 1) + core::GetOrdinalSuffix(place + 1) + " !");
   text(20, 60, "NO");
   text(40, 60, "NAME");
   text(160, 60, "SCORE");

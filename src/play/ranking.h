@@ -42,9 +42,6 @@ struct NameEntryText {
 // What one frame shows, in drawing order over a black screen. nowMs drives the blinking.
 std::vector<NameEntryText> BuildNameEntryFrame(int32_t place, int32_t nowMs);
 
-// Place suffixes of the ranking title: 1 "st", 2 "nd", 3 "rd", others "th".
-std::string PlaceSuffix(int32_t place);
-
 struct RankingHooks {
   // Marks the selected song-list row as played, and as cleared (the song select).
   std::function<void(bool cleared)> MarkSelectedPlayed;

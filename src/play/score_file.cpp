@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/utils.h"
 #include "platform/paths.h"
 
 namespace play {
@@ -173,9 +174,8 @@ bool SaveScoreFileFor(const std::string& chartPath) {
   if (useCopy || ReadOnlyFolder(FolderOf(chartPath))) {
     path = copy;
     if (path.empty()) return false;
-    std::string sub = FolderOf(path);
-    platform::MakeDirectory(FolderOf(sub));
-    if (!platform::MakeDirectory(sub)) return false;
+    core::MakeDirTree(FolderOf(path));
+    if (!platform::IsDirectory(FolderOf(path))) return false;
   }
   ScoreFileData data{PlayCount, RankingTable, ChartCleared};
   std::vector<uint8_t> bytes = EncodeScoreFile(data);

@@ -94,10 +94,15 @@ TEST_F(RankingTest, ChartClearedStaysThroughFailedPlays) {
   EXPECT_TRUE(ChartCleared);
 }
 
-TEST(PlaceSuffixes, ByPlace) {
-  const std::pair<int, const char*> rows[] = {{1, "st"}, {2, "nd"}, {3, "rd"}, {4, "th"},
-                                              {5, "th"}, {9, "th"}, {10, "th"}};
-  for (auto [place, suffix] : rows) EXPECT_EQ(PlaceSuffix(place), suffix) << place;
+TEST_F(RankingTest, TitleNamesThePlace) {
+  const std::pair<int, const char*> rows[] = {{0, "YOU RANKED IN 1st !"},
+                                              {1, "YOU RANKED IN 2nd !"},
+                                              {2, "YOU RANKED IN 3rd !"},
+                                              {3, "YOU RANKED IN 4th !"},
+                                              {9, "YOU RANKED IN 10th !"}};
+  for (auto [place, title] : rows) {
+    EXPECT_EQ(BuildNameEntryFrame(place, 0).front(), (NameEntryText{10, 30, title, false, 0}));
+  }
 }
 
 // The game window's typing as the name entry sees it: one character per presented frame.

@@ -51,7 +51,6 @@ ReplayFileData FixtureReplay() {
 }
 
 void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); }
-void PutF32(std::vector<uint8_t>& b, size_t at, float v) { std::memcpy(&b[at], &v, 4); }
 
 // A file with the given events, built through the encoder (checked byte-exact below).
 std::vector<uint8_t> FileWith(std::vector<ReplayKeyRecord> events) {
