@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace play::links {
@@ -31,17 +32,21 @@ void StopChartSound(int32_t id);
 // An interface sound of SystemSounds from its start ("SONGREADY", "FADE", "FAILED").
 void PlaySystemSound(const std::string& key);
 
-// Replay buffer.
-void AddReplayEvent(int32_t code, int32_t pos, float value, int32_t colour);
-// Prepares the buffer for recording (InitPlayState with UserRec) and rewinds playback.
-void ResetReplayForPlay(bool recording);
-// Playback: the event at the cursor, if any is left.
-struct ReplayEventView {
-  int32_t Pos = 0;
-  int32_t Code = 0;
-  float Value = 0;
+// What the sound collections offer the play engine; filled where the collections are set up.
+// The defaults do nothing (no sound device, nothing loaded).
+struct SoundHooks {
+  std::function<void(float scale)> SetScaleAll;
+  std::function<void()> PauseAll;
+  std::function<void()> ResumeAll;
+  std::function<void()> StopAll;
+  std::function<void(int32_t hundredthsDb)> SetVolumeAll;
+  std::function<void(const std::string& pattern)> ReleaseExceptPlayingLike;
+  std::function<void(const std::string& pattern)> ReleaseLike;
+  std::function<void(const std::string& pattern)> LoadLike;
+  std::function<bool(const std::string& key)> SoundLoaded;  // in ChartSounds and Enabled
+  std::function<bool(int32_t id)> LoadWav;
+  std::function<void(const std::string& key)> PlaySystemSound;
 };
-bool PeekReplayEvent(ReplayEventView& out);
-void AdvanceReplayCursor();
+inline SoundHooks Sounds{};
 
 }  // namespace play::links

@@ -15,17 +15,12 @@
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 #include "platform/numbers.h"
 
 namespace play {
 
 namespace {
-
-// Codes of replay events besides the lanes.
-constexpr int32_t kReplayEnd = 1024;
-constexpr int32_t kReplayHiSpeed1 = 1025;
-constexpr int32_t kReplayPlaySpeed = 1026;
-constexpr int32_t kReplayHiSpeed2 = 1027;
 
 // A sound due this far (a quarter measure) behind the clock is skipped, not played late.
 constexpr double kLateSoundLimit = 48;
@@ -44,21 +39,20 @@ bool HasSound(int32_t channel) {
   return channel == 1 || (channel >= 11 && channel <= 19) || (channel >= 21 && channel <= 29);
 }
 
-void HandleReplayEvent(const links::ReplayEventView& ev) {
+void HandleReplayEvent(const ReplayKeyRecord& ev) {
   switch (ev.Code) {
     case kReplayEnd:
       StopRequest = true;
       ShowMessage("ESC Pressed");
       return;
-    case kReplayHiSpeed1:
-      core::Config.ActHiSpeed[0] = ev.Value / 100;
+    case kReplayHiSpeed1P:
+      PlayBackHiSpeed(0, ev.Value);
       return;
-    case kReplayHiSpeed2:
-      core::Config.ActHiSpeed[1] = ev.Value / 100;
+    case kReplayHiSpeed2P:
+      PlayBackHiSpeed(1, ev.Value);
       return;
     case kReplayPlaySpeed:
-      core::Config.RealHiSpeed = ev.Value / 100;
-      SetBPM(PlayClock.CurrentBpm);  // the new play speed takes effect now
+      PlayBackPlaySpeed(ev.Value);  // takes effect at once
       return;
     default:
       break;
@@ -306,9 +300,11 @@ void PlayFrame() {
 
   // 5. Replay playback.
   if (core::Config.ShowRec) {
-    links::ReplayEventView ev;
-    while (links::PeekReplayEvent(ev) && ev.Pos < c.ChartPos) {
-      links::AdvanceReplayCursor();
+    while (ReplayCursor >= 0 && ReplayCursor < ReplayEventCount &&
+           static_cast<size_t>(ReplayCursor) < ReplayBuffer.size() &&
+           ReplayBuffer[static_cast<size_t>(ReplayCursor)].Pos < c.ChartPos) {
+      const ReplayKeyRecord ev = ReplayBuffer[static_cast<size_t>(ReplayCursor)];
+      ++ReplayCursor;
       HandleReplayEvent(ev);
     }
   }
@@ -331,7 +327,7 @@ void PlayFrame() {
     TransitionStartMs = core::NowMs;
     TransitionEffect = kTransitionFadeOut;
     ExitAfterTransition = 1;
-    links::AddReplayEvent(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
+    AddReplayKeyRecord(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
     EscHeld = false;
   }
 

@@ -13,6 +13,7 @@
 #include "play/play_clock.h"
 #include "play/play_frame.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 #include "platform/numbers.h"
 
 namespace play {
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int32_t kIntroLetterMs = 70;      // one new title letter every 70 ms
 constexpr int32_t kIntroMinimumMs = 1000;   // "R E A D Y ?" stays at least this long
-constexpr int32_t kReplayEnd = 1024;
 
 int32_t MsSince(int32_t start) {
   return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
@@ -144,7 +144,7 @@ void InitPlayState() {
     l.LaneHeld = false;
   }
   // 2. Replay buffer.
-  links::ResetReplayForPlay(core::Config.UserRec);
+  PrepareReplayForPlay();
   // 3. No object judged yet; no chart sound left playing.
   const int32_t last = std::min<int32_t>(chart::ObjectCount, static_cast<int32_t>(chart::ChartObjects.size()) - 1);
   for (int32_t i = 0; i <= last; ++i) chart::ChartObjects[static_cast<size_t>(i)].Judged = false;
@@ -236,7 +236,7 @@ void PlayLoop() {
   core::WriteLog("playloop end");
   if (timerStarted && Hooks.KillSmoothTimer) Hooks.KillSmoothTimer();
   // 12. The replay ends where the play ended.
-  if (core::Config.UserRec) links::AddReplayEvent(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
+  if (ReplayRecording()) AddReplayKeyRecord(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
   // 13.
   GameState = kStatePlayEnded;
   ResetHiSpeedLinks();
