@@ -59,7 +59,7 @@ void InitTimer() {
   TimeBase = platform::SystemClock().NowMs();
   // Lines logged before the base was set carry times of the old base; move them onto the new
   // one, so they age like every later line instead of looking written in the far future.
-  RebaseBootLogTimes(static_cast<int32_t>(TimeBase - oldBase));
+  RebaseLogTimes(static_cast<int32_t>(TimeBase - oldBase));
   DebugLog("BaseTime set to " + std::to_string(TimeBase), -1);
 }
 

@@ -71,9 +71,13 @@ void ExpireBootLog() {
   BootLogCount -= n;
 }
 
-void RebaseBootLogTimes(int32_t deltaMs) {
+void RebaseLogTimes(int32_t deltaMs) {
   for (int32_t i = 0; i < BootLogCount; ++i) {
     auto& t = BootLog[static_cast<size_t>(i)].TimeMs;
+    t = static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(deltaMs));
+  }
+  for (int32_t d = 1; d <= TraceDepth; ++d) {
+    auto& t = TraceStart[static_cast<size_t>(d)];
     t = static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(deltaMs));
   }
 }

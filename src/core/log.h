@@ -33,8 +33,9 @@ void WriteLog(std::string_view text, int32_t indentChange = 0);
 void SetLogLine(std::string_view text, int32_t unusedMs = 0);
 void AddBootLogLine(std::string_view text, bool newLine);
 void ExpireBootLog();
-// Moves the stamps of the held lines back by deltaMs (the clock's base moved forward by it).
-void RebaseBootLogTimes(int32_t deltaMs);
+// Moves the stamps of the held lines and open trace blocks back by deltaMs (the clock's base
+// moved forward by it).
+void RebaseLogTimes(int32_t deltaMs);
 
 // One line of the message log as the screen draws it.
 struct BootLogDrawLine {

@@ -16,6 +16,9 @@ int64_t RoundHalfEven64(double v);
 // give hexadecimal/octal, a decimal point and an exponent with E or D are read, reading stops
 // at the first character that cannot continue the number. No number gives 0.
 // "  12 34abc" -> 1234, "&HFF" -> 255, "1.5e2x" -> 150, "abc" -> 0.
+// Hexadecimal and octal digits give their plain (unsigned) value: "&HFFFF" -> 65535, not -1, so
+// a 16-bit colour key means the pixel it names. A number beyond the double range gives +-inf;
+// callers range-check before storing.
 double ReadLeadingNumber(std::string_view text);
 
 // Strict (a typed conversion): the same grammar must cover the whole text, blanks around it
