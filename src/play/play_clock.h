@@ -32,7 +32,7 @@ struct PlayClockState {
   int32_t MeasureStartPos = 0;  // position of that measure line
   bool Paused = false;          // any pause reason is held
   uint8_t PauseReasons = 0;     // PauseReason bits
-  bool SoundsPaused = false;    // a pause paused the chart sounds; its resume resumes them
+  uint8_t SoundPauseReasons = 0;  // reasons whose pause paused the chart sounds
   int32_t PausedElapsedMs = 0;  // ElapsedMs frozen at the pause
   float SavedBpm = 0;           // chart BPM to restore when the pause or freeze ends
   bool StopPending = false;     // a chart STOP is running

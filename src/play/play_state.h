@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace play {
 
@@ -150,6 +151,27 @@ void ShowMessage(const std::string& text);
 // Everything above back to its start-up value (tests).
 void ResetPlayState();
 
+// ---- READY intro --------------------------------------------------------------------------
+
+struct IntroLayout {
+  int32_t X = 0;          // judgement position of player 1
+  int32_t Y = 0;
+  int32_t ClipWidth = 0;  // width of the clip that position names
+  int32_t CharW = 0;      // "sys" font character size
+  int32_t CharH = 0;
+};
+
+struct IntroLetter {
+  char Letter = 0;
+  int32_t X = 0;
+};
+
+// The title letters of the intro at age e ms: one new letter every 70 ms arrives from the
+// right, the run scrolls through `columns` places and the oldest leaves to the left.
+// columns <= 0 (no room) draws nothing.
+std::vector<IntroLetter> IntroLetters(const std::string& letters, int32_t e, int32_t columns,
+                                      int32_t charW, int32_t x0);
+
 // ---- hooks filled by the higher subsystems (harmless defaults) ----------------------------
 
 struct PlayHooks {
@@ -159,9 +181,14 @@ struct PlayHooks {
   std::function<void()> UpdateOptionIcons;
   // Fills the BGA surface with black (the draw engine). Default: nothing.
   std::function<void()> ClearBga;
-  // Draws the play screen during the READY intro; e is the intro's age in ms (the draw
-  // engine draws the title letters from it). Default: nothing.
-  std::function<void(int32_t e)> DrawIntroFrame;
+  // Draws the play screen on the back buffer without presenting it (the READY intro).
+  // Default: nothing.
+  std::function<void()> DrawPlayScreen;
+  // Where the READY intro writes the title: the skin's player-1 judgement position and its
+  // clip width, and the "sys" font's character size. Default: all 0 (no letters drawn).
+  std::function<IntroLayout()> GetIntroLayout;
+  // Draws text in the "sys" font on the back buffer. Default: nothing.
+  std::function<void(const std::string& text, int32_t x, int32_t y)> DrawSysText;
   // Presents a frame and dispatches messages, timers and keys (media). Default: nothing.
   std::function<void()> PresentFrame;
   // Copies the back buffer to the capture surface. Default: nothing.

@@ -1,0 +1,57 @@
+#include "play/engine_links.h"
+
+#include "chart/chart_model.h"
+#include "play/play_keys.h"
+
+namespace play::links {
+
+void ChartSoundsSetScaleAll(float scale) {
+  if (Sounds.SetScaleAll) Sounds.SetScaleAll(scale);
+}
+void ChartSoundsPauseAll() {
+  if (Sounds.PauseAll) Sounds.PauseAll();
+}
+void ChartSoundsResumeAll() {
+  if (Sounds.ResumeAll) Sounds.ResumeAll();
+}
+void ChartSoundsStopAll() {
+  if (Sounds.StopAll) Sounds.StopAll();
+}
+void ChartSoundsSetVolumeAll(int32_t hundredthsDb) {
+  if (Sounds.SetVolumeAll) Sounds.SetVolumeAll(hundredthsDb);
+}
+void ChartSoundsReleaseExceptPlayingLike(const std::string& pattern) {
+  if (Sounds.ReleaseExceptPlayingLike) Sounds.ReleaseExceptPlayingLike(pattern);
+}
+void ChartSoundsReleaseLike(const std::string& pattern) {
+  if (Sounds.ReleaseLike) Sounds.ReleaseLike(pattern);
+}
+void ChartSoundsLoadLike(const std::string& pattern) {
+  if (Sounds.LoadLike) Sounds.LoadLike(pattern);
+}
+
+bool ChartSoundLoaded(int32_t id) {
+  if (!Sounds.SoundLoaded) return false;
+  return Sounds.SoundLoaded(ChartSoundKey(id, chart::CourseMode, chart::CourseSongIndex));
+}
+
+void LoadWav(int32_t id) {
+  if (chart::CourseMode) {
+    // Course sounds load on demand by their own key ("c1#35"): loading by identifier would
+    // find nothing during a course play and only repeat its message every frame.
+    if (id > 0 && id < kSoundIdCount && chart::WavDefined[static_cast<size_t>(id)]) {
+      ChartSoundsLoadLike("c" + std::to_string(chart::CourseSongIndex) + "[#]" + std::to_string(id));
+    }
+    return;
+  }
+  if (Sounds.LoadWav) Sounds.LoadWav(id);
+}
+
+void PlayChartSound(int32_t id) { play::PlayChartSound(id); }
+void StopChartSound(int32_t id) { play::StopChartSound(id); }
+
+void PlaySystemSound(const std::string& key) {
+  if (Sounds.PlaySystemSound) Sounds.PlaySystemSound(key);
+}
+
+}  // namespace play::links
