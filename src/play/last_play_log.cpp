@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -12,7 +13,8 @@
 
 namespace play {
 
-std::string FormatLastPlayBlock(int32_t number, const LastPlayChart& chart, int32_t playerCount) {
+std::string FormatLastPlayBlock(int32_t number, const chart::ChartHeader& chart,
+                                int32_t playerCount) {
   using platform::FormatInt;
   std::string out;
   out += FormatInt(number) + ">\t\u2605" + FormatInt(chart.PlayLevel) + " [" + chart.Genre + "] " +
@@ -32,8 +34,9 @@ std::string FormatLastPlayBlock(int32_t number, const LastPlayChart& chart, int3
 
 std::string LastPlayLogPath() { return core::AppPath + "/lastplay.txt"; }
 
-void AppendLastPlay(int32_t number, const LastPlayChart& chart, int32_t playerCount) {
-  std::string bytes = platform::Utf8ToCp932(FormatLastPlayBlock(number, chart, playerCount));
+void AppendLastPlay(int32_t number, const chart::ChartHeader& header) {
+  std::string bytes =
+      platform::Utf8ToCp932(FormatLastPlayBlock(number, header, chart::PlayerCount));
   std::FILE* f = std::fopen(LastPlayLogPath().c_str(), "ab");
   if (!f) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);

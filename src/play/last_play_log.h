@@ -5,26 +5,21 @@
 #include <cstdint>
 #include <string>
 
-namespace play {
+#include "chart/chart_model.h"
 
-// The chart values a block names (taken from the chart header in use when the play ended).
-struct LastPlayChart {
-  int32_t PlayLevel = 0;
-  std::string Genre;
-  std::string Title;
-  std::string Artist;
-  int32_t LengthMs = 0;
-};
+namespace play {
 
 // One block, UTF-8 with CR LF line ends: the chart line, a score line and a count line per
 // player (players 1..playerCount from Stats), and an empty line.
-std::string FormatLastPlayBlock(int32_t number, const LastPlayChart& chart, int32_t playerCount);
+std::string FormatLastPlayBlock(int32_t number, const chart::ChartHeader& header,
+                                int32_t playerCount);
 
 // <program folder>/lastplay.txt
 std::string LastPlayLogPath();
 
-// Appends the block of the play just ended (CP932); failures are skipped silently.
-void AppendLastPlay(int32_t number, const LastPlayChart& chart, int32_t playerCount);
+// Appends the block of the play just ended (CP932) for the players in play (PlayerCount);
+// failures are skipped silently.
+void AppendLastPlay(int32_t number, const chart::ChartHeader& header);
 // Deletes the file; a missing file is no error.
 void DeleteLastPlay();
 

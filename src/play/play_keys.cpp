@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/keymap.h"
 #include "core/settings.h"
 #include "platform/numbers.h"
+#include "play/engine_links.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_state.h"
@@ -15,14 +18,13 @@ namespace play {
 
 namespace {
 
-bool CourseMode() { return KeyHooks.CourseMode && KeyHooks.CourseMode(); }
-int32_t CourseSong() { return KeyHooks.CourseSongIndex ? KeyHooks.CourseSongIndex() : 0; }
-
 bool SoundDefined(int32_t id) {
-  return id >= 0 && id < kSoundIdCount && KeyHooks.WavDefined && KeyHooks.WavDefined(id);
+  return id >= 0 && id < kSoundIdCount && chart::WavDefined[static_cast<size_t>(id)] != 0;
 }
 
-bool SoundLoaded(const std::string& key) { return KeyHooks.SoundLoaded && KeyHooks.SoundLoaded(key); }
+bool SoundLoaded(const std::string& key) {
+  return links::Sounds.SoundLoaded && links::Sounds.SoundLoaded(key);
+}
 
 void ToggleScratchSide(int player) {
   bool& right = core::Config.ScratchRight[static_cast<size_t>(player)];
@@ -97,23 +99,24 @@ void PlayKeyDown(int16_t code) {
 
 void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
   if (!SoundDefined(id)) return;
-  bool course = CourseMode();
+  bool course = chart::CourseMode;
   if (!course) {
-    if (!SoundLoaded(ChartSoundKey(id, false, 0)) && !(KeyHooks.LoadWav && KeyHooks.LoadWav(id))) {
+    if (!SoundLoaded(ChartSoundKey(id, false, 0)) &&
+        !(links::Sounds.LoadWav && links::Sounds.LoadWav(id))) {
       return;
     }
   } else if (MinimumMode) {
     return;  // the preview plays no course sounds
   }
-  std::string key = ChartSoundKey(id, course, CourseSong());
+  std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
   int32_t volume = KeySoundVolume(TransitionEffect, TransitionStartMs, core::NowMs);
   if (KeyHooks.PlaySound) KeyHooks.PlaySound(key, volume);
 }
 
 void StopChartSound(int32_t id) {
   if (!SoundDefined(id)) return;
-  bool course = CourseMode() && !MinimumMode && core::Config.CourseLoadMode == 2;
-  std::string key = ChartSoundKey(id, course, CourseSong());
+  bool course = chart::CourseMode && !MinimumMode && core::Config.CourseLoadMode == 2;
+  std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
   // The sound looked up is the one that is stopped: a course sound is never under "#" & id.
   if (!SoundLoaded(key)) return;
   if (KeyHooks.StopSound) KeyHooks.StopSound(key);

@@ -34,17 +34,14 @@ int32_t KeySoundVolume(int32_t transition, int32_t transitionStartMs, int32_t no
 // "#35", or "c2#35" for course song 2.
 std::string ChartSoundKey(int32_t id, bool course, int32_t courseSong);
 
-// What the play keys need of the layers that own sounds, the chart model and the skin.
-// The shell fills them at start-up; the defaults play nothing.
+// What the play keys need of the sound collections and the skin, beyond the lookups of
+// links::Sounds (SoundLoaded, LoadWav). The shell fills them at start-up; the defaults play
+// nothing.
 struct PlayKeyHooks {
-  std::function<bool(int32_t id)> WavDefined;               // the chart defines #WAV id
-  std::function<bool(const std::string& key)> SoundLoaded;  // in ChartSounds and Enabled
-  std::function<bool(int32_t id)> LoadWav;                  // true when it loaded the sound
-  std::function<void(const std::string& key, int32_t volume)> PlaySound;  // volume, from start
+  // Sets the sound's volume (hundredths of a decibel) and plays it from its start.
+  std::function<void(const std::string& key, int32_t volume)> PlaySound;
   std::function<void(const std::string& key)> StopSound;
-  std::function<bool()> CourseMode;
-  std::function<int32_t()> CourseSongIndex;
-  std::function<void()> ApplyScratchSide;                   // moves the lanes (the skin)
+  std::function<void()> ApplyScratchSide;  // moves the lanes to the turntable's side (the skin)
 };
 inline PlayKeyHooks KeyHooks{};
 

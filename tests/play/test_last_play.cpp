@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "play/last_play_log.h"
 #include "play/play_state.h"
@@ -16,11 +17,11 @@ class LastPlayTest : public ::testing::Test {
   void SetUp() override {
     ResetPlayState();
     core::AppPath = dir.path();
-    chart.PlayLevel = 7;
-    chart.Genre = "テクノ";
-    chart.Title = "Song";
-    chart.Artist = "Me";
-    chart.LengthMs = 125000;
+    header.PlayLevel = 7;
+    header.Genre = "テクノ";
+    header.Title = "Song";
+    header.Artist = "Me";
+    header.LengthMs = 125000;
     Stats[0].Score = 123456.5;
     Stats[0].JPts = 1234.5f;
     Stats[0].JudgeCounts = {100, 20, 3, 2, 1};
@@ -28,16 +29,20 @@ class LastPlayTest : public ::testing::Test {
     Stats[1].JPts = 0.25f;
     Stats[1].JudgeCounts = {1, 0, 0, 0, 12};
   }
-  void TearDown() override { core::AppPath.clear(); }
+  void TearDown() override {
+    core::AppPath.clear();
+    chart::PlayerCount = 1;
+  }
   testsupport::TempDir dir;
-  LastPlayChart chart;
+  chart::ChartHeader header;
 };
 
 // "★" is 81 9A and "テクノ" 83 65 83 4E 83 6D in CP932.
 const char kChartLine[] = "3>\t\x81\x9a" "7 [\x83\x65\x83\x4e\x83\x6d] Song / Me\t<02:05>\r\n";
 
 TEST_F(LastPlayTest, OnePlayerBlockBytes) {
-  AppendLastPlay(3, chart, 1);
+  chart::PlayerCount = 1;
+  AppendLastPlay(3, header);
   EXPECT_EQ(dir.Read("lastplay.txt"), std::string(kChartLine) +
                                           "1P> SCORE:123456.5 JPTS:1234.5\r\n"
                                           "    [JG:100 GR:20 GO:3 BA:2 PO:1]\r\n"
@@ -45,7 +50,8 @@ TEST_F(LastPlayTest, OnePlayerBlockBytes) {
 }
 
 TEST_F(LastPlayTest, TwoPlayerBlockBytes) {
-  AppendLastPlay(3, chart, 2);
+  chart::PlayerCount = 2;
+  AppendLastPlay(3, header);
   EXPECT_EQ(dir.Read("lastplay.txt"), std::string(kChartLine) +
                                           "1P> SCORE:123456.5 JPTS:1234.5\r\n"
                                           "    [JG:100 GR:20 GO:3 BA:2 PO:1]\r\n"
@@ -55,15 +61,15 @@ TEST_F(LastPlayTest, TwoPlayerBlockBytes) {
 }
 
 TEST_F(LastPlayTest, PlaysAppendUntilANewSelectionDeletesThem) {
-  AppendLastPlay(0, chart, 1);
-  AppendLastPlay(1, chart, 1);
+  AppendLastPlay(0, header);
+  AppendLastPlay(1, header);
   std::string two = dir.Read("lastplay.txt");
   EXPECT_EQ(two.substr(0, 2), "0>");
   EXPECT_NE(two.find("\r\n\r\n1>"), std::string::npos);
   DeleteLastPlay();
   EXPECT_FALSE(std::ifstream(dir.File("lastplay.txt")).good());
   DeleteLastPlay();  // a missing file is no error
-  AppendLastPlay(5, chart, 1);
+  AppendLastPlay(5, header);
   EXPECT_EQ(dir.Read("lastplay.txt").substr(0, 2), "5>");
 }
 

@@ -4,10 +4,13 @@
 
 #include <set>
 
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/keymap.h"
 #include "core/settings.h"
 #include "platform/clock.h"
+#include "play/engine_links.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_keys.h"
@@ -18,27 +21,29 @@ namespace play {
 namespace {
 
 struct SoundRecorder {
-  std::set<int32_t> defined;
   std::set<std::string> loaded;
   std::vector<std::pair<std::string, int32_t>> played;
   std::vector<std::string> stopped;
   std::vector<int32_t> loadRequests;
   bool loadWorks = true;
-  bool course = false;
-  int32_t courseSong = 0;
 
   void Install() {
-    KeyHooks.WavDefined = [this](int32_t id) { return defined.count(id) > 0; };
-    KeyHooks.SoundLoaded = [this](const std::string& k) { return loaded.count(k) > 0; };
-    KeyHooks.LoadWav = [this](int32_t id) {
+    links::Sounds.SoundLoaded = [this](const std::string& k) { return loaded.count(k) > 0; };
+    links::Sounds.LoadWav = [this](int32_t id) {
       loadRequests.push_back(id);
       if (loadWorks) loaded.insert("#" + std::to_string(id));
       return loadWorks;
     };
     KeyHooks.PlaySound = [this](const std::string& k, int32_t v) { played.emplace_back(k, v); };
     KeyHooks.StopSound = [this](const std::string& k) { stopped.push_back(k); };
-    KeyHooks.CourseMode = [this] { return course; };
-    KeyHooks.CourseSongIndex = [this] { return courseSong; };
+  }
+  void Define(std::initializer_list<int32_t> ids) {
+    chart::WavDefined.fill(0);
+    for (int32_t id : ids) chart::WavDefined[static_cast<size_t>(id)] = 1;
+  }
+  void Course(bool on, int32_t song) {
+    chart::CourseMode = on;
+    chart::CourseSongIndex = song;
   }
 };
 
@@ -75,6 +80,10 @@ class PlayKeysTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetPlayKeys();
+    links::Sounds = links::SoundHooks{};
+    chart::WavDefined.fill(0);
+    chart::CourseMode = false;
+    chart::CourseSongIndex = 0;
     platform::SetSystemClock(nullptr);
   }
   void Frame(uint32_t ms) {
@@ -115,7 +124,7 @@ TEST_F(PlayKeysTest, LanesIgnoredWhilePausedButEscapeStillArms) {
   PlayKeyDown(kCodeF12);
   ASSERT_TRUE(PausedByUser());
   Lanes[11].LaneSound = 35;
-  sounds.defined.insert(35);
+  sounds.Define({35});
   sounds.loaded.insert("#35");
   int32_t before = ReplayEventCount;
   PlayKeyDown(kZ);
@@ -149,7 +158,7 @@ TEST_F(PlayKeysTest, TurntableDirectionsFoldIntoTheTurntableLane) {
 
 TEST_F(PlayKeysTest, PressWithoutArmedNoteSoundsAndRecordsGrey) {
   Lanes[11].LaneSound = 35;
-  sounds.defined.insert(35);
+  sounds.Define({35});
   JudgeColour = kColourPerfect;
   Frame(250);  // ChartPos 24
   PlayKeyDown(kZ);
@@ -212,7 +221,7 @@ TEST(KeySoundVolume, DuringTheClosingFades) {
 }
 
 TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
-  sounds.defined = {0, 35, 575};
+  sounds.Define({0, 35, 575});
   PlayChartSound(-1);
   PlayChartSound(576);
   PlayChartSound(36);  // not defined
@@ -221,8 +230,7 @@ TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
   EXPECT_TRUE(sounds.played.empty());
   EXPECT_EQ(sounds.loadRequests, std::vector<int32_t>{35});
 
-  sounds.course = true;
-  sounds.courseSong = 2;
+  sounds.Course(true, 2);
   TransitionEffect = kTransitionFailFadeOut;
   TransitionStartMs = core::NowMs - 1500;
   PlayChartSound(575);  // course sounds are never loaded on demand
@@ -234,15 +242,14 @@ TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
 }
 
 TEST_F(PlayKeysTest, StopInCourseModeOnlyWithCourseLoadMode2) {
-  sounds.defined = {35};
+  sounds.Define({35});
   sounds.loaded = {"#35", "c1#35"};
-  sounds.course = true;
-  sounds.courseSong = 1;
+  sounds.Course(true, 1);
   core::Config.CourseLoadMode = 2;
   StopChartSound(35);
   core::Config.CourseLoadMode = 0;
   StopChartSound(35);
-  sounds.course = false;
+  sounds.Course(false, 0);
   StopChartSound(35);
   StopChartSound(36);
   EXPECT_EQ(sounds.stopped, (std::vector<std::string>{"c1#35", "#35", "#35"}));
