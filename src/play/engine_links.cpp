@@ -3,6 +3,8 @@
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
+#include "media/screen.h"
+#include "media/sound.h"
 #include "play/play_clock.h"
 #include "play/play_keys.h"
 #include "play/play_state.h"
@@ -78,6 +80,42 @@ void InstallChartHooks() {
     PlayClock.CurrentBpm = currentBpm;
     PlayClock.EffectiveBpm = effectiveBpm;
     PlayClock.UnitsPerMs = unitsPerMs;
+  };
+}
+
+void InstallMediaHooks() {
+  media::GameStateHook = [] { return GameState; };
+  media::PauseForLostDisplay = [] {
+    if (!Playing || PlayClock.Paused) return false;
+    BMSPause(0, true, kPauseLostDisplay);
+    return true;
+  };
+  media::ResumeAfterLostDisplay = [] { BMSResume(-1, true, kPauseLostDisplay); };
+
+  auto& cs = media::ChartSounds;
+  links::Sounds.SetScaleAll = [&cs](float f) { cs.SetScaleAll(f); };
+  links::Sounds.PauseAll = [&cs] { cs.PauseAll(); };
+  links::Sounds.ResumeAll = [&cs] { cs.ResumeAll(); };
+  links::Sounds.StopAll = [&cs] { cs.StopAll(); };
+  links::Sounds.SetVolumeAll = [&cs](int32_t v) { cs.SetVolumeAll(v); };
+  links::Sounds.ReleaseExceptPlayingLike = [&cs](const std::string& p) { cs.ReleaseExceptPlayingLike(p); };
+  links::Sounds.ReleaseLike = [&cs](const std::string& p) { cs.ReleaseLike(p); };
+  links::Sounds.LoadLike = [&cs](const std::string& p) { cs.LoadLike(p); };
+  links::Sounds.SoundLoaded = [&cs](const std::string& key) {
+    media::SoundPtr s = cs.item(key);
+    return s && s->Enabled();
+  };
+  links::Sounds.PlaySystemSound = [](const std::string& key) {
+    if (media::SoundPtr s = media::SystemSounds.item(key)) s->bufferPlay(true, 0);
+  };
+  KeyHooks.PlaySound = [&cs](const std::string& key, int32_t volume) {
+    if (media::SoundPtr s = cs.item(key)) {
+      s->CurrentVolume(volume);
+      s->bufferPlay(true, 0);
+    }
+  };
+  KeyHooks.StopSound = [&cs](const std::string& key) {
+    if (media::SoundPtr s = cs.item(key)) s->bufferStop();
   };
 }
 

@@ -55,4 +55,7 @@ namespace play {
 // Fills the chart loader's hooks that the play engine answers: the survival gauge option, the
 // playing state, and the play clock and counters a load resets.
 void InstallChartHooks();
+// Fills the screen's hooks the play engine answers (playing state, the lost-display pause) and
+// the sound hooks of the engine and the play keys with the media layer's collections.
+void InstallMediaHooks();
 }  // namespace play

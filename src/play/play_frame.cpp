@@ -499,7 +499,6 @@ void ResetPlayFrame() {
   BgaDirty = false;
   LaneSoundCursor = 0;
   CourseSongExScore = {};
-  FPS = 60;
   PlayRng.seed(5489u);
   PreloadCursor = 0;
   FrameHook = FrameHooks{};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chart/chart_model.h"
+#include "media/screen.h"
 
 namespace play {
 
@@ -29,7 +30,7 @@ inline constexpr int kCourseSongsMax = 128;
 inline std::array<int32_t, kCourseSongsMax> CourseSongExScore{};
 
 // Frames per second measured by the frame presentation; read by the easing.
-inline double FPS = 60;
+inline double& FPS = media::FPS;
 
 // Random numbers of the play (hi-speed per measure, per-note random); a fixed seed by
 // ResetPlayFrame makes tests repeatable.

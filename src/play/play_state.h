@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/chart_hooks.h"
+#include "media/screen.h"
 
 namespace play {
 
@@ -132,9 +133,10 @@ inline bool EndlessPlay = false;  // endless mode: player values carry over betw
 
 // ---- on-screen message ---------------------------------------------------------------------
 
-inline bool MessageShown = false;
-inline std::string MessageText;
-inline int32_t MessageStartMs = 0;
+// The screen's message line (drawn over presented frames and by the play screen).
+inline bool& MessageShown = media::OnScreenMessage.MessageShown;
+inline std::string& MessageText = media::OnScreenMessage.MessageText;
+inline int32_t& MessageStartMs = media::OnScreenMessage.MessageStartMs;
 
 // ---- routines ---------------------------------------------------------------------------
 
