@@ -477,17 +477,20 @@ void AgeMessageLine() {
   if (MessageText.empty()) MessageShown = false;
 }
 
-void RenderPlayFrameHeadless(int32_t objIndex) {
-  if (objIndex > chart::ObjectCount) return;
-  if (FrameHook.CheckLostSurfaces && !FrameHook.CheckLostSurfaces()) return;
+void PlayScreenStateSteps() {
   core::GetTime();
-  // The play-screen frame in its order, drawing left out: per-note random before the notes,
-  // the note walk's arming, the transition, the message line; then the late misses and the
-  // presentation.
   if (OptExRandom) RandomizeIncomingNotes();
   ArmLaneNotes();
   AdvancePlayTransition();
   AgeMessageLine();
+}
+
+void RenderPlayFrameHeadless(int32_t objIndex) {
+  if (objIndex > chart::ObjectCount) return;
+  if (FrameHook.CheckLostSurfaces && !FrameHook.CheckLostSurfaces()) return;
+  // The play-screen frame with the drawing left out, then the late misses and the
+  // presentation.
+  PlayScreenStateSteps();
   JudgeLateNotes();
   if (Hooks.PresentFrame) Hooks.PresentFrame();
 }

@@ -54,6 +54,10 @@ void RenderPlayFrame(int32_t objIndex);
 // calls the parts from its own frame; headless plays call this.
 void RenderPlayFrameHeadless(int32_t objIndex);
 
+// The state steps of drawing the play screen, in its order: per-note random before the notes,
+// the note walk's arming, the transition, the message line.
+void PlayScreenStateSteps();
+
 // Ends the running transition when its time is up and sets the chart-sound fade volume.
 void AdvancePlayTransition();
 // The message line loses characters once it is older than a second, then disappears.

@@ -70,7 +70,11 @@ void RunIntro() {
   const int32_t count = static_cast<int32_t>(letters.size());
   for (;;) {
     PlayClock.PlayStartMs = core::GetTime();  // the clock stays at position 0
-    if (Hooks.DrawPlayScreen) Hooks.DrawPlayScreen();
+    if (Hooks.DrawPlayScreen) {
+      Hooks.DrawPlayScreen();
+    } else {
+      PlayScreenStateSteps();
+    }
     const int32_t e = MsSince(t0);
     if (Hooks.DrawSysText) {
       for (const auto& l : IntroLetters(letters, e, columns, layout.CharW, layout.X)) {
@@ -104,7 +108,7 @@ std::vector<IntroLetter> IntroLetters(const std::string& letters, int32_t e, int
   };
   // Leaving to the left, then the ones in place, then the one arriving from the right
   // (from 4 characters out): 10 columns, 8 px, e = 735: n = 10, f = 0.5, letter 5 at
-  // 0 - 0.25 * 8 = -2, letters 6..9 at 48..72, letter 10 at 0.125 * 32 + 0 = 4.
+  // 40 - 0.25 * 8 = 38, letters 6..9 at 48..72, letter 10 at 0.125 * 32 + 0 = 4.
   if (n - k >= 0) put(n - k, ((n - k) % columns) * charW - f * f * charW + x0);
   for (int32_t i = std::max(0, n - k + 1); i <= n - 1; ++i) put(i, (i % columns) * charW + x0);
   put(n, (1 - f) * (1 - f) * (1 - f) * charW * 4 + (n % columns) * charW + x0);
