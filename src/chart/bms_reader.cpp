@@ -222,12 +222,7 @@ void HandleLine(std::string_view raw, ReadContext& ctx) {
   if (raw.empty()) return;
   const bool active = ctx.randoms.Active();
   if (IsDigit(raw[0])) {
-    if (!active) return;
-    if (IsAscii(raw)) {
-      ReadChannelLine(raw);
-    } else {
-      ReadChannelLine(platform::Cp932ToUtf8(raw));
-    }
+    if (active) ReadChannelLine(raw);
     return;
   }
   std::string decoded;
@@ -311,8 +306,10 @@ ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
   const char* const end = p + text.size();
   bool foundFirst = false;
   while (p < end) {
-    const char* e = p;
-    while (e < end && *e != '\n' && *e != '\r') ++e;
+    // The line ends at the first LF or CR, found with memchr for both (most lines end CR LF).
+    const char* e = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!e) e = end;
+    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(e - p))) e = static_cast<const char*>(cr);
     const char* lineStart = p;
     while (lineStart < e && IsBlank(*lineStart)) ++lineStart;
     if (lineStart < e && *lineStart == '#') {

@@ -41,10 +41,13 @@ int32_t HexPairValue(std::string_view pair) {
 
 // Identifier of an ASCII pair, without the general character walk.
 int32_t AsciiPairId(char first, char second) {
-  const int value = HexDigitValue[static_cast<unsigned char>(first)] * 36 +
+  const int value = Base36DigitValue[static_cast<unsigned char>(first)] * 36 +
                     Base36DigitValue[static_cast<unsigned char>(second)];
   return value < 0 ? 0 : value;
 }
+
+// Half to even, for values known to lie well inside 32 bits (offsets 0..192).
+inline int32_t RoundSmall(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 float SpeedFactorForNewObject() {
   return Opt4DMode ? static_cast<float>(1.0 + ChartRandom() * 0.5) : 1.0f;
@@ -114,7 +117,21 @@ void BuildChannelRemap() {
   }
 }
 
+namespace {
+void ReadChannelText(std::string_view line, bool utf8);
+}  // namespace
+
 void ReadChannelLine(std::string_view line) {
+  if (IsAscii(line.substr(0, 6))) {
+    ReadChannelText(line, false);
+  } else {
+    // Positions count characters: decode before looking for the data.
+    ReadChannelText(platform::Cp932ToUtf8(line), true);
+  }
+}
+
+namespace {
+void ReadChannelText(std::string_view line, bool utf8) {
   int32_t rawMeasure = 0;
   if (!ReadMeasure(line, rawMeasure)) return;
   const int32_t measure = rawMeasure + MeasureBase;
@@ -131,7 +148,10 @@ void ReadChannelLine(std::string_view line) {
   }
 
   // Blanks at the end of the data would make blank pairs and shift every offset.
-  std::string_view data = line.size() > 6 ? line.substr(6) : std::string_view{};
+  std::string_view data = utf8 ? std::string_view(line).substr(
+                                     std::min(line.size(), platform::Utf8Left(line, 6).size()))
+                              : line.size() > 6 ? line.substr(6)
+                                                : std::string_view{};
   data = platform::TrimBlanks(data);
 
   if (kind == ChannelKind::kMeasureLength) {
@@ -143,8 +163,15 @@ void ReadChannelLine(std::string_view line) {
   }
 
   std::vector<std::string_view> chars;
+  std::string decodedData;
   const bool ascii = IsAscii(data);
-  if (!ascii) chars = SplitCharacters(data);
+  if (!ascii) {
+    if (!utf8) {
+      decodedData = platform::Cp932ToUtf8(data);
+      data = decodedData;
+    }
+    chars = SplitCharacters(data);
+  }
   const size_t charCount = ascii ? data.size() : chars.size();
   const size_t pairs = charCount / 2;  // a trailing odd character is ignored
   if (pairs == 0) return;
@@ -177,7 +204,7 @@ void ReadChannelLine(std::string_view line) {
     object.Channel = lane;
     object.Measure = measure;
     // 384 or more pairs would round the last one onto the next measure's start.
-    object.Offset = std::min(platform::RoundHalfEven32(static_cast<double>(step) * k), 191);
+    object.Offset = std::min(RoundSmall(static_cast<double>(step) * static_cast<double>(k)), 191);
     object.Pos = measurePos + object.Offset;
     object.Value = value;
     object.NextInLane = -1;
@@ -193,6 +220,8 @@ void ReadChannelLine(std::string_view line) {
     }
   }
 }
+
+}  // namespace
 
 void AddCourseObjects() {
   core::WriteLog("<COURSE> Add SONGCHANGE note");
@@ -254,8 +283,8 @@ void ApplyForcedPlayer(int32_t firstNew) {
   CurrentChart.Player = kPlayerDouble;
 }
 
-void ResolveTempoReferences(int32_t firstNew) {
-  for (int32_t i = std::max(firstNew, 0); i < ObjectCount; ++i) {
+void ResolveTempoReferences(int32_t firstNew, int32_t end) {
+  for (int32_t i = std::max(firstNew, 0); i < std::min(end, ObjectCount); ++i) {
     ChartObject& object = ChartObjects[i];
     if (object.Channel != kChannelTempoTable) continue;
     const float bpm = object.Value >= 0 && object.Value < kIdCount ? BpmTable[object.Value] : 0.0f;

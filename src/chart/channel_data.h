@@ -52,7 +52,7 @@ double ChartRandom();
 // Rebuilds ChannelRemap for this read: identity, single-play folding, the RANDOM shuffle.
 void BuildChannelRemap();
 
-// One channel line, the text after "#" (UTF-8).
+// One channel line, the text after "#" (CP932 bytes).
 void ReadChannelLine(std::string_view line);
 
 // A course song's song-change and tempo objects and its gap measure.
@@ -65,6 +65,6 @@ void ApplyForcedPlayer(int32_t firstNew);
 // song's table is in place (a course song's definitions would otherwise be overwritten by the
 // next song's). A reference to a tempo that is not positive is dropped: a tempo of 0 would
 // freeze the play.
-void ResolveTempoReferences(int32_t firstNew);
+void ResolveTempoReferences(int32_t firstNew, int32_t end = INT32_MAX);
 
 }  // namespace chart

@@ -30,9 +30,6 @@ struct ChartHooks {
   std::function<void(int32_t id, const std::string& file)> DefineChartImage;
   // End of preparation: release the sounds the new chart does not define.
   std::function<void()> RemoveUndefinedChartSounds;
-  std::function<void(const std::string& caption)> SetWindowCaption;
-  // Printable form of the marquee during play; default: unchanged.
-  std::function<std::string(const std::string& text)> ConvertToRomaji;
   // A chart that cannot be loaded (too many objects). Default: written to the message log.
   std::function<void(const std::string& title, const std::string& text)> ChartRefused;
   // Trailing blanks of the title marquee, from the skin. Default 0.

@@ -98,30 +98,14 @@ int16_t ParseObjectId(std::string_view text) {
   }
   if (count != 1 && count != 2) return 0;
   int value = 0;
-  if (count == 2) value = DigitOf(HexDigitValue, chars[0]) * 36;
+  if (count == 2) value = DigitOf(Base36DigitValue, chars[0]) * 36;
   value += DigitOf(Base36DigitValue, chars[count - 1]);
   return static_cast<int16_t>(std::max(value, 0));
-}
-
-float MeasureLengthOf(int32_t measure) {
-  if (measure < 0 || measure >= kMeasureLengthCount) return 1.0f;
-  const float length = MeasureLength[measure];
-  return length == 0 ? 1.0f : length;
 }
 
 int16_t StopLength(int32_t songIndex, int32_t stopId) {
   if (songIndex < 0 || songIndex >= kCourseSongRows || stopId < 0 || stopId >= kIdCount) return 0;
   return StopTable[songIndex][stopId];
-}
-
-ChartObject* AppendObject(const ChartObject& object) {
-  if (ObjectCount >= ObjectCapacity) {
-    ++DroppedObjects;
-    return nullptr;
-  }
-  ChartObjects.push_back(object);
-  ++ObjectCount;
-  return &ChartObjects.back();
 }
 
 bool OverCapacity() { return int64_t{ObjectCount} + DroppedObjects > core::Config.numObjs; }

@@ -65,7 +65,7 @@ struct ChartObject {
   int32_t Pos = 0;     // 1/192-measure units (48 per beat)
   int32_t Offset = 0;  // 0..191 inside the measure, before measure lengths apply
   int32_t Channel = 0;
-  // An object identifier 0..575, a tempo (channel 3, rounded), a tempo-table or stop identifier
+  // An object identifier 0..1295, a tempo (channel 3, rounded), a tempo-table or stop identifier
   // (channels 8, 9), a course song index (channel -2); 0 on measure lines.
   int32_t Value = 0;
   bool Judged = false;
@@ -77,7 +77,7 @@ struct ChartObject {
   float Bpm = 0;
 };
 
-inline constexpr int kIdCount = 576;  // identifiers 00..FZ
+inline constexpr int kIdCount = 1296;  // identifiers 00..ZZ
 inline constexpr int kMeasureLengthCount = 2049;
 inline constexpr int kLaneSoundCapacity = 5001;
 inline constexpr int kCourseSongRows = 256;
@@ -89,8 +89,9 @@ inline std::array<int16_t, 256> HexDigitValue{};
 inline std::array<int16_t, 256> Base36DigitValue{};
 void InitDigitTables();
 
-// Value of a one- or two-character identifier: first (hex) x 36 + second (base 36).
-// "0Z" -> 35, "10" -> 36, "FZ" -> 575; invalid texts give 0, "1?" gives 35 (36 - 1).
+// Value of a one- or two-character identifier, two base-36 digits: first x 36 + second.
+// "0Z" -> 35, "10" -> 36, "FZ" -> 575, "ZZ" -> 1295; invalid texts give 0, "1?" gives 35
+// (36 - 1). Charts with many key sounds use the whole range up to ZZ, so both digits are base 36.
 int16_t ParseObjectId(std::string_view text);
 
 struct LnObjEntry {
@@ -134,7 +135,11 @@ inline std::array<float, kIdCount> BpmTable{};
 inline std::array<std::array<int16_t, kIdCount>, kCourseSongRows> StopTable{};
 
 // The length factor of measure m: 1.0 (4/4) outside the table or while unset.
-float MeasureLengthOf(int32_t measure);
+inline float MeasureLengthOf(int32_t measure) {
+  if (measure < 0 || measure >= kMeasureLengthCount) return 1.0f;
+  const float length = MeasureLength[measure];
+  return length == 0 ? 1.0f : length;
+}
 // StopTable entry, 0 for any index outside the table.
 int16_t StopLength(int32_t songIndex, int32_t stopId);
 
@@ -149,7 +154,14 @@ void RefuseChart();
 
 // Appends one object unless the array is full (then DroppedObjects counts it). Returns the new
 // object or nullptr.
-ChartObject* AppendObject(const ChartObject& object);
+inline ChartObject* AppendObject(const ChartObject& object) {
+  if (ObjectCount >= ObjectCapacity) [[unlikely]] {
+    ++DroppedObjects;
+    return nullptr;
+  }
+  ++ObjectCount;
+  return &ChartObjects.emplace_back(object);
+}
 
 // Empties the model before every load.
 void BMSLoaderInit();

@@ -9,6 +9,8 @@
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/romaji.h"
+#include "core/utils.h"
 #include "core/settings.h"
 #include "platform/numbers.h"
 
@@ -24,27 +26,35 @@ int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// Length in ms with every tempo change at its exact tempo, or, for the chart identifier, at the
-// whole-number tempo it always used (so identifiers in existing replays keep matching).
-int32_t LengthMsOf(bool wholeTempos, bool log) {
+// Time of the last object under the tempo changes at the given indices, with each change at its
+// exact tempo, or, for the chart identifier, at the whole-number tempo it always used (so
+// identifiers in existing replays keep matching).
+int32_t LengthMsOf(const std::vector<int32_t>& tempoChanges, bool wholeTempos, bool log) {
   double bpm = CurrentChart.Bpm;
   if (log) core::WriteLog("[GetBMSLength] BPM:" + platform::FormatFloat(CurrentChart.Bpm));
   if (!(bpm > 0) || ObjectCount == 0) return 0;
   double shift = 0;
-  for (int32_t i = 0; i < ObjectCount; ++i) {
+  for (int32_t i : tempoChanges) {
     const ChartObject& object = ChartObjects[i];
-    if (object.Channel != kChannelTempo) continue;
     const double value = wholeTempos ? object.Value : object.Bpm;
     if (!(value > 0)) continue;
     if (log)
       core::WriteLog("(" + std::to_string(object.Pos) + ") BPM -> " + std::to_string(object.Value));
     // Keeps the time continuous at the change: shift is the position offset of the new tempo.
+    // 120 -> 240 at 3840: shift = -(3840 / 0.096) x 0.096 = -3840.
     shift -= ((object.Pos - shift) / (bpm / 1250)) * ((value - bpm) / 1250);
     bpm = value;
   }
   const int32_t lastPos = ChartObjects[ObjectCount - 1].Pos;
   if (log) core::WriteLog("LastOBJPos=" + std::to_string(lastPos));
   return platform::RoundHalfEven32(lastPos / (bpm / 1250) - shift / (bpm / 1250));
+}
+
+std::vector<int32_t> TempoChanges() {
+  std::vector<int32_t> changes;
+  for (int32_t i = 0; i < ObjectCount; ++i)
+    if (ChartObjects[i].Channel == kChannelTempo) changes.push_back(i);
+  return changes;
 }
 
 std::string Flag(bool v) { return v ? "True" : "False"; }
@@ -65,34 +75,44 @@ void ResetPreparedValues() {
 void SortObjects() {
   const size_t n = static_cast<size_t>(std::max(ObjectCount, 0));
   if (n < 2) return;
-  // Least-significant-digit radix sort on Pos over an index array: stable, and linear whatever
-  // order a chart is written in.
-  std::vector<uint32_t> keys(n);
-  uint32_t minKey = UINT32_MAX, maxKey = 0;
+  // Least-significant-digit radix sort of (position, index) pairs: stable, and linear whatever
+  // order a chart is written in. Digits are as wide as the position range needs (a 999-measure
+  // chart spans 18 bits: two passes of 9).
+  std::vector<uint64_t> keys(n), next(n);
+  int32_t minPos = INT32_MAX, maxPos = INT32_MIN;
   for (size_t i = 0; i < n; ++i) {
-    keys[i] = static_cast<uint32_t>(ChartObjects[i].Pos) ^ 0x80000000u;
-    minKey = std::min(minKey, keys[i]);
-    maxKey = std::max(maxKey, keys[i]);
+    minPos = std::min(minPos, ChartObjects[i].Pos);
+    maxPos = std::max(maxPos, ChartObjects[i].Pos);
   }
-  std::vector<uint32_t> order(n), next(n);
-  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-  constexpr int kBits = 11;
-  constexpr uint32_t kMask = (1u << kBits) - 1;
-  const uint32_t range = maxKey - minKey;
-  for (int shift = 0; shift < 32 && (range >> shift) != 0; shift += kBits) {
-    std::vector<uint32_t> counts(kMask + 2, 0);
-    for (size_t i = 0; i < n; ++i) ++counts[(((keys[order[i]] - minKey) >> shift) & kMask) + 1];
+  bool sorted = true;
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t pos = static_cast<uint64_t>(int64_t{ChartObjects[i].Pos} - minPos);
+    keys[i] = pos << 32 | i;
+    if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
+  }
+  if (sorted) return;
+  const uint64_t range = static_cast<uint64_t>(int64_t{maxPos} - minPos);
+  int bits = 0;
+  while (bits < 33 && (range >> bits) != 0) ++bits;
+  const int passes = std::max(1, (bits + 10) / 11);
+  const int width = (bits + passes - 1) / passes;
+  const uint64_t mask = (uint64_t{1} << width) - 1;
+  std::vector<uint32_t> counts(static_cast<size_t>(mask) + 2);
+  for (int pass = 0; pass < passes; ++pass) {
+    const int shift = 32 + pass * width;
+    std::fill(counts.begin(), counts.end(), 0);
+    for (uint64_t key : keys) ++counts[((key >> shift) & mask) + 1];
     for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-    for (size_t i = 0; i < n; ++i) next[counts[((keys[order[i]] - minKey) >> shift) & kMask]++] = order[i];
-    order.swap(next);
+    for (uint64_t key : keys) next[counts[(key >> shift) & mask]++] = key;
+    keys.swap(next);
   }
-  std::vector<ChartObject> sorted;
-  sorted.reserve(ChartObjects.capacity());
-  for (size_t i = 0; i < n; ++i) sorted.push_back(ChartObjects[order[i]]);
-  ChartObjects.swap(sorted);
+  std::vector<ChartObject> result;
+  result.reserve(ChartObjects.capacity());
+  for (uint64_t key : keys) result.push_back(ChartObjects[key & 0xFFFFFFFFu]);
+  ChartObjects.swap(result);
 }
 
-int32_t GetBMSLength() { return LengthMsOf(false, true); }
+int32_t GetBMSLength() { return LengthMsOf(TempoChanges(), false, true); }
 
 int32_t ChartIdOf(int64_t notes, int32_t playLevel, int32_t rank, float bpm, int32_t lengthMs) {
   // In doubles throughout: notes x level can pass 32 bits for a chart's #PLAYLEVEL.
@@ -125,8 +145,6 @@ bool BMSPrepare() {
   SortObjects();
 
   core::WriteLog("recaliculating objects position...");
-  // Anything left on channel 8 (the reader resolves its own) becomes a tempo change here.
-  ResolveTempoReferences(0);
 
   std::vector<int32_t> lastObject(kChannelTableSize, -1);
   std::array<int32_t, 30> lastNotePos;
@@ -146,6 +164,7 @@ bool BMSPrepare() {
     return lastObject[slot];
   };
 
+  std::vector<int32_t> tempoChanges;
   int64_t measureStart = 0;
   int32_t previousMeasure = -1;
   bool havePrevious = false;
@@ -162,7 +181,10 @@ bool BMSPrepare() {
       havePrevious = true;
     }
 
-    // b. A course song's #LNOBJ becomes active at its song change.
+    // b. Anything left on channel 8 (the reader resolves its own) becomes a tempo change; a
+    // course song's #LNOBJ becomes active at its song change.
+    if (object.Channel == kChannelTempoTable) ResolveTempoReferences(i, i + 1);
+    if (object.Channel == kChannelTempo) tempoChanges.push_back(i);
     if (object.Channel == kChannelSongChange && object.Value >= 0 &&
         static_cast<size_t>(object.Value) < LnObj.size() && LnObj[object.Value].On) {
       lnObjOn = true;
@@ -170,9 +192,11 @@ bool BMSPrepare() {
     }
 
     // c. Position from the measure lengths (0.75 of a measure: offset 96 -> 72).
-    object.Pos = Clamp32(
-        measureStart +
-        platform::RoundHalfEven32(object.Offset * static_cast<double>(MeasureLengthOf(object.Measure))));
+    // Offsets and measure lengths are bounded (191 x 1000), so nearbyint rounds half to even
+    // without leaving 32 bits.
+    object.Pos = Clamp32(measureStart + static_cast<int64_t>(std::nearbyint(
+                                            std::clamp(object.Offset, 0, 191) *
+                                            static_cast<double>(MeasureLengthOf(object.Measure)))));
 
     // d. Long-note channels: objects alternate between start and end.
     if (object.Channel > 50 && object.Channel < 70) {
@@ -227,7 +251,7 @@ bool BMSPrepare() {
     last = i;
   }
 
-  SongLengthMs = GetBMSLength();
+  SongLengthMs = LengthMsOf(tempoChanges, false, true);
   CurrentChart.LengthMs = SongLengthMs;
 
   if (CurrentChart.Player == kPlayerDouble) {
@@ -237,7 +261,8 @@ bool BMSPrepare() {
   }
 
   ChartId = ChartIdOf(int64_t{NoteCount[0]} + NoteCount[1] + lnObjMarkers, CurrentChart.PlayLevel,
-                      CurrentChart.Rank, CurrentChart.Bpm, LengthMsOf(true, false));
+                      CurrentChart.Rank, CurrentChart.Bpm,
+                      LengthMsOf(tempoChanges, true, false));
 
   core::WriteLog("BMSInfo --------", 1);
   core::WriteLog("* BMS-ID: " + std::to_string(ChartId));
@@ -261,16 +286,14 @@ bool BMSPrepare() {
     ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
   }
 
-  if (Hooks.SetWindowCaption)
-    Hooks.SetWindowCaption("[" + CurrentChart.Genre + "] " + CurrentChart.Title + " / " +
-                           CurrentChart.Artist + " - quelvatori");
+  core::SetWindowCaption("[" + CurrentChart.Genre + "] " + CurrentChart.Title + " / " +
+                         CurrentChart.Artist + " - quelvatori");
 
   const int32_t pad = Hooks.ScrollerPad ? std::clamp(Hooks.ScrollerPad(), 0, 4096) : 0;
   ScrollerText = (CourseMode ? std::string("COURSE MODE!")
                              : CurrentChart.Title + " / " + CurrentChart.Artist) +
                  std::string(static_cast<size_t>(pad), ' ');
-  if (Hooks.IsPlaying && Hooks.IsPlaying() && Hooks.ConvertToRomaji)
-    ScrollerText = Hooks.ConvertToRomaji(ScrollerText);
+  if (Hooks.IsPlaying && Hooks.IsPlaying()) ScrollerText = core::ConvertToRomaji(ScrollerText);
 
   const float effectiveBpm = CurrentChart.Bpm * core::Config.RealHiSpeed;
   if (Hooks.SetPlayClockTempo)
