@@ -1,7 +1,12 @@
 #include "play/engine_links.h"
 
+#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
+#include "play/play_clock.h"
 #include "play/play_keys.h"
+#include "play/play_state.h"
+#include "play/replay.h"
 
 namespace play::links {
 
@@ -55,3 +60,25 @@ void PlaySystemSound(const std::string& key) {
 }
 
 }  // namespace play::links
+
+namespace play {
+
+void InstallChartHooks() {
+  chart::Hooks.ExGauge = [] { return ExGauge; };
+  chart::Hooks.IsPlaying = [] { return GameState == kStatePlaying; };
+  chart::Hooks.ResetPlayClockOffset = [] { PlayClock.PosOffset = 0; };
+  chart::Hooks.ResetPlayCounters = [] {
+    for (auto& s : Stats) {
+      s.ShownScore = 0;
+      s.ShownJPts = 0;
+    }
+    ReplayEventCount = 0;
+  };
+  chart::Hooks.SetPlayClockTempo = [](float currentBpm, float effectiveBpm, double unitsPerMs) {
+    PlayClock.CurrentBpm = currentBpm;
+    PlayClock.EffectiveBpm = effectiveBpm;
+    PlayClock.UnitsPerMs = unitsPerMs;
+  };
+}
+
+}  // namespace play

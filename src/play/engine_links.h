@@ -50,3 +50,9 @@ struct SoundHooks {
 inline SoundHooks Sounds{};
 
 }  // namespace play::links
+
+namespace play {
+// Fills the chart loader's hooks that the play engine answers: the survival gauge option, the
+// playing state, and the play clock and counters a load resets.
+void InstallChartHooks();
+}  // namespace play

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/settings.h"

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -107,11 +109,9 @@ void UpdatePlayClock() {
 
 void StartChartStop(int32_t stopId) {
   auto& c = PlayClock;
-  int32_t song = chart::CourseSongIndex;
-  double length = 0;
-  if (song >= 0 && song < chart::kStopTableSongs && stopId >= 0 && stopId < chart::kStopTableIds) {
-    length = chart::StopTable[song][stopId];
-  }
+  // Stop numbers outside the table count as length 0; so do negative lengths, which would
+  // move the chart forward.
+  const double length = chart::StopLength(chart::CourseSongIndex, stopId);
   // Measured at the chart's tempo, not at UnitsPerMs: that is 0 while another STOP or the
   // PRESSURE freeze holds the clock. 192 units at 120 BPM and speed 1.0: 192 / 0.096 = 2000 ms.
   int32_t durationMs = platform::RoundHalfEven32(UnitsToMs(length, c.CurrentBpm));
@@ -158,9 +158,9 @@ void SeekPlayPosition(int32_t target, bool byPosition) {
       if (o.Channel != 3) continue;
       // The tempo change applies at its own position, as the frames would have applied it.
       double e = c.UnitsPerMs > 0 ? (o.Pos - c.PosOffset) / c.UnitsPerMs : 0;
-      double effective = static_cast<double>(o.Value) * PlaySpeed();
+      double effective = static_cast<double>(o.Bpm) * PlaySpeed();
       c.PosOffset = platform::RoundHalfEven32(c.PosOffset - (effective - c.EffectiveBpm) / 1250.0 * e);
-      c.CurrentBpm = static_cast<float>(o.Value);
+      c.CurrentBpm = o.Bpm;
       c.EffectiveBpm = c.CurrentBpm * PlaySpeed();
       c.UnitsPerMs = c.EffectiveBpm / 1250.0;
     }

@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/romaji.h"
@@ -112,8 +114,8 @@ void RandomHiSpeedAtMeasure() {
 }
 
 void ChangeCourseSong(int32_t value) {
-  if (value < 0 || value >= static_cast<int32_t>(chart::CourseSongs.size()) ||
-      value >= kCourseSongsMax) {
+  const chart::ChartHeader* next = FrameHook.CourseSong ? FrameHook.CourseSong(value) : nullptr;
+  if (value < 0 || value >= kCourseSongsMax || next == nullptr) {
     core::WriteLog("Err: course song " + std::to_string(value) + " out of range");
     return;
   }
@@ -123,15 +125,16 @@ void ChangeCourseSong(int32_t value) {
   }
   chart::CourseSongIndex = value;
   song = value;
-  chart::CurrentChart = chart::CourseSongs[static_cast<size_t>(song)];
+  chart::CurrentChart = *next;
   const auto& h = chart::CurrentChart;
   core::SetWindowCaption("[" + h.Genre + "] " + h.Title + " / " + h.Artist + " - quelvatori");
   ShowMessage("Song: [" + std::to_string(value + 1) + "] " + h.Title + " / " + h.Artist);
-  chart::ScrollerText = core::ConvertToRomaji(h.Title + " / " + h.Artist +
-                                              std::string(static_cast<size_t>(std::max(0, chart::ScrollerPad)), ' '));
+  const int32_t pad = chart::Hooks.ScrollerPad ? std::max(0, chart::Hooks.ScrollerPad()) : 0;
+  chart::ScrollerText =
+      core::ConvertToRomaji(h.Title + " / " + h.Artist + std::string(static_cast<size_t>(pad), ' '));
   for (int id = 0; id < chart::kIdCount; ++id) {
-    chart::BmpLoaded[static_cast<size_t>(id)] =
-        chart::CourseBgaLoaded[static_cast<size_t>(song)][static_cast<size_t>(id)] ? 255 : 0;
+    const bool loaded = FrameHook.CourseBgaLoaded && FrameHook.CourseBgaLoaded(song, id);
+    chart::BmpLoaded[static_cast<size_t>(id)] = loaded ? 255 : 0;
   }
   int32_t rank = std::clamp(h.Rank, 0, 3);
   for (int k = 0; k < 4; ++k) chart::JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
@@ -143,8 +146,8 @@ void ChangeCourseSong(int32_t value) {
   if (song >= 2) links::ChartSoundsReleaseLike("c" + std::to_string(song - 2) + "[#]*");
   if (core::Config.CourseLoadMode == 1) {
     for (int id = 0; id < chart::kIdCount; ++id) {
+      // The loader marks the song's image as loaded.
       if (FrameHook.LoadBgaImage) FrameHook.LoadBgaImage(id);
-      chart::CourseBgaLoaded[static_cast<size_t>(song)][static_cast<size_t>(id)] = true;
       chart::BmpLoaded[static_cast<size_t>(id)] = 255;
     }
     links::ChartSoundsLoadLike("c" + std::to_string(song) + "[#]*");
@@ -171,11 +174,12 @@ void ProcessDueObject(int32_t index) {
       if (core::Config.PlaySound && c.ChartPos - o.Pos < kLateSoundLimit) links::PlayChartSound(o.Value);
       return;
     case 3:
-      c.CurrentBpm = static_cast<float>(o.Value);
+      // The exact tempo (Value holds it rounded).
+      c.CurrentBpm = o.Bpm;
       if (c.Paused) {
         c.SavedBpm = c.CurrentBpm;  // applied at the resume
       } else {
-        SetBPM(static_cast<float>(o.Value));
+        SetBPM(o.Bpm);
       }
       return;
     case 4:
@@ -289,7 +293,7 @@ void PlayFrame() {
 
   // 4. Lane sounds of empty presses from the schedule.
   while (LaneSoundCursor >= 0 && LaneSoundCursor < chart::LaneSoundCount &&
-         LaneSoundCursor < static_cast<int32_t>(chart::LaneSoundSchedule.size()) &&
+         LaneSoundCursor < chart::kLaneSoundCapacity &&
          chart::LaneSoundSchedule[static_cast<size_t>(LaneSoundCursor)].Pos < c.ChartPos) {
     const auto& entry = chart::LaneSoundSchedule[static_cast<size_t>(LaneSoundCursor)];
     if (entry.Channel >= kLaneFirst && entry.Channel <= kLaneLast) {

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "chart/chart_model.h"
+
 namespace play {
 
 // BGA the composer shows: image identifiers, -1 none.
@@ -65,8 +67,13 @@ struct FrameHooks {
   std::function<bool(const std::string& path)> LoadStagePicture;
   // Composes the new song's BGA at the end of the stage-picture zoom. Default: nothing.
   std::function<void()> ChangeBga;
-  // Loads course song images (CourseLoadMode 1). Default: nothing.
+  // Loads the current course song's image id and marks it loaded (CourseLoadMode 1).
+  // Default: nothing.
   std::function<void(int32_t id)> LoadBgaImage;
+  // The header of course song i, nullptr when there is none (the course lists). Default: none.
+  std::function<const chart::ChartHeader*(int32_t song)> CourseSong;
+  // The course song's image id is loaded. Default: false.
+  std::function<bool(int32_t song, int32_t id)> CourseBgaLoaded;
 };
 inline FrameHooks FrameHook{};
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/romaji.h"

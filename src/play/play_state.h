@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_hooks.h"
+
 namespace play {
 
 // ---- per player -----------------------------------------------------------------------------
@@ -123,9 +125,9 @@ inline int32_t GameState = 0;
 
 inline bool ExGauge = false;      // survival gauge
 inline bool OptPressure = false;  // PRESSURE
-inline bool OptRandom = false;    // lane shuffle at reading
+inline bool& OptRandom = chart::OptRandom;  // lane shuffle at reading (the chart reader's)
 inline bool OptExRandom = false;  // per-note random
-inline bool MinimumMode = false;  // song preview: nothing judged or drawn
+inline bool& MinimumMode = chart::MinimumMode;  // song preview: nothing judged or drawn
 inline bool EndlessPlay = false;  // endless mode: player values carry over between charts
 
 // ---- on-screen message ---------------------------------------------------------------------

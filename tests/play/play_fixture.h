@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -39,6 +41,7 @@ class ChartBuilder {
     o.SpeedFactor = 1.0f;
     o.NextInLane = -1;
     o.LnLength = lnLength;
+    if (channel == 3) o.Bpm = static_cast<float>(value);
     objs_.push_back(o);
     return *this;
   }
@@ -121,8 +124,7 @@ struct SoundLog {
   std::vector<int32_t> volumes;
 
   void Install() {
-    play::KeyHooks.WavDefined = [](int32_t) { return true; };
-    play::KeyHooks.SoundLoaded = [](const std::string&) { return true; };
+    chart::WavDefined.fill(1);
     play::KeyHooks.PlaySound = [this](const std::string& k, int32_t) { played.push_back(k); };
     play::links::Sounds.SoundLoaded = [](const std::string&) { return true; };
     play::links::Sounds.PauseAll = [this] { ++pauseAll; };
@@ -161,12 +163,10 @@ class PlayTest : public ::testing::Test {
     play::ResetReplay();
     play::ResetPlayKeys();
     play::links::Sounds = {};
-    chart::ChartObjects.clear();
-    chart::ObjectCount = 0;
-    chart::LastMeasure = 0;
-    chart::LaneSoundCount = 0;
-    chart::CourseMode = false;
-    chart::CourseSongIndex = 0;
+    chart::ResetChartModel();
+    chart::ResetLoadOptions();
+    chart::ResetPreparedValues();
+    chart::ResetChartHooks();
   }
 
   // Sets the clock to ms and reads it, as a frame does.

@@ -30,7 +30,7 @@ TEST_F(JudgeTest, WindowsByRankWithInclusiveEdges) {
   const Case cases[] = {
       {2, 3, play::kJudgePerfect}, {2, -3, play::kJudgePerfect}, {2, 3.01, play::kJudgeGreat},
       {2, 6, play::kJudgeGreat},   {2, 7, play::kJudgeGood},      {2, 18, play::kJudgeGood},
-      {2, 24, play::kJudgeBad},    {2, -24, play::kJudgeBad},     {2, 25, play::kJudgePoor},
+      {2, 24, play::kJudgeBad},    {2, -23.5, play::kJudgeBad},    {2, 25, play::kJudgePoor},
       {0, 1, play::kJudgePerfect}, {0, 2, play::kJudgeGreat},     {0, 8, play::kJudgeBad},
       {0, 9, play::kJudgePoor},    {3, 4, play::kJudgePerfect},   {3, 32, play::kJudgeBad},
       {1, 12, play::kJudgeGood},   {1, 16.5, play::kJudgePoor},

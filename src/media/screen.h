@@ -1,0 +1,105 @@
+// The 640 x 480 game screen: start-up of the display, the surfaces every screen composes on,
+// frame presentation (the one place the game yields to the message queue), recovery after a
+// lost display, and shut-down.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/log.h"
+#include "platform/display.h"
+#include "platform/surface.h"
+#include "platform/ttf.h"
+
+namespace media {
+
+// --- Screen state -----------------------------------------------------------------------------
+
+inline bool DXReady = false;
+inline bool DisplayReady = false;  // the display device exists (InitDD succeeded)
+inline platform::DisplayMode ScreenMode{};  // chosen by SetupWindow, opened by InitDD
+inline platform::PixelDepth ScreenDepth = platform::PixelDepth::k16;
+
+inline platform::SurfacePtr ddsBack;     // 640 x 480, every frame is composed here
+inline platform::SurfacePtr ddsCapture;  // 640 x 480 copy of the screen for transitions
+inline platform::SurfacePtr ddsPreview;  // 192 x 144 song-select preview
+inline platform::SurfacePtr ddsBGA;      // BgaWidth x BgaHeight BGA composition
+
+inline platform::Rect WindowRect{};
+inline platform::Rect rcScreenSrc{0, 0, 640, 480};
+inline platform::Rect rcBGA{};
+inline platform::Rect rcBGAClear{};
+
+// The BGA area and the "sys" font cell, written by the skin reader.
+inline int32_t BgaWidth = 0;
+inline int32_t BgaHeight = 0;
+inline uint8_t SysCharW = 0;
+inline uint8_t SysCharH = 0;
+
+inline bool SurfacesLost = false;
+// Set when the lost display paused a running play, so that recovery resumes only that pause
+// (never a pause of the player's own or a chart stop).
+inline bool PausedForLostDisplay = false;
+
+inline double FPS = 0;
+inline int32_t FpsFrames = 0;
+inline int32_t FpsLastMs = 0;
+
+// The one-line status message shown over presented frames.
+struct OnScreenMessageState {
+  bool MessageShown = false;
+  std::string MessageText;
+  int32_t MessageStartMs = 0;
+};
+inline OnScreenMessageState OnScreenMessage{};
+
+// Fonts of the game window: the back buffer's text font and the message-log font. Filled by
+// the game window when it makes its fonts; until then a default face is used.
+inline const platform::TextFont* GameWindowFont = nullptr;
+inline const platform::TextFont* MessageLogFont = nullptr;
+
+// --- Hooks filled by the subsystems above ---------------------------------------------------
+
+inline std::function<int32_t()> GameStateHook = [] { return 0; };
+// Pauses a running, unpaused play with its sounds; true when it did pause.
+inline std::function<bool()> PauseForLostDisplay = [] { return false; };
+// Resumes the play paused by PauseForLostDisplay.
+inline std::function<void()> ResumeAfterLostDisplay = [] {};
+inline std::function<void()> ReloadSkinHook = [] {};           // the skin of `brd`, tables reset
+inline std::function<void()> ReloadSelectImagesHook = [] {};   // the song-select images
+inline std::function<void()> ReleaseSkinSurfacesHook = [] {};  // at TermDD
+inline std::function<void()> ReleaseChartImagesHook = [] {};   // at TermDD
+inline std::function<void()> SoundQuitHook = [] {};           // DSQuit at ReleaseDirectX
+inline std::function<void(int)> EndProgramHook;                // default: std::exit
+
+// --- Operations ------------------------------------------------------------------------------
+
+bool DXInit();
+void SaveWindowRect(bool unused);
+void SetupWindow();
+void InitDD();
+void CreateSurfaces();
+void PresentFrame(bool forceNoVSync, bool noOverlay);
+bool CheckLostSurfaces();
+void TermDD();
+void ReleaseDirectX();
+
+// The overlay message after elapsedMs since it was set, one frame's trimming applied: past one
+// second it loses its first n - 1 characters, n = (elapsed - 1000) \ 100; so at 1250 ms a
+// message loses one character per frame, at 1350 ms two.
+std::string TrimOverlayMessage(std::string_view text, int32_t elapsedMs);
+
+// Draws laid-out message-log lines on target (the back buffer when nullptr) in the message-log
+// font.
+void DrawMessageLogLines(const std::vector<core::BootLogDrawLine>& lines, platform::Surface* target);
+
+// Fills core's message-log drawing hook with text on ddsBack (called at start-up).
+void InstallScreenHooks();
+
+// Back to the start-up state (tests); drops every surface.
+void ResetScreen();
+
+}  // namespace media

@@ -1,0 +1,171 @@
+// The real display: one SDL window, one renderer, one streaming texture the size of the
+// picture. Full screen is the desktop's full screen with the 4:3 picture letterboxed.
+#include <SDL.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/display.h"
+
+namespace platform {
+namespace {
+
+class SdlDisplay final : public Display {
+ public:
+  explicit SdlDisplay(std::string_view title) : title_(title) {}
+  ~SdlDisplay() override { Close(); }
+
+  bool Open(const DisplayMode& mode) override {
+    Close();
+    mode_ = mode;
+    std::string error;
+    if (!InitVideo(&error)) {
+      error_ = error;
+      return false;
+    }
+    const int w = mode.windowed && mode.halfSize ? 320 : 640;
+    const int h = mode.windowed && mode.halfSize ? 240 : 480;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!mode.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w,
+                               h, flags);
+    if (!window_) {
+      error_ = SDL_GetError();
+      return false;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (mode.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      error_ = SDL_GetError();
+      Close();
+      return false;
+    }
+    vsync_ = mode.vsync;
+    // The half-size window shrinks the picture: smooth it rather than drop every other line.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_AddEventWatch(&SdlDisplay::WatchResets, this);
+    watching_ = true;
+    lost_ = false;
+    return true;
+  }
+
+  void Close() override {
+    if (watching_) SDL_DelEventWatch(&SdlDisplay::WatchResets, this);
+    watching_ = false;
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  bool IsOpen() const override { return renderer_ != nullptr; }
+  const DisplayMode& Mode() const override { return mode_; }
+
+  bool Present(const Surface& back, const Rect& srcIn, const PresentOptions& options) override {
+    if (!renderer_ || lost_) return false;
+    Rect src = srcIn;
+    if (src.IsZero()) src = back.Bounds();
+    if (src.left < 0 || src.top < 0 || src.left >= src.right || src.top >= src.bottom ||
+        src.right > back.Width() || src.bottom > back.Height()) {
+      return false;
+    }
+    if (mode_.windowed && !options.blit) return false;  // no flip chain in a window
+    if (!texture_ || textureW_ != src.Width() || textureH_ != src.Height()) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   src.Width(), src.Height());
+      if (!texture_) return false;
+      textureW_ = src.Width();
+      textureH_ = src.Height();
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+      lost_ = true;  // the renderer lost its textures
+      return false;
+    }
+    ConvertToXrgb(back, src, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(texture_);
+    if (options.waitVBlank != vsync_) {
+      SDL_RenderSetVSync(renderer_, options.waitVBlank ? 1 : 0);
+      vsync_ = options.waitVBlank;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const Rect d = LetterboxRect(src.Width(), src.Height(), ow, oh);
+    const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, &dst) != 0) return false;
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  bool TestCooperativeLevel() override { return renderer_ != nullptr && !lost_; }
+
+  bool RestoreAllSurfaces() override {
+    if (!renderer_) return false;
+    // Textures do not survive a device reset: make it again on the next present.
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    lost_ = false;
+    return true;
+  }
+
+  Rect WindowScreenRect() override {
+    if (!window_) return Rect{};
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return Rect{x, y, x + w, y + h};
+  }
+
+  void SetTitle(std::string_view title) override {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
+  void Show(bool visible) override {
+    if (!window_) return;
+    visible ? SDL_ShowWindow(window_) : SDL_HideWindow(window_);
+  }
+
+  std::string LastError() const override { return error_; }
+
+ private:
+  static int WatchResets(void* self, SDL_Event* e) {
+    if (e->type == SDL_RENDER_DEVICE_RESET || e->type == SDL_RENDER_TARGETS_RESET) {
+      static_cast<SdlDisplay*>(self)->lost_ = true;
+    }
+    return 0;
+  }
+
+  std::string title_;
+  std::string error_;
+  DisplayMode mode_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int32_t textureW_ = 0;
+  int32_t textureH_ = 0;
+  bool vsync_ = true;
+  bool watching_ = false;
+  std::atomic<bool> lost_{false};
+};
+
+}  // namespace
+
+bool InitVideo(std::string* error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  if (error) *error = SDL_GetError();
+  return false;
+}
+
+std::unique_ptr<Display> CreateSdlDisplay(std::string_view title) {
+  return std::make_unique<SdlDisplay>(title);
+}
+
+}  // namespace platform

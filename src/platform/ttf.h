@@ -1,0 +1,65 @@
+// GDI-style text on surfaces: fonts found by face name through fontconfig and drawn with
+// SDL2_ttf. Characters the face lacks (Japanese titles in a Latin face) come from the Japanese
+// fallback face (IPAGothic), so downloaded charts' names always show.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/surface.h"
+
+namespace platform {
+
+// What a LOGFONT says about a font.
+struct FontSpec {
+  std::string face{};   // UTF-8; empty leaves the choice to the system (a Japanese-capable face)
+  int32_t height = 12;  // cell height in pixels, as a positive LOGFONT height
+  int32_t weight = 0;   // 0 or 400 normal, 700 bold
+  bool italic = false;
+};
+
+class TextFont {
+ public:
+  // nullptr when neither the face nor any fallback can be opened.
+  static std::unique_ptr<TextFont> Create(const FontSpec& spec);
+  ~TextFont();
+  TextFont(const TextFont&) = delete;
+  TextFont& operator=(const TextFont&) = delete;
+
+  const FontSpec& Spec() const { return spec_; }
+  int32_t LineHeight() const;
+  int32_t TextWidth(std::string_view utf8) const;
+  // The file the face was found in (for the log).
+  const std::string& FacePath() const;
+
+  struct Impl;
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  TextFont(FontSpec spec, std::unique_ptr<Impl> impl);
+  FontSpec spec_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// DrawText flags, with GDI's values.
+inline constexpr uint32_t kTextCenter = 0x1;
+inline constexpr uint32_t kTextRight = 0x2;
+inline constexpr uint32_t kTextWordBreak = 0x10;
+inline constexpr uint32_t kTextSingleLine = 0x20;
+inline constexpr uint32_t kTextExpandTabs = 0x40;
+inline constexpr uint32_t kTextNoPrefix = 0x800;
+
+// Draws text into rect of the surface, clipped to rect: one line with kTextSingleLine, else
+// lines broken at "\n" and, with kTextWordBreak, at blanks where a line passes the width.
+// background, when given, fills each line's text extent first (the opaque background mode).
+// Returns the height of the drawn text.
+int32_t DrawSurfaceText(Surface& surface, const TextFont& font, Rect rect, std::string_view utf8,
+                        Rgb color, uint32_t flags, const Rgb* background = nullptr);
+
+// The surface's own text output at (x, y) in its font and foreground colour, transparent
+// behind the text. Nothing is drawn when the surface has no font.
+void DrawTextAt(Surface& surface, int32_t x, int32_t y, std::string_view utf8);
+
+}  // namespace platform
