@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/keymap.h"
 #include "core/settings.h"
+#include "media/sound.h"
 #include "platform/numbers.h"
 #include "play/engine_links.h"
 #include "play/judge.h"
@@ -110,7 +111,12 @@ void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
   }
   std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
   int32_t volume = KeySoundVolume(TransitionEffect, TransitionStartMs, core::NowMs);
-  if (KeyHooks.PlaySound) KeyHooks.PlaySound(key, volume);
+  if (KeyHooks.PlaySound) {
+    KeyHooks.PlaySound(key, volume);
+  } else if (media::SoundPtr sound = media::ChartSounds.item(key)) {
+    sound->CurrentVolume(volume);
+    sound->bufferPlay(true, 0);
+  }
 }
 
 void StopChartSound(int32_t id) {
@@ -119,7 +125,11 @@ void StopChartSound(int32_t id) {
   std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
   // The sound looked up is the one that is stopped: a course sound is never under "#" & id.
   if (!SoundLoaded(key)) return;
-  if (KeyHooks.StopSound) KeyHooks.StopSound(key);
+  if (KeyHooks.StopSound) {
+    KeyHooks.StopSound(key);
+  } else if (media::SoundPtr sound = media::ChartSounds.item(key)) {
+    sound->bufferStop();
+  }
 }
 
 void ResetPlayKeys() { KeyHooks = PlayKeyHooks{}; }

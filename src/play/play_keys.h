@@ -34,9 +34,8 @@ int32_t KeySoundVolume(int32_t transition, int32_t transitionStartMs, int32_t no
 // "#35", or "c2#35" for course song 2.
 std::string ChartSoundKey(int32_t id, bool course, int32_t courseSong);
 
-// What the play keys need of the sound collections and the skin, beyond the lookups of
-// links::Sounds (SoundLoaded, LoadWav). The shell fills them at start-up; the defaults play
-// nothing.
+// What the play keys need beyond the lookups of links::Sounds (SoundLoaded, LoadWav). Left
+// empty, the sounds play and stop in media::ChartSounds and the skin is not told.
 struct PlayKeyHooks {
   // Sets the sound's volume (hundredths of a decibel) and plays it from its start.
   std::function<void(const std::string& key, int32_t volume)> PlaySound;

@@ -1,4 +1,5 @@
 // Saving and loading replay files around a play.
+#include <algorithm>
 #include <cmath>
 
 #include "chart/chart_model.h"

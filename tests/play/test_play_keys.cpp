@@ -16,6 +16,7 @@
 #include "play/play_keys.h"
 #include "play/play_state.h"
 #include "play/replay.h"
+#include "play_fixture.h"
 
 namespace play {
 namespace {
@@ -257,3 +258,60 @@ TEST_F(PlayKeysTest, StopInCourseModeOnlyWithCourseLoadMode2) {
 
 }  // namespace
 }  // namespace play
+
+namespace playtest {
+namespace {
+
+class PlayKeysOnAChart : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    core::ResetKeyMap();
+    core::KeyMap[44] = 11;  // Z
+    core::Config.UserRec = true;
+    play::PrepareReplayForPlay();
+    // 120 BPM: 0.096 positions per ms. Notes on lane 11 at 96 and 110.
+    ChartBuilder().Note(96, 11, 5).Note(110, 11, 6).Finish();
+    StartClock(0);
+  }
+};
+
+TEST_F(PlayKeysOnAChart, PressJudgesTheArmedNoteAndRecordsItsTiming) {
+  At(500);  // position 48: the note at 96 is 48 ahead and gets armed
+  play::UpdatePlayClock();
+  play::ArmLaneNotes();
+  play::JudgeLateNotes();  // the armed note lends its sound to the lane
+  ASSERT_EQ(play::Lanes[11].LaneNextNote, 0);
+
+  At(1010);  // position 96.96: 0.96 late, a PERFECT
+  play::UpdatePlayClock();
+  play::PlayKeyDown(44);
+  EXPECT_TRUE(chart::ChartObjects[0].Judged);
+  EXPECT_EQ(play::Stats[0].JudgeCounts[0], 1);
+  // The next note (110) is still ahead: the lane waits for it to be armed.
+  EXPECT_EQ(play::Lanes[11].LaneNextNote, -1);
+  EXPECT_EQ(sounds.played, std::vector<std::string>{"#5"});
+  ASSERT_EQ(play::ReplayEventCount, 1);
+  const play::ReplayKeyRecord& r = play::ReplayBuffer[0];
+  EXPECT_EQ(r.Code, 11);
+  EXPECT_EQ(r.Pos, 97);
+  EXPECT_NEAR(r.Value, 0.96f, 1e-4);
+  EXPECT_EQ(r.Colour, play::kColourPerfect);
+}
+
+TEST_F(PlayKeysOnAChart, FailedPlayJudgesNothingButStillSounds) {
+  At(500);
+  play::UpdatePlayClock();
+  play::ArmLaneNotes();
+  play::JudgeLateNotes();  // the armed note lends its sound to the lane
+  play::Failed = true;
+  At(1010);
+  play::UpdatePlayClock();
+  play::PlayKeyDown(44);
+  EXPECT_FALSE(chart::ChartObjects[0].Judged);
+  EXPECT_EQ(play::Lanes[11].LaneNextNote, 0);
+  EXPECT_EQ(play::ReplayBuffer[0].Colour, play::kColourNone);
+}
+
+}  // namespace
+}  // namespace playtest

@@ -49,7 +49,7 @@ TEST_F(RankingTest, EntersAtFirstAndLastPlace) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"TOP", "P1", "P2", "P3", "P4", "P5", "P6", "P7",
                                                "P8", "P9"}));
   PlayerName = "LAST";
-  Stats[0].Score = 150;
+  Stats[0].Score = 250;  // above P9's 200
   EXPECT_EQ(UpdateRanking(), 9);
   EXPECT_EQ(RankingTable[9].Name, "LAST");
   EXPECT_EQ(RankingTable[8].Name, "P8");
@@ -62,7 +62,7 @@ TEST_F(RankingTest, TiesDoNotDisplace) {
   EXPECT_EQ(RankingTable[9].Name, "P10");
 
   // The play's 64-bit score and the stored 32-bit one of the same play are a tie.
-  RankingTable[0].Score = static_cast<float>(100000.3);
+  for (RankingEntry& e : RankingTable) e.Score = static_cast<float>(100000.3);
   Stats[0].Score = 100000.3;
   EXPECT_EQ(FindRankingPlace(static_cast<float>(Stats[0].Score)), -1);
   EXPECT_EQ(UpdateRanking(), -1);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
@@ -105,6 +107,42 @@ TEST_F(ReplayFilesTest, LoadRestoresTheRecordedOptions) {
   EXPECT_TRUE(OptPressure);
   EXPECT_TRUE(OptExRandom);
   EXPECT_FALSE(OptRandom);
+}
+
+TEST_F(ReplayFilesTest, RecordedSpeedsFromOutsideAreMadeSafe) {
+  AddReplayKeyRecord(kReplayEnd, 400, 0, 0);
+  ASSERT_TRUE(SaveUserRec(path));
+  std::vector<uint8_t> saved = ReadBytes(path);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Row {
+    float hiSpeed, playSpeed;
+    bool combo, random;
+    float actHiSpeed, realHiSpeed;
+  };
+  const Row rows[] = {
+      {-1, 1.0f, true, false, 2.0f, 1.0f},     // combo-linked
+      {2.5f, 1.5f, false, false, 2.5f, 1.5f},  // as recorded
+      {0, 100, false, true, 2.0f, 3.0f},       // random; play speed at its top
+      {-3, 0, false, true, 2.0f, 0.25f},       // no such hi-speed; play speed at its bottom
+      {nan, nan, false, true, 2.0f, 1.25f},    // no numbers: random, play speed kept
+  };
+  for (const Row& r : rows) {
+    std::vector<uint8_t> b = saved;
+    std::memcpy(&b[kReplayResultOffset + 18], &r.hiSpeed, 4);
+    std::memcpy(&b[kReplayResultOffset + 22], &r.playSpeed, 4);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
+    core::Config.ActHiSpeed = {2.0f, 2.0f};
+    core::Config.RandomHiSpeed = {false, false};
+    core::Config.RealHiSpeed = 1.25f;
+    Stats[0].ComboHiSpeed = Stats[1].ComboHiSpeed = false;
+    ASSERT_TRUE(LoadUserRec(path));
+    EXPECT_EQ(Stats[1].ComboHiSpeed, r.combo) << r.hiSpeed;
+    EXPECT_EQ(core::Config.RandomHiSpeed[1], r.random) << r.hiSpeed;
+    EXPECT_FLOAT_EQ(core::Config.ActHiSpeed[1], r.actHiSpeed) << r.hiSpeed;
+    EXPECT_FLOAT_EQ(core::Config.RealHiSpeed, r.realHiSpeed) << r.playSpeed;
+    EXPECT_GT(PlayClock.UnitsPerMs, 0) << r.playSpeed;
+  }
 }
 
 TEST_F(ReplayFilesTest, AnotherChartsOrADamagedReplayGivesNoPlayback) {

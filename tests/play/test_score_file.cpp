@@ -191,7 +191,7 @@ TEST(ScoreFileNames, ExtensionOfTheFileNamePartOnly) {
       {"/songs/Foo/bar.bms", "/songs/Foo/bar.ksd"},
       {"/songs/v1.0/bar", "/songs/v1.0/bar.ksd"},
       {"/songs/v1.0/bar.BME", "/songs/v1.0/bar.ksd"},
-      {"/songs/a.b.c.bml", "/songs/a.b.ksd"},
+      {"/songs/a.b.c.bml", "/songs/a.b.c.ksd"},
       {"bar", "bar.ksd"},
   };
   for (const Row& r : rows) EXPECT_EQ(ScoreFileName(r.chart), r.score) << r.chart;
