@@ -1,5 +1,6 @@
 #include "play/headless_play.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "chart/bms_reader.h"
@@ -124,13 +125,17 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
     mixedFrames = target;
   };
   bool stoppedByCap = false;
+  const int64_t maxFrames =
+      options.MaxFrames > 0
+          ? options.MaxFrames
+          : (2 * static_cast<int64_t>(std::max(0, chart::SongLengthMs)) + 300000) / frameMs;
   Hooks.PresentFrame = [&] {
     media::PresentFrame(false, true);
     if (options.BetweenFrames) options.BetweenFrames(core::GetTime());
     ++result.Frames;
     clock.Advance(static_cast<uint32_t>(frameMs));
     mixUpTo(clock.NowMs());
-    if (result.Frames >= options.MaxFrames && !StopRequest) {
+    if (result.Frames >= maxFrames && !StopRequest) {
       stoppedByCap = true;
       StopRequest = true;
     }

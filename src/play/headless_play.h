@@ -16,8 +16,9 @@ struct HeadlessPlayOptions {
   // Runs where the frame presentation dispatches messages: key presses go here. nowMs is the
   // time of the frame just drawn.
   std::function<void(int32_t nowMs)> BetweenFrames;
-  // A chart that never ends by itself (a tempo of 0) is stopped after this many frames.
-  int64_t MaxFrames = 2000000;
+  // A chart that never ends by itself (a tempo of 0) is stopped after this many frames;
+  // 0: after twice the chart's length plus five minutes of play time.
+  int64_t MaxFrames = 0;
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
 };

@@ -291,3 +291,48 @@ TEST_F(PlayFrameTest, TransitionsAndMessageAgeWithoutDrawing) {
 
 }  // namespace
 }  // namespace playtest
+
+namespace playtest {
+namespace {
+
+// A course song change: the next song's header, judge windows and BGA state; the sounds of
+// the song before are released; the EX score of the song that ended is kept. Course sounds
+// missing ahead of the clock are loaded by their own key.
+TEST_F(PlayFrameTest, CourseSongChange) {
+  ChartBuilder().Add(96, -2, 1).Note(200, 11, 5).Finish();
+  chart::CourseMode = true;
+  chart::CourseSongIndex = 0;
+  chart::ChartHeader song1;
+  song1.Title = "second";
+  song1.Artist = "b";
+  song1.Rank = 0;
+  play::FrameHook.CourseSong = [&](int32_t i) { return i == 1 ? &song1 : nullptr; };
+  std::vector<std::string> released, loaded;
+  play::links::Sounds.ReleaseExceptPlayingLike = [&](const std::string& p) { released.push_back(p); };
+  play::links::Sounds.LoadLike = [&](const std::string& p) { loaded.push_back(p); };
+  play::links::Sounds.SoundLoaded = [](const std::string& key) { return key != "c1#5"; };
+  Stats[0].JudgeCounts = {3, 2, 0, 0, 0};
+  play::BgaBaseId = 7;
+  StartClock(0);
+  FrameAt(1000);  // 96: the change
+  EXPECT_EQ(play::CourseSongExScore[0], 8);
+  EXPECT_EQ(chart::CourseSongIndex, 1);
+  EXPECT_EQ(chart::CurrentChart.Title, "second");
+  EXPECT_EQ(chart::JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
+  EXPECT_EQ(play::BgaBaseId, -1);
+  EXPECT_EQ(play::MessageText, "Song: [2] second / b");
+  EXPECT_EQ(released, (std::vector<std::string>{"c0[#]*"}));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"c1[#]5"})) << "the note at 200 is within 120";
+
+  // A change to a song that does not exist changes nothing.
+  ResetAll();
+  SetUp();
+  ChartBuilder().Add(96, -2, 9).Finish();
+  chart::CourseMode = true;
+  StartClock(0);
+  FrameAt(1000);
+  EXPECT_EQ(chart::CourseSongIndex, 0);
+}
+
+}  // namespace
+}  // namespace playtest

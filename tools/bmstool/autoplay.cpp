@@ -62,8 +62,6 @@ int Autoplay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: bmstool autoplay CHART OUT.wav [--frame-ms N]\n");
     return 2;
   }
-  // A chart that never ends (a tempo of 0) stops after an hour of play time.
-  options.MaxFrames = 3600000 / options.FrameMs;
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(paths[0], options);
   if (!r.Error.empty() && r.Frames == 0) {
     std::fprintf(stderr, "%s\n", r.Error.c_str());
