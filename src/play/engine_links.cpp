@@ -46,7 +46,7 @@ void LoadWav(int32_t id) {
   if (chart::CourseMode) {
     // Course sounds load on demand by their own key ("c1#35"): loading by identifier would
     // find nothing during a course play and only repeat its message every frame.
-    if (id > 0 && id < kSoundIdCount && chart::WavDefined[static_cast<size_t>(id)]) {
+    if (id > 0 && id < chart::kIdCount && chart::WavDefined[static_cast<size_t>(id)]) {
       ChartSoundsLoadLike("c" + std::to_string(chart::CourseSongIndex) + "[#]" + std::to_string(id));
     }
     return;

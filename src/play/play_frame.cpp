@@ -19,6 +19,7 @@
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "platform/numbers.h"
+#include "platform/pump.h"
 
 namespace play {
 
@@ -379,7 +380,9 @@ void SmoothTimerProc(bool fromTimer) {
       }
     }
   }
-  if (fromTimer && (StopRequest || !Playing) && Hooks.KillSmoothTimer) Hooks.KillSmoothTimer();
+  if (fromTimer && (StopRequest || !Playing)) {
+    platform::KillWindowTimer(platform::kGameWindow, kSmoothTimerId);
+  }
 }
 
 void RandomizeIncomingNotes() {

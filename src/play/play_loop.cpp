@@ -16,7 +16,11 @@
 #include "play/play_frame.h"
 #include "play/play_state.h"
 #include "play/replay.h"
+#include "media/input.h"
+#include "media/screen.h"
 #include "platform/numbers.h"
+#include "platform/pump.h"
+#include "platform/surface.h"
 
 namespace play {
 
@@ -54,6 +58,14 @@ void ResetHiSpeedLinks() {
       core::Config.ActHiSpeed[p] = 1.0f;
       Stats[p].HiSpeedTarget = 0;
     }
+  }
+}
+
+void CaptureBackBuffer() {
+  if (Hooks.CaptureBackBuffer) {
+    Hooks.CaptureBackBuffer();
+  } else if (media::ddsBack && media::ddsCapture) {
+    media::ddsCapture->BltFast(0, 0, *media::ddsBack, platform::Rect{0, 0, 640, 480}, platform::kBltWait);
   }
 }
 
@@ -123,7 +135,9 @@ void ShowMessage(const std::string& text) {
 
 void ClearKeyState() {
   for (auto& l : Lanes) l.LaneHeld = false;
-  if (Hooks.ClearKeyDownFlags) Hooks.ClearKeyDownFlags();
+  for (size_t code = 0; code <= 400 && code < media::KeyDownFlags.size(); ++code) {
+    media::KeyDownFlags[code] = false;
+  }
 }
 
 void EndPlayAfterFade() {
@@ -186,7 +200,7 @@ void PlayLoop() {
   core::WriteLog("  playloop start");
   // 3. The loading screen shatters into the play screen.
   links::PlaySystemSound("SONGREADY");
-  if (Hooks.CaptureBackBuffer) Hooks.CaptureBackBuffer();
+  CaptureBackBuffer();
   TransitionEffect = kTransitionTileShatter;
   TransitionStartMs = core::GetTime();
   ExitAfterTransition = 0;
@@ -200,7 +214,8 @@ void PlayLoop() {
   bool timerStarted = false;
   if (!StopRequest) {
     // 7. Easing timer; linked hi-speeds start from 1.
-    if (Hooks.StartSmoothTimer) Hooks.StartSmoothTimer();
+    platform::SetWindowTimer(platform::kGameWindow, kSmoothTimerId, 1,
+                             [](platform::WindowHandle, uint32_t) { SmoothTimerProc(true); });
     timerStarted = true;
     ResetHiSpeedLinks();
     // 8.
@@ -220,7 +235,7 @@ void PlayLoop() {
       if (c.NextObject >= chart::ObjectCount && TransitionEffect == kTransitionNone) {
         if (EndlessPlay) {
           // The next chart's tile shatter starts from this picture.
-          if (Hooks.CaptureBackBuffer) Hooks.CaptureBackBuffer();
+          CaptureBackBuffer();
           break;
         }
         TransitionStartMs = core::NowMs;
@@ -240,7 +255,7 @@ void PlayLoop() {
   }
   // 11.
   core::WriteLog("playloop end");
-  if (timerStarted && Hooks.KillSmoothTimer) Hooks.KillSmoothTimer();
+  if (timerStarted) platform::KillWindowTimer(platform::kGameWindow, kSmoothTimerId);
   // 12. The replay ends where the play ended.
   if (ReplayRecording()) AddReplayKeyRecord(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
   // 13.

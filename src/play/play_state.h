@@ -140,6 +140,10 @@ inline int32_t& MessageStartMs = media::OnScreenMessage.MessageStartMs;
 
 // ---- routines ---------------------------------------------------------------------------
 
+// Window timer 2 of the game window: every 1 ms (10 ms in practice) during a play it eases the
+// shown values.
+inline constexpr uint32_t kSmoothTimerId = 2;
+
 // Resets the per-play state and loads the skin of the chart's play mode.
 void InitPlayState();
 // Runs the READY intro and then one PlayFrame per frame until the play ends.
@@ -195,18 +199,10 @@ struct PlayHooks {
   std::function<void(const std::string& text, int32_t x, int32_t y)> DrawSysText;
   // Presents a frame and dispatches messages, timers and keys (media). Default: nothing.
   std::function<void()> PresentFrame;
-  // Copies the back buffer to the capture surface. Default: nothing.
+  // Copies the back buffer to the capture surface. Default: the screen's surfaces.
   std::function<void()> CaptureBackBuffer;
   // Builds the tile table of the shatter transition. Default: nothing.
   std::function<void()> BuildShatterTiles;
-  // Plays an interface sound of SystemSounds from its start ("SONGREADY", "FADE",
-  // "FAILED"). Default: nothing.
-  std::function<void(const std::string& key)> PlaySystemSound;
-  // Starts / kills window timer 2 (1 ms, SmoothTimerProc). Default: nothing.
-  std::function<void()> StartSmoothTimer;
-  std::function<void()> KillSmoothTimer;
-  // Clears the key-down flags of input codes 0..400 (media). Default: nothing.
-  std::function<void()> ClearKeyDownFlags;
   // Shows the fatal-error box and ends the program (shell). Default: prints and exits.
   std::function<void(const std::string& title, const std::string& text)> FatalExit;
   // Sets the window caption. Default: nothing.

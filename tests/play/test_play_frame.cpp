@@ -81,15 +81,18 @@ TEST_F(PlayFrameTest, ReplayEventsByCode) {
   core::Config.ShowRec = true;
   play::ReplayBuffer.assign(10, {});
   play::ReplayBuffer[0] = {.Pos = 10, .Code = play::kReplayHiSpeed1P, .Value = 250};
-  play::ReplayBuffer[1] = {.Pos = 20, .Code = 11, .Value = 0};
+  play::ReplayBuffer[1] = {.Pos = 20, .Code = 11, .Value = 5};  // judged with its value
   play::ReplayBuffer[2] = {.Pos = 200, .Code = -11, .Value = 0};
   play::ReplayEventCount = 3;
   StartClock(0);
   FrameAt(150);  // 14.4
   EXPECT_FLOAT_EQ(core::Config.ActHiSpeed[0], 2.5f);
   for (int lane = 11; lane <= 29; ++lane) EXPECT_FALSE(Lanes[lane].LaneHeld) << lane;
-  FrameAt(300);  // 28.8
+  Lanes[11].LaneNextNote = 0;  // the note at 960 is far away: only the recorded 5 counts
+  FrameAt(300);                // 28.8
   EXPECT_TRUE(Lanes[11].LaneHeld);
+  EXPECT_EQ(Stats[0].LastJudge, play::kJudgeGreat);
+  EXPECT_EQ(Lanes[11].LaneNextNote, -1);
   FrameAt(2500);
   EXPECT_FALSE(Lanes[11].LaneHeld);
   EXPECT_EQ(play::ReplayCursor, 3);
