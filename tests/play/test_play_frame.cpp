@@ -76,7 +76,7 @@ TEST_F(PlayFrameTest, HeldLongNotesEndAtTheirEndOnEveryLane) {
 // Replay playback: setting events set the setting and press no lane; lane events press and
 // release through the channel map.
 TEST_F(PlayFrameTest, ReplayEventsByCode) {
-  ChartBuilder().Note(960, 11).Finish();
+  ChartBuilder().Note(40, 11).Finish();
   for (int c = 0; c < 100; ++c) chart::ChannelRemap[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
   core::Config.ShowRec = true;
   play::ReplayBuffer.assign(10, {});
@@ -88,8 +88,7 @@ TEST_F(PlayFrameTest, ReplayEventsByCode) {
   FrameAt(150);  // 14.4
   EXPECT_FLOAT_EQ(core::Config.ActHiSpeed[0], 2.5f);
   for (int lane = 11; lane <= 29; ++lane) EXPECT_FALSE(Lanes[lane].LaneHeld) << lane;
-  Lanes[11].LaneNextNote = 0;  // the note at 960 is far away: only the recorded 5 counts
-  FrameAt(300);                // 28.8
+  FrameAt(300);  // 28.8: the note at 40 is 11.2 away, but the recorded 5 counts
   EXPECT_TRUE(Lanes[11].LaneHeld);
   EXPECT_EQ(Stats[0].LastJudge, play::kJudgeGreat);
   EXPECT_EQ(Lanes[11].LaneNextNote, -1);
