@@ -146,6 +146,12 @@ SoundBufferPtr DSCreateBuffer(std::string& path, BufferDesc& desc) {
     }
   }
 
+  if (!DSObject) {
+    // Running silent: nothing is decoded for a buffer that cannot exist.
+    core::DebugLog("- " + DSErrorText(kDsErrUninitialized));
+    return nullptr;
+  }
+
   desc.format = ReadRiffFormat(path);
   desc.bufferBytes = static_cast<uint32_t>(RiffDataSize);
   desc.flags = kSoundBufferFlags;
@@ -188,21 +194,50 @@ SoundBufferPtr DSCreateBuffer(std::string& path, BufferDesc& desc) {
     }
   }
 
+  // 24- and 32-bit PCM and more than two channels are sound formats the mixer does not hold;
+  // the platform loader brings them to 16-bit stereo.
+  if (f.formatTag == kWaveFormatPcm &&
+      (f.bitsPerSample == 24 || f.bitsPerSample == 32 || f.channels > 2)) {
+    platform::DecodedPcm wide;
+    std::string why;
+    int32_t err = kDsErrBadFormat;
+    if (platform::DecodeWaveFile(RiffFileBytes, wide, &why)) {
+      buffer = platform::CreateSoundBuffer(DSObject->GetMixer(), wide.format, wide.bytes, &err);
+    }
+    RiffFileBytes.clear();
+    if (buffer) {
+      desc.format = FromPcm(wide.format);
+      desc.bufferBytes = static_cast<uint32_t>(wide.bytes.size());
+      core::DebugLog("> " + std::to_string(f.samplesPerSec) + "Hz " +
+                     std::to_string(f.bitsPerSample) + "bits " + std::to_string(f.channels) +
+                     "ch, played as 16bits " + std::to_string(desc.format.channels) + "ch");
+      core::DebugLog("+ Done", -1);
+    } else {
+      core::DebugLog("- " + DSErrorText(err), -1);
+    }
+    return buffer;
+  }
+
   // PCM: the buffer holds exactly the description's size; what the data chunk lacks is
   // silence, and nothing is read past the data the file has.
-  std::vector<uint8_t> block(desc.bufferBytes, 0);
-  const size_t have = std::min<size_t>(block.size(), static_cast<size_t>(RiffDataSize));
-  if (have > 0 && RiffDataOffset + have <= RiffFileBytes.size()) {
-    std::memcpy(block.data(), RiffFileBytes.data() + RiffDataOffset, have);
-  } else if (have > 0) {
-    core::DebugLog("> ERROR while file reading 'data' chunk");
+  const size_t have = std::min<size_t>(desc.bufferBytes, static_cast<size_t>(RiffDataSize));
+  const bool inFile = RiffDataOffset + have <= RiffFileBytes.size();
+  if (have > 0 && !inFile) core::DebugLog("> ERROR while file reading 'data' chunk");
+  std::span<const uint8_t> data;
+  std::vector<uint8_t> block;
+  if (inFile && have == desc.bufferBytes) {
+    data = std::span<const uint8_t>(RiffFileBytes.data() + RiffDataOffset, have);  // no copy
+  } else {
+    block.assign(desc.bufferBytes, 0);
+    if (inFile) std::memcpy(block.data(), RiffFileBytes.data() + RiffDataOffset, have);
+    data = block;
   }
-  RiffFileBytes.clear();
   int32_t err = kDsErrUninitialized;
   if (DSObject) {
     const platform::PcmFormat pcm{f.channels, f.samplesPerSec, f.bitsPerSample};
-    buffer = platform::CreateSoundBuffer(DSObject->GetMixer(), pcm, block, &err);
+    buffer = platform::CreateSoundBuffer(DSObject->GetMixer(), pcm, data, &err);
   }
+  RiffFileBytes.clear();
   if (!buffer) core::DebugLog("- " + DSErrorText(err));
   core::DebugLog("> " + std::to_string(f.samplesPerSec) + "Hz " + std::to_string(f.bitsPerSample) +
                  "bits " + std::to_string(f.channels) + "ch " + std::to_string(f.avgBytesPerSec) +
@@ -323,8 +358,9 @@ MpegLocation LocateMpegAudio(std::span<const uint8_t> b) {
   loc.trace.push_back("> Format: " + std::to_string(loc.bitrate) + "kbps " +
                       std::to_string(loc.sampleRate) + "Hz " +
                       (loc.channels == 2 ? "Stereo" : "Mono"));
-  // An ID3v1 tag at the end is not audio; only a stretch of at least 128 bytes can hold one.
-  if (loc.audioLength >= 128 &&
+  // An ID3v1 tag at the end is not audio; it cannot overlap the frame header just read, so
+  // only audio of at least 4 + 128 bytes can end in one.
+  if (loc.audioLength >= 4 + 128 &&
       std::memcmp(b.data() + loc.audioStart + loc.audioLength - 128, "TAG", 3) == 0) {
     loc.audioLength -= 128;
   }

@@ -232,7 +232,6 @@ int32_t Mixer::GetPosition(int voice, uint32_t& bytePos) {
     frame = pub_[voice].frame.load(std::memory_order_relaxed);
   }
   bytePos = std::min(frame, v.frames - 1) * v.format.BlockAlign();
-  if (frame == 0) bytePos = 0;
   return kAudioOk;
 }
 
@@ -383,33 +382,44 @@ void Mixer::DrainCommands() {
 
 namespace {
 
+// Voices accumulate at 32768 times the sample scale, so interpolation stays in integers:
+// with a 15-bit fraction f, s0 * 32768 + (s1 - s0) * f fits 32 bits (at most 65535 * 32767 in
+// the product). Halfway between 0 and 100: 0 + 100 * 16384 = 1638400, which is 50 * 32768.
+constexpr float kAccScale = 32768.0f;
+
 // Adds n output frames of one voice starting at pos, for the run where every index read
 // (idx and idx + 1 when interpolating) lies inside the data.
 template <int kChannels, bool kInterpolate>
 void MixRun(float* __restrict acc, const int16_t* __restrict data, uint64_t& posRef,
             uint64_t step, float gain, size_t n) {
-  // The fraction keeps 31 bits so it converts as a signed integer (one instruction).
-  constexpr float kFrac = 1.0f / 2147483648.0f;
   uint64_t pos = posRef;
   // Hundreds of voices read hundreds of streams at once, more than the hardware prefetcher
   // follows; ask for the data a few cache lines ahead.
   __builtin_prefetch(data + (pos >> 32) * kChannels + 256);
-  for (size_t i = 0; i < n; ++i) {
-    if ((i & 31) == 0) __builtin_prefetch(data + (pos >> 32) * kChannels + 128);
-    const size_t idx = static_cast<size_t>(pos >> 32);
-    const int16_t* s = data + idx * kChannels;
-    float l, r;
-    if constexpr (kInterpolate) {
-      const float f = static_cast<float>(static_cast<int32_t>((pos & 0xFFFFFFFFu) >> 1)) * kFrac;
-      l = s[0] + (s[kChannels] - s[0]) * f;
-      r = kChannels == 2 ? s[1] + (s[kChannels + 1] - s[1]) * f : l;
-    } else {
-      l = s[0];
-      r = kChannels == 2 ? s[1] : l;
+  if constexpr (kInterpolate) {
+    for (size_t i = 0; i < n; ++i) {
+      if ((i & 31) == 0) __builtin_prefetch(data + (pos >> 32) * kChannels + 128);
+      const size_t idx = static_cast<size_t>(pos >> 32);
+      const int32_t f = static_cast<int32_t>((pos >> 17) & 0x7FFF);
+      const int16_t* s = data + idx * kChannels;
+      const float l = static_cast<float>(s[0] * 32768 + (s[kChannels] - s[0]) * f) * gain;
+      float r = l;
+      if constexpr (kChannels == 2) {
+        r = static_cast<float>(s[1] * 32768 + (s[kChannels + 1] - s[1]) * f) * gain;
+      }
+      acc[2 * i] += l;
+      acc[2 * i + 1] += r;
+      pos += step;
     }
-    acc[2 * i] += l * gain;
-    acc[2 * i + 1] += r * gain;
-    pos += step;
+  } else {
+    const float g = gain * kAccScale;
+    for (size_t i = 0; i < n; ++i) {
+      const int16_t* s = data + static_cast<size_t>(pos >> 32) * kChannels;
+      const float l = s[0] * g;
+      acc[2 * i] += l;
+      acc[2 * i + 1] += kChannels == 2 ? s[1] * g : l;
+      pos += step;
+    }
   }
   posRef = pos;
 }
@@ -486,7 +496,7 @@ void Mixer::MixChunk(size_t frames) {
 
 void Mixer::Mix(int16_t* out, size_t frames) {
   DrainCommands();
-  const float outGain = outputGain_.load(std::memory_order_relaxed);
+  const float outGain = outputGain_.load(std::memory_order_relaxed) / kAccScale;
   while (frames > 0) {
     const size_t n = std::min(frames, kChunkFrames);
     MixChunk(n);

@@ -58,7 +58,7 @@ struct PcmFormat {
 
 class Mixer {
  public:
-  static constexpr int kMaxVoices = 4096;
+  static constexpr int kMaxVoices = 8192;  // a whole course of key sounds with room to spare
   static constexpr size_t kQueueSize = 16384;  // power of two
   static constexpr uint32_t kOutputChannels = 2;
 

@@ -80,7 +80,17 @@ class GainVolume final : public MasterVolume {
 
 }  // namespace
 
+namespace {
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
 std::unique_ptr<MasterVolume> OpenAlsaMasterVolume() {
+  // A machine without a sound card is normal here (the output gain stands in); keep ALSA's
+  // complaints about it off the terminal.
+  snd_lib_error_set_handler(QuietAlsa);
+  struct Restore {
+    ~Restore() { snd_lib_error_set_handler(nullptr); }
+  } restore;
   snd_mixer_t* mixer = nullptr;
   if (snd_mixer_open(&mixer, 0) < 0) return nullptr;
   if (snd_mixer_attach(mixer, "default") < 0 ||

@@ -110,6 +110,19 @@ TEST_F(SoundLoadTest, OtherWaveFormatsGoThroughThePlatformLoader) {
   EXPECT_NEAR(out[1], -8192, 2);
   EXPECT_EQ(out[2], 0);
 
+  // 24-bit PCM: the top 16 bits are heard, give or take the converter's rounding.
+  // 0x123456 -> 0x1234, 0xFEDCBA -> 0xFEDC (-292).
+  SoundPtr wide = LoadBytes("wide.wav", Riff("WAVE", {Fmt(1, 1, 44100, 24),
+                                                      Chunk("data", "\x56\x34\x12\xBA\xDC\xFE")}));
+  ASSERT_TRUE(wide->Enabled());
+  EXPECT_EQ(wide->fmtBits(), 16);
+  EXPECT_EQ(wide->LengthB(), 4);
+  wide->bufferPlay(true, 0);
+  const auto heard = Pull(3);
+  EXPECT_NEAR(heard[0], 0x1234, 1);
+  EXPECT_NEAR(heard[1], -292, 1);
+  EXPECT_EQ(heard[2], 0);
+
   // A format nothing reads: no buffer.
   std::string odd = Le16(0x1234) + Le16(1) + Le32(44100) + Le32(88200) + Le16(2) + Le16(16);
   SoundPtr bad = LoadBytes("odd.wav", Riff("WAVE", {Chunk("fmt ", odd), Chunk("data", "abcd")}));

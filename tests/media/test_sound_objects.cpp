@@ -191,6 +191,23 @@ TEST_F(SoundObjectTest, AddReturnsTheStoredSoundForAKeyInAnyCase) {
   EXPECT_EQ(sounds.item("selectbgm"), nullptr);
 }
 
+TEST(SoundKeysTest, ChartKeysAndTheInterfaceSoundTable) {
+  EXPECT_EQ(media::ChartSoundKey(35), "#35");  // identifier "0Z"
+  EXPECT_EQ(media::CourseSoundKey(2, 35), "c2#35");
+  ASSERT_EQ(std::size(media::kSystemSoundFiles), 16u);
+  // The class sounds SS, S, A, B, C, D, E under the keys "5" to "11".
+  const char* classes[] = {"class_ss.wav", "class_s.wav", "class_a.wav", "class_b.wav",
+                           "class_c.wav",  "class_d.wav", "class_e.wav"};
+  media::tbcSounds sounds;
+  for (const auto& row : media::kSystemSoundFiles) sounds.Add(row.key)->FileName(row.file);
+  EXPECT_EQ(sounds.Count(), 16);  // no key twice
+  for (int k = 5; k <= 11; ++k) {
+    EXPECT_EQ(sounds.item(std::to_string(k))->FileName(), classes[k - 5]);
+  }
+  EXPECT_EQ(sounds.item("SELECTBGM")->FileName(), "select.wav");
+  EXPECT_EQ(sounds.item("PTSCOUNT")->FileName(), "ptscount.wav");
+}
+
 TEST(KeyLikeTest, PatternTable) {
   struct Row {
     const char* key;

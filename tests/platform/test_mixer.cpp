@@ -252,7 +252,7 @@ TEST(Mixer, PoolAndQueueSurviveMoreThanTheirSize) {
     for (auto& b : held) b->Play(false);
     EXPECT_EQ(m.ActiveVoiceCount(), Mixer::kMaxVoices);
     auto out = Pull(m, 1);
-    EXPECT_EQ(out[0], 4096);
+    EXPECT_EQ(out[0], Mixer::kMaxVoices);  // every voice adds its one sample of 1
     held.clear();
     EXPECT_EQ(m.ActiveVoiceCount(), 0);
   }
