@@ -299,6 +299,9 @@ ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
   CurrentChart.Artist.clear();
   CurrentChart.Genre.clear();
   CurrentChart.VolWav = 0;
+  // Tempo references are resolved at the end of each read, so each course song sees only its
+  // own #BPMxx definitions.
+  BpmTable.fill(0);
 
   const int32_t firstNew = ObjectCount;
   // Lines end with CR LF, LF or a lone CR; the first line counts like every other.

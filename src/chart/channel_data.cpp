@@ -66,17 +66,17 @@ bool ReadMeasure(std::string_view line, int32_t& measure) {
   return measure <= kMaxMeasureRead;
 }
 
-// The characters of a line that holds non-ASCII text, one view per code point.
-std::vector<std::string_view> SplitCharacters(std::string_view s) {
-  std::vector<std::string_view> chars;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    chars.push_back(s.substr(i, len));
-    i += len;
-  }
-  return chars;
+// Byte length of the UTF-8 character at s[i] (a malformed byte counts as one character).
+size_t CharLength(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  return i + len > s.size() ? 1 : len;
+}
+
+size_t CountCharacters(std::string_view s) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i)) ++count;
+  return count;
 }
 
 // Measure lengths a chart can mean; 0 leaves the 4/4 default, and a negative or huge factor
@@ -162,17 +162,14 @@ void ReadChannelText(std::string_view line, bool utf8) {
     return;
   }
 
-  std::vector<std::string_view> chars;
   std::string decodedData;
   const bool ascii = IsAscii(data);
-  if (!ascii) {
-    if (!utf8) {
-      decodedData = platform::Cp932ToUtf8(data);
-      data = decodedData;
-    }
-    chars = SplitCharacters(data);
+  if (!ascii && !utf8) {
+    decodedData = platform::Cp932ToUtf8(data);
+    data = decodedData;
   }
-  const size_t charCount = ascii ? data.size() : chars.size();
+  const size_t charCount = ascii ? data.size() : CountCharacters(data);
+  size_t at = 0;  // byte position of the next pair in non-ASCII data
   const size_t pairs = charCount / 2;  // a trailing odd character is ignored
   if (pairs == 0) return;
   const float step = 192.0f / static_cast<float>(pairs);
@@ -180,7 +177,6 @@ void ReadChannelText(std::string_view line, bool utf8) {
   const int32_t measurePos = measure * 192;
 
   for (size_t k = 0; k < pairs; ++k) {
-    std::string_view pair;
     int32_t value = 0;
     if (ascii) {
       const char a = data[2 * k], b = data[2 * k + 1];
@@ -191,7 +187,10 @@ void ReadChannelText(std::string_view line, bool utf8) {
         value = AsciiPairId(a, b);
       }
     } else {
-      const std::string_view a = chars[2 * k], b = chars[2 * k + 1];
+      const std::string_view a = data.substr(at, CharLength(data, at));
+      at += a.size();
+      const std::string_view b = data.substr(at, CharLength(data, at));
+      at += b.size();
       if (a == "0" && b == "0") continue;
       std::string text(a);
       text += b;

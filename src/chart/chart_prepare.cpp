@@ -184,7 +184,16 @@ bool BMSPrepare() {
     // b. Anything left on channel 8 (the reader resolves its own) becomes a tempo change; a
     // course song's #LNOBJ becomes active at its song change.
     if (object.Channel == kChannelTempoTable) ResolveTempoReferences(i, i + 1);
-    if (object.Channel == kChannelTempo) tempoChanges.push_back(i);
+    if (object.Channel == kChannelTempo) {
+      // A tempo object made without its exact tempo plays at its whole-number one; one that is
+      // not positive would freeze the play.
+      if (!(object.Bpm > 0)) object.Bpm = static_cast<float>(object.Value);
+      if (object.Bpm > 0) {
+        tempoChanges.push_back(i);
+      } else {
+        object.Channel = kChannelRemoved;
+      }
+    }
     if (object.Channel == kChannelSongChange && object.Value >= 0 &&
         static_cast<size_t>(object.Value) < LnObj.size() && LnObj[object.Value].On) {
       lnObjOn = true;

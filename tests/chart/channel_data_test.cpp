@@ -234,6 +234,16 @@ TEST_F(Channels, FourDimensionalSpeedFactors) {
   for (const auto& o : OnChannel(chart::kChannelMeasureLine)) EXPECT_EQ(o.SpeedFactor, 1.0f);
 }
 
+TEST_F(Channels, EachCourseSongUsesItsOwnTempoTable) {
+  chart::BMSInit();
+  chart::BMSReadText(Chart({"#BPM01 200", "#00108:01"}), "/c/a.bms");
+  chart::BMSReadText(Chart({"#BPM01 90", "#BPM02 95", "#00208:01", "#00308:03"}), "/c/b.bms");
+  chart::BMSReadText(Chart({"#00408:02"}), "/c/c.bms");
+  std::vector<float> tempos;
+  for (const auto& t : OnChannel(chart::kChannelTempo)) tempos.push_back(t.Bpm);
+  EXPECT_EQ(tempos, (std::vector<float>{200.0f, 90.0f}));  // 03 and the third song's 02 undefined
+}
+
 TEST_F(Channels, CourseSongObjects) {
   chart::CourseMode = true;
   chart::CourseSongIndex = 1;

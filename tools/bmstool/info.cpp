@@ -13,7 +13,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "platform/numbers.h"
-#include "platform/paths.h"
+#include "platform/records.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ int Info(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& path = args[0];
-  if (!platform::IsRegularFile(path)) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes, chart::kMaxChartBytes)) {
     std::fprintf(stderr, "cannot read chart: %s\n", path.c_str());
     return 1;
   }
@@ -37,7 +38,7 @@ int Info(const std::vector<std::string>& args) {
   chart::InitDigitTables();
 
   chart::BMSInit();
-  const chart::ReadResult read = chart::BMSRead(path);
+  const chart::ReadResult read = chart::BMSReadText(bytes, path);
   const bool prepared = read != chart::ReadResult::kRefused && chart::BMSPrepare();
   if (!prepared) {
     std::string text = chart::RefusedText;
