@@ -1,7 +1,5 @@
 // Loading a chart with 1,000 key sounds (0.2 s of 44.1 kHz 16-bit stereo each) and 50 bitmaps
-// (256 x 256, 24-bit), against reading the same files' bytes. A chart has 575 sound
-// identifiers, so the chart defines 01..FZ and then redefines 425 of them with other files,
-// each of which replaces and reloads its sound: 1,000 sound loads in one chart load.
+// (256 x 256, 24-bit), against reading the same files' bytes: identifiers 01..RS, one file each.
 //
 // The split benchmarks show where the time goes: the chart text alone (no sounds, no images),
 // the sounds alone, the images alone.
@@ -77,7 +75,7 @@ struct Fixture {
       char name[32];
       std::snprintf(name, sizeof name, "key%04d.wav", i);
       Write(name, Wave(i));
-      text += "#WAV" + IdText(i % 575 + 1) + " " + name + "\r\n";
+      text += "#WAV" + IdText(i + 1) + " " + name + "\r\n";
     }
     for (int i = 0; i < kImages; ++i) {
       char name[32];
@@ -90,7 +88,7 @@ struct Fixture {
       char line[32];
       std::snprintf(line, sizeof line, "#%03d01:", m);
       std::string data;
-      for (int k = 0; k < 6; ++k) data += IdText((m * 6 + k) % 575 + 1);
+      for (int k = 0; k < 6; ++k) data += IdText((m * 6 + k) % kSounds + 1);
       text += line + data + "\r\n";
       std::snprintf(line, sizeof line, "#%03d04:", m);
       text += line + IdText(m % kImages + 1) + "\r\n";

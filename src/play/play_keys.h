@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "chart/chart_model.h"
+
 namespace play {
 
 inline constexpr int16_t kCodeEscape = 1;
@@ -13,7 +15,7 @@ inline constexpr int16_t kCodeF1 = 59;
 inline constexpr int16_t kCodeF2 = 60;
 inline constexpr int16_t kCodeF12 = 88;
 
-inline constexpr int32_t kSoundIdCount = 576;  // identifiers 0..575
+inline constexpr int32_t kSoundIdCount = chart::kIdCount;  // identifiers 00..ZZ
 
 // Lane functions of the key map: 11..19 and 21..29 (16/17 and 26/27 the turntable directions).
 constexpr bool IsLaneFunction(int32_t f) { return f >= 11 && f <= 29 && f != 20; }

@@ -222,9 +222,9 @@ TEST(KeySoundVolume, DuringTheClosingFades) {
 }
 
 TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
-  sounds.Define({0, 35, 575});
+  sounds.Define({0, 35, 575, 1295});
   PlayChartSound(-1);
-  PlayChartSound(576);
+  PlayChartSound(chart::kIdCount);
   PlayChartSound(36);  // not defined
   sounds.loadWorks = false;
   PlayChartSound(35);  // loads nothing: silent
@@ -235,11 +235,13 @@ TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
   TransitionEffect = kTransitionFailFadeOut;
   TransitionStartMs = core::NowMs - 1500;
   PlayChartSound(575);  // course sounds are never loaded on demand
-  ASSERT_EQ(sounds.played.size(), 1u);
+  PlayChartSound(1295);  // ZZ, the last identifier
+  ASSERT_EQ(sounds.played.size(), 2u);
   EXPECT_EQ(sounds.played[0], (std::pair<std::string, int32_t>{"c2#575", -2500}));
+  EXPECT_EQ(sounds.played[1], (std::pair<std::string, int32_t>{"c2#1295", -2500}));
   MinimumMode = true;
   PlayChartSound(575);
-  EXPECT_EQ(sounds.played.size(), 1u);
+  EXPECT_EQ(sounds.played.size(), 2u);
 }
 
 TEST_F(PlayKeysTest, StopInCourseModeOnlyWithCourseLoadMode2) {
