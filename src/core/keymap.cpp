@@ -1,7 +1,10 @@
 #include "core/keymap.h"
 
-#include <fstream>
+#include <cerrno>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -30,14 +33,22 @@ void LoadKeyConfig(const std::string& path) {
     SetDefaultKeyMap();
     return;
   }
-  // Only the first 802 bytes count; a longer file's tail is never read.
-  std::vector<char> bytes(kKeyMapFileBytes);
-  std::ifstream in(path, std::ios::binary);
-  bool ok = static_cast<bool>(in);
-  if (ok) {
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ok = !in.bad();
-    bytes.resize(ok ? static_cast<size_t>(in.gcount()) : 0);
+  // Only the first 802 bytes count; a longer file's tail is never read. A read error (not a
+  // short file) resets the map.
+  std::vector<uint8_t> bytes(kKeyMapFileBytes);
+  size_t got = 0;
+  bool ok = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ok = true;
+    while (got < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    ::close(fd);
   }
   if (!ok) {
     platform::ShowMessageBox("キーコンフィグをリセットしました。", "information",
@@ -45,8 +56,8 @@ void LoadKeyConfig(const std::string& path) {
     SetDefaultKeyMap();
     return;
   }
-  platform::RecordReader reader(
-      {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  bytes.resize(got);
+  platform::RecordReader reader(bytes);
   for (auto& entry : KeyMap) {
     int16_t v = 0;
     if (!reader.ReadI16(v)) break;  // a short file leaves the rest 0

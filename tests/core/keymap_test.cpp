@@ -72,10 +72,10 @@ TEST_F(KeyMapTest, DamagedEntriesLoadAsNoFunctionAndALongerFileKeepsItsTail) {
   EXPECT_EQ(after.substr(802), "TAIL");
 }
 
-TEST_F(KeyMapTest, AnUnreadableFileResetsToTheDefaultsWithAnInformationBox) {
-  std::string path = temp.Write("locked.dat", Le16({11}));
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  if (std::ifstream(path).good()) GTEST_SKIP() << "running with rights that read any file";
+TEST_F(KeyMapTest, AFileThatFailsToReadResetsToTheDefaultsWithAnInformationBox) {
+  // A regular file whose read fails: offset 0 of the process's own memory is never mapped.
+  const std::string path = "/proc/self/mem";
+  if (!core::FileExists(path)) GTEST_SKIP() << "no /proc";
   core::LoadKeyConfig(path);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "キーコンフィグをリセットしました。");

@@ -95,7 +95,7 @@ TEST_F(SettingsTest, ValueConversionTable) {
       {"[Core]\nnumObjs=2000000000", [](auto& c) { return c.numObjs == core::kMaxNumObjs; }},
       {"[Core]\nnumObjs=99999999999", [](auto& c) { return c.numObjs == 65535; }},
       {"[Core]\nnumObjs=100", [](auto& c) { return c.numObjs == 100; }},
-      {"[Skin]\n1P=/skins/a.brd\n[NetSetting]\nMyName=", [](auto& c) { return c.SkinMap[0] == "/skins/a.brd" && c.MyName.empty(); }},
+      {"[SKIN]\n1P=/skins/a.brd\n[NetSetting]\nMyName=", [](auto& c) { return c.SkinMap[0] == "/skins/a.brd" && c.MyName.empty(); }},
   };
   for (const auto& c : cases) {
     core::ResetConfig();

@@ -1,0 +1,142 @@
+// One play frame on a dense chart: PlayFrame with the non-drawing steps of the play-screen
+// frame (per-note random, note arming, transitions, late misses), on the 999-measure chart of
+// about 50,000 notes of the chart benchmark. Each iteration is one 17 ms frame; the segments
+// start at 0, 25, 50 and 75 percent of the chart to show the cost stays flat over the play.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "chart/bms_reader.h"
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "play/engine_links.h"
+#include "play/judge.h"
+#include "play/play_clock.h"
+#include "play/play_frame.h"
+#include "play/play_keys.h"
+#include "play/play_state.h"
+#include "play/replay.h"
+
+namespace {
+
+std::string Id(int v) {
+  static const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {digits[(v / 36) % 36], digits[v % 36]};
+}
+
+// The chart benchmark's large chart: seven notes in 16 slots on each of the eight player-1
+// lanes per measure, background sounds, a tempo change every fourth measure.
+std::string BuildChart(int measures, int notesPerLane, int wavs) {
+  std::mt19937 random(12345);
+  std::string text;
+  text += "#PLAYER 1\r\n#GENRE BENCH\r\n#TITLE benchmark chart\r\n#ARTIST bench\r\n#BPM 150\r\n";
+  text += "#PLAYLEVEL 12\r\n#RANK 2\r\n#TOTAL 400\r\n";
+  for (int i = 1; i <= wavs; ++i) text += "#WAV" + Id(i) + " sound" + std::to_string(i) + ".wav\r\n";
+  for (int i = 1; i <= 20; ++i) text += "#BPM" + Id(i) + " " + std::to_string(120 + i * 3) + ".5\r\n";
+  char head[16];
+  for (int m = 0; m < measures; ++m) {
+    for (int lane : {11, 12, 13, 14, 15, 16, 18, 19}) {
+      std::string data(32, '0');
+      for (int k = 0; k < notesPerLane; ++k) {
+        const int slot = static_cast<int>(random() % 16);
+        const std::string id = Id(1 + static_cast<int>(random() % wavs));
+        data[static_cast<size_t>(slot * 2)] = id[0];
+        data[static_cast<size_t>(slot * 2 + 1)] = id[1];
+      }
+      std::snprintf(head, sizeof head, "#%03d%02d:", m, lane);
+      text += head + data + "\r\n";
+    }
+    std::snprintf(head, sizeof head, "#%03d01:", m);
+    text += head + Id(1 + m % wavs) + "00" + Id(2 + m % wavs) + "00\r\n";
+    if (m % 4 == 0) {
+      std::snprintf(head, sizeof head, "#%03d%02d:", m, m % 8 == 0 ? 3 : 8);
+      text += head + (m % 8 == 0 ? std::string("96") : Id(1 + m % 20)) + "\r\n";
+    }
+  }
+  return text;
+}
+
+platform::ManualClock benchClock(1000);
+
+void LoadDenseChart() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  platform::SetSystemClock(&benchClock);
+  core::ResetConfig();
+  core::Config.numObjs = 65535;
+  core::InitConstants();
+  chart::InitDigitTables();
+  chart::BMSInit();
+  chart::BMSReadText(BuildChart(999, 7, 1000), "/bench/chart.bms");
+  chart::BMSPrepare();
+}
+
+// A play set up as the song select starts one, the clock at `percent` of the chart. Every
+// lane plays itself (each due note is judged), the player's lanes are armed as for a person,
+// and the per-note random runs every frame. Sounds go nowhere.
+void StartPlayAt(int percent) {
+  core::Config.RealHiSpeed = 1.0f;
+  core::Config.PlaySound = true;
+  core::Config.DEMOMode = true;
+  core::Config.UserPlay = true;
+  core::Config.ActHiSpeed = {1.0f, 1.0f};
+  play::ResetPlayState();
+  play::ResetPlayClock();
+  play::ResetPlayFrame();
+  play::ResetReplay();
+  play::OptExRandom = true;
+  play::FPS = 60;
+  play::Hooks.PresentFrame = [] { benchClock.Advance(17); };
+  // The chart's sounds count as loaded, as after a normal load; playing them goes nowhere.
+  play::links::Sounds.SoundLoaded = [](const std::string&) { return true; };
+  play::InitPlayState();
+  const int32_t lastPos = chart::ChartObjects[static_cast<size_t>(chart::ObjectCount - 1)].Pos;
+  play::SeekPlayPosition(static_cast<int32_t>(static_cast<int64_t>(lastPos) * percent / 100), true);
+  play::Playing = true;
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+  LoadDenseChart();
+  const int percent = static_cast<int>(state.range(0));
+  StartPlayAt(percent);
+  // 10 s of play per segment; then the segment starts again.
+  const int kFramesPerSegment = 600;
+  int frame = 0;
+  double worstUs = 0;
+  int64_t over20 = 0, frames = 0;
+  for (auto _ : state) {
+    if (frame == kFramesPerSegment) {
+      state.PauseTiming();
+      StartPlayAt(percent);
+      frame = 0;
+      state.ResumeTiming();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    play::PlayFrame();
+    const auto t1 = std::chrono::steady_clock::now();
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    worstUs = std::max(worstUs, us);
+    if (us > 20) ++over20;
+    ++frames;
+    ++frame;
+  }
+  state.counters["objects"] = chart::ObjectCount;
+  state.counters["worst_us"] = worstUs;
+  state.counters["frames_over_20us"] = static_cast<double>(over20);
+  state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(25)->Arg(50)->Arg(75)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,349 @@
+#include "chart/bms_reader.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "chart/channel_data.h"
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/records.h"
+#include "platform/text.h"
+
+namespace chart {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Does the line (after "#") begin with word, in any letter case?
+bool StartsWithWord(std::string_view line, std::string_view word) {
+  if (line.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (UpperAscii(line[i]) != word[i]) return false;
+  return true;
+}
+
+// The text from character position pos (1-based, counted from the first character after "#").
+std::string_view Tail(std::string_view line, size_t pos) {
+  size_t i = 0;
+  for (size_t skipped = 1; skipped < pos && i < line.size(); ++skipped) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    i += len;
+  }
+  return i < line.size() ? line.substr(i) : std::string_view{};
+}
+
+// count characters from position pos.
+std::string Chars(std::string_view line, size_t pos, size_t count) {
+  return platform::Utf8Left(Tail(line, pos), count);
+}
+
+std::string TrimmedTail(std::string_view line, size_t pos) {
+  return std::string(platform::TrimBlanks(Tail(line, pos)));
+}
+
+// #RANDOM / #IF / #ENDIF / #ENDRANDOM, with the semantics charts in the wild are written for:
+// #ENDIF ends a branch, #ENDRANDOM (or the end of the enclosing branch, or of the file) closes
+// a level, lines outside any #IF are read, and blocks inside a skipped branch are still tracked
+// so that their #ENDIFs do not end the outer branch. A #RANDOM outside any #IF of the open
+// level starts a new draw at that level (older charts never write #ENDRANDOM).
+class RandomBlocks {
+ public:
+  bool Active() const {
+    if (levels_.empty()) return true;
+    const Level& top = levels_.back();
+    return top.activeOnEntry && (!top.inIf || top.branchActive);
+  }
+
+  void OpenRandom(std::string_view line) {
+    const bool active = Active();
+    // "RANDOM n": n from position 8. A range that does not fit 16 bits draws as 0 (gives 1).
+    double n = platform::ReadLeadingNumber(platform::TrimBlanks(Tail(line, 8)));
+    if (!std::isfinite(n) || n < INT16_MIN || n > INT16_MAX) n = 0;
+    const int32_t range = platform::RoundHalfEven32(n);
+    Level level;
+    level.range = range;
+    // 1..n for n >= 1, and 1 for n = 0.
+    level.chosen = static_cast<int32_t>(std::floor(ChartRandom() * range)) + 1;
+    if (!levels_.empty() && !levels_.back().inIf) {
+      level.activeOnEntry = levels_.back().activeOnEntry;
+      levels_.back() = level;
+    } else {
+      if (levels_.size() >= static_cast<size_t>(kMaxRandomDepth)) {
+        core::WriteLog("- RANDOM nested too deep, ignored");
+        return;
+      }
+      level.activeOnEntry = active;
+      levels_.push_back(level);
+    }
+    if (level.activeOnEntry)
+      core::WriteLog("RANDOM: " + std::to_string(level.chosen) + "/" + std::to_string(range));
+  }
+
+  void If(std::string_view line) {
+    if (levels_.empty()) return;  // an #IF outside any block guards nothing
+    const double k = platform::ReadLeadingNumber(platform::TrimBlanks(Tail(line, 4)));
+    Level& top = levels_.back();
+    // An #IF right after a branch without its #ENDIF ends that branch.
+    top.inIf = true;
+    top.branchActive = k == top.chosen;
+    ++top.ifCount;
+  }
+
+  void EndIf() {
+    // Levels whose branches are all closed end with the branch around them.
+    while (!levels_.empty() && !levels_.back().inIf) levels_.pop_back();
+    if (!levels_.empty()) levels_.back().inIf = false;
+  }
+
+  void EndRandom() {
+    if (!levels_.empty()) levels_.pop_back();
+  }
+
+ private:
+  struct Level {
+    int32_t range = 0;
+    int32_t chosen = 0;
+    int32_t ifCount = 0;
+    bool inIf = false;
+    bool branchActive = false;
+    bool activeOnEntry = true;
+  };
+  std::vector<Level> levels_;
+};
+
+struct ReadContext {
+  std::string folder;
+  RandomBlocks randoms;
+  bool cancelled = false;
+};
+
+std::string ChartFile(const ReadContext& ctx, std::string_view line, size_t pos) {
+  return ctx.folder + platform::ToNativeSeparators(platform::TrimBlanks(Tail(line, pos)));
+}
+
+template <typename T, typename Parse>
+void SetIfConverts(T& field, std::string_view text, Parse parse) {
+  if (auto value = parse(platform::TrimBlanks(text))) field = *value;
+}
+
+void DefineSound(int32_t id, const std::string& file) {
+  if (Hooks.DefineChartSound) {
+    Hooks.DefineChartSound(id, file);
+  } else {
+    WavDefined[id] = 1;
+  }
+}
+
+void DefineImage(int32_t id, const std::string& file) {
+  if (Hooks.DefineChartImage) {
+    Hooks.DefineChartImage(id, file);
+  } else {
+    BmpFile[id] = file;
+  }
+}
+
+// A tempo the play clock can run on: finite and above 0.
+std::optional<float> ParseTempo(std::string_view text) {
+  auto value = platform::ParseFloatStrict(text);
+  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
+  return value;
+}
+
+int32_t LnObjRow() { return CourseMode ? CourseSongIndex : 0; }
+
+// One header command (not a channel line, not a block line), the text after "#" in UTF-8.
+void HandleHeaderCommand(std::string_view line, ReadContext& ctx) {
+  ChartHeader& header = CurrentChart;
+  if (StartsWithWord(line, "WAV")) {
+    if (core::Config.NoWAV) return;
+    DefineSound(ParseObjectId(Chars(line, 4, 2)), ChartFile(ctx, line, 7));
+  } else if (StartsWithWord(line, "BMP")) {
+    if (!core::Config.NoBGA) DefineImage(ParseObjectId(Chars(line, 4, 2)), ChartFile(ctx, line, 7));
+    if (LoadCancel) ctx.cancelled = true;
+  } else if (StartsWithWord(line, "STA")) {
+    // #STAGEFILE is read by the header scanner.
+  } else if (StartsWithWord(line, "LNO")) {
+    const int32_t row = LnObjRow();
+    if (row >= 0 && static_cast<size_t>(row) < LnObj.size())
+      LnObj[row] = LnObjEntry{true, ParseObjectId(Chars(line, 7, 2))};
+  } else if (StartsWithWord(line, "TIT")) {
+    header.Title = TrimmedTail(line, 7);
+  } else if (StartsWithWord(line, "ART")) {
+    header.Artist = TrimmedTail(line, 8);
+  } else if (StartsWithWord(line, "GEN")) {
+    header.Genre = TrimmedTail(line, 7);
+  } else if (StartsWithWord(line, "STO")) {
+    // Stop identifiers are written like every other identifier (#STOP0Z).
+    const int32_t id = ParseObjectId(Chars(line, 5, 2));
+    const int32_t row = CourseSongIndex;
+    if (row < 0 || row >= kCourseSongRows) return;
+    SetIfConverts(StopTable[row][id], Tail(line, 8), platform::ParseInt16Strict);
+  } else if (StartsWithWord(line, "BPM")) {
+    if (line.size() < 4) return;
+    if (!IsBlank(line[3])) {
+      const int32_t id = ParseObjectId(Chars(line, 4, 2));
+      if (auto value = platform::ParseFloatStrict(platform::TrimBlanks(Tail(line, 7))))
+        BpmTable[id] = *value;
+    } else {
+      SetIfConverts(header.Bpm, Tail(line, 5), ParseTempo);
+    }
+  } else if (StartsWithWord(line, "RANK")) {
+    SetIfConverts(header.Rank, Tail(line, 6), platform::ParseInt32Strict);
+  } else if (StartsWithWord(line, "TOT")) {
+    SetIfConverts(header.Total, Tail(line, 7), platform::ParseInt32Strict);
+  } else if (StartsWithWord(line, "VOL")) {
+    SetIfConverts(header.VolWav, Tail(line, 8), platform::ParseInt32Strict);
+  } else if (StartsWithWord(line, "PLAYER")) {
+    SetIfConverts(header.Player, Tail(line, 8), platform::ParseInt32Strict);
+  } else if (StartsWithWord(line, "PLAYLE")) {
+    SetIfConverts(header.PlayLevel, Tail(line, 11), platform::ParseInt32Strict);
+  }
+}
+
+// One line, the text after "#" (CP932 bytes).
+void HandleLine(std::string_view raw, ReadContext& ctx) {
+  if (raw.empty()) return;
+  const bool active = ctx.randoms.Active();
+  if (IsDigit(raw[0])) {
+    if (active) ReadChannelLine(raw);
+    return;
+  }
+  std::string decoded;
+  std::string_view line = raw;
+  if (!IsAscii(raw)) {
+    decoded = platform::Cp932ToUtf8(raw);
+    line = decoded;
+  }
+  // Block lines count whether or not the branch is read.
+  if (StartsWithWord(line, "RAND")) {
+    ctx.randoms.OpenRandom(line);
+    return;
+  }
+  if (StartsWithWord(line, "IF") && line.size() > 2 && IsBlank(line[2])) {
+    if (active) core::WriteLog("RANDOM END: " + std::string(line));
+    ctx.randoms.If(line);
+    return;
+  }
+  if (StartsWithWord(line, "END")) {
+    if (active) core::WriteLog("RANDOM END: " + std::string(line));
+    if (StartsWithWord(line, "ENDRAND")) {
+      ctx.randoms.EndRandom();
+    } else {
+      ctx.randoms.EndIf();
+    }
+    return;
+  }
+  if (!active) return;
+  HandleHeaderCommand(line, ctx);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ReadResult BMSRead(const std::string& path) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes, kMaxChartBytes)) bytes.clear();
+  return BMSReadText(bytes, path);
+}
+
+ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
+  ReadContext ctx;
+  ctx.folder = FolderOf(path);
+  SevenKeyChart = false;
+  core::WriteLog("[BMSRead] " + FileNameOf(path), 1);
+
+  std::string_view text = bytes;
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  if (text.find("\r\n") == std::string_view::npos && text.find('\r') != std::string_view::npos)
+    core::WriteLog("Return-code converted");
+  // A UTF-8 byte-order mark would hide a command on the first line.
+  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
+  CurrentChart.FilePath = path;
+
+  SeedChartRandom(platform::SystemClock().NowMs());
+  BuildChannelRemap();
+
+  // Every load starts from the defaults, so nothing is carried over from the chart before.
+  CurrentChart.Rank = 2;
+  CurrentChart.PlayLevel = 3;
+  CurrentChart.Player = kPlayerSingle;
+  CurrentChart.Bpm = 120.0f;
+  CurrentChart.Total = 0;
+  CurrentChart.Title.clear();
+  CurrentChart.Artist.clear();
+  CurrentChart.Genre.clear();
+  CurrentChart.VolWav = 0;
+  // Tempo references are resolved at the end of each read, so each course song sees only its
+  // own #BPMxx definitions.
+  BpmTable.fill(0);
+
+  const int32_t firstNew = ObjectCount;
+  // Lines end with CR LF, LF or a lone CR; the first line counts like every other.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  bool foundFirst = false;
+  while (p < end) {
+    // The line ends at the first LF or CR, found with memchr for both (most lines end CR LF).
+    const char* e = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!e) e = end;
+    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(e - p))) e = static_cast<const char*>(cr);
+    const char* lineStart = p;
+    while (lineStart < e && IsBlank(*lineStart)) ++lineStart;
+    if (lineStart < e && *lineStart == '#') {
+      if (!foundFirst) {
+        foundFirst = true;
+        core::WriteLog("Found First at " + std::to_string(lineStart - text.data() + 2));
+      }
+      HandleLine(std::string_view(lineStart + 1, static_cast<size_t>(e - lineStart - 1)), ctx);
+      if (ctx.cancelled) {
+        core::WriteLog("load cancelled", -1);
+        return ReadResult::kCancelled;
+      }
+    }
+    p = e;
+    if (p < end && *p == '\r') ++p;
+    if (p < end && *p == '\n' && (p == e || p[-1] == '\r')) ++p;
+  }
+
+  core::WriteLog("all lines compiled");
+  core::WriteLog("last measure: " + std::to_string(LastMeasure));
+  ResolveTempoReferences(firstNew);
+  if (CourseMode && !MinimumMode) AddCourseObjects();
+  ApplyForcedPlayer(firstNew);
+
+  if (OverCapacity()) {
+    RefuseChart();
+    core::WriteLog("Read refused", -1);
+    return ReadResult::kRefused;
+  }
+  core::WriteLog("Read complete", -1);
+  return ReadResult::kRead;
+}
+
+}  // namespace chart

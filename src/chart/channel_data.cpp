@@ -1,0 +1,300 @@
+#include "chart/channel_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+namespace chart {
+
+namespace {
+
+std::mt19937 gRandom;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+int HexDigit(char c) { return HexDigitValue[static_cast<unsigned char>(c)]; }
+
+// Two hexadecimal digits; reading stops at the first other character ("1G" -> 1, "G1" -> 0).
+int32_t HexPairValue(std::string_view pair) {
+  int32_t value = 0;
+  for (char c : pair) {
+    const int d = static_cast<unsigned char>(c) < 0x80 ? HexDigit(c) : -1;
+    if (d < 0) break;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+// Identifier of an ASCII pair, without the general character walk.
+int32_t AsciiPairId(char first, char second) {
+  const int value = Base36DigitValue[static_cast<unsigned char>(first)] * 36 +
+                    Base36DigitValue[static_cast<unsigned char>(second)];
+  return value < 0 ? 0 : value;
+}
+
+// Half to even, for values known to lie well inside 32 bits (offsets 0..192).
+inline int32_t RoundSmall(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+float SpeedFactorForNewObject() {
+  return Opt4DMode ? static_cast<float>(1.0 + ChartRandom() * 0.5) : 1.0f;
+}
+
+// The measure of a channel line: the leading number of its first three characters. Only
+// 000..999 can be meant; anything else ("9E9") does not convert and the line is skipped.
+bool ReadMeasure(std::string_view line, int32_t& measure) {
+  if (line.size() >= 3 && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2])) {
+    measure = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    return true;
+  }
+  const double v = platform::ReadLeadingNumber(platform::Utf8Left(line, 3));
+  if (!std::isfinite(v) || v < 0 || v > kMaxMeasureRead) return false;
+  measure = platform::RoundHalfEven32(v);
+  return measure <= kMaxMeasureRead;
+}
+
+// Byte length of the UTF-8 character at s[i] (a malformed byte counts as one character).
+size_t CharLength(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  return i + len > s.size() ? 1 : len;
+}
+
+size_t CountCharacters(std::string_view s) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i)) ++count;
+  return count;
+}
+
+// Measure lengths a chart can mean; 0 leaves the 4/4 default, and a negative or huge factor
+// would run positions backwards or past the 32-bit range.
+constexpr double kMaxMeasureLengthFactor = 1000.0;
+
+}  // namespace
+
+void SeedChartRandom(uint32_t seed) { gRandom.seed(seed); }
+
+double ChartRandom() { return static_cast<double>(gRandom()) / 4294967296.0; }
+
+void BuildChannelRemap() {
+  ChannelRemap[0] = 0;
+  for (int c = 1; c < 100; ++c) ChannelRemap[c] = static_cast<uint8_t>(c);
+  if (ForcedPlayer == 1) {
+    // Long notes fold with the lanes they belong to.
+    for (int d = 0; d <= 9; ++d) {
+      ChannelRemap[20 + d] = static_cast<uint8_t>(10 + d);
+      ChannelRemap[40 + d] = static_cast<uint8_t>(30 + d);
+      ChannelRemap[60 + d] = static_cast<uint8_t>(50 + d);
+    }
+  }
+  if (OptRandom) {
+    core::WriteLog("<RANDOM> Randomize keymap");
+    for (int lane : {11, 12, 13, 14, 15, 18, 19}) {
+      int r;
+      do {
+        r = static_cast<int>(ChartRandom() * 9) + 11;
+      } while (r == 16 || r == 17);
+      std::swap(ChannelRemap[lane], ChannelRemap[r]);
+    }
+    // A lane's invisible sounds and long notes move with its notes.
+    for (int d = 1; d <= 9; ++d) {
+      ChannelRemap[30 + d] = static_cast<uint8_t>(ChannelRemap[10 + d] + 20);
+      ChannelRemap[50 + d] = static_cast<uint8_t>(ChannelRemap[10 + d] + 40);
+    }
+  }
+}
+
+namespace {
+void ReadChannelText(std::string_view line, bool utf8);
+}  // namespace
+
+void ReadChannelLine(std::string_view line) {
+  if (IsAscii(line.substr(0, 6))) {
+    ReadChannelText(line, false);
+  } else {
+    // Positions count characters: decode before looking for the data.
+    ReadChannelText(platform::Cp932ToUtf8(line), true);
+  }
+}
+
+namespace {
+void ReadChannelText(std::string_view line, bool utf8) {
+  int32_t rawMeasure = 0;
+  if (!ReadMeasure(line, rawMeasure)) return;
+  const int32_t measure = rawMeasure + MeasureBase;
+  if (measure > LastMeasure) LastMeasure = measure;
+
+  // Two decimal digits name the channel; extension channels ("SC", "1A") are not ours.
+  if (line.size() < 5 || !IsDigit(line[3]) || !IsDigit(line[4])) return;
+  const int channel = (line[3] - '0') * 10 + (line[4] - '0');
+  ChannelKind kind = kChannelKinds[channel];
+  if (kind == ChannelKind::kIgnored) return;
+  if (kind == ChannelKind::kImage) {
+    if (core::Config.NoBGA) return;
+    kind = ChannelKind::kIdentifier;
+  }
+
+  // Blanks at the end of the data would make blank pairs and shift every offset.
+  std::string_view data = utf8 ? std::string_view(line).substr(
+                                     std::min(line.size(), platform::Utf8Left(line, 6).size()))
+                              : line.size() > 6 ? line.substr(6)
+                                                : std::string_view{};
+  data = platform::TrimBlanks(data);
+
+  if (kind == ChannelKind::kMeasureLength) {
+    if (measure >= kMeasureLengthCount) return;
+    const double length = platform::ReadLeadingNumber(data);
+    if (std::isfinite(length) && length > 0 && length <= kMaxMeasureLengthFactor)
+      MeasureLength[measure] = static_cast<float>(length);
+    return;
+  }
+
+  std::string decodedData;
+  const bool ascii = IsAscii(data);
+  if (!ascii && !utf8) {
+    decodedData = platform::Cp932ToUtf8(data);
+    data = decodedData;
+  }
+  const size_t charCount = ascii ? data.size() : CountCharacters(data);
+  size_t at = 0;  // byte position of the next pair in non-ASCII data
+  const size_t pairs = charCount / 2;  // a trailing odd character is ignored
+  if (pairs == 0) return;
+  const float step = 192.0f / static_cast<float>(pairs);
+  const int lane = ChannelRemap[channel];
+  const int32_t measurePos = measure * 192;
+
+  for (size_t k = 0; k < pairs; ++k) {
+    int32_t value = 0;
+    if (ascii) {
+      const char a = data[2 * k], b = data[2 * k + 1];
+      if (a == '0' && b == '0') continue;
+      if (kind == ChannelKind::kHexTempo) {
+        value = HexPairValue(data.substr(2 * k, 2));
+      } else {
+        value = AsciiPairId(a, b);
+      }
+    } else {
+      const std::string_view a = data.substr(at, CharLength(data, at));
+      at += a.size();
+      const std::string_view b = data.substr(at, CharLength(data, at));
+      at += b.size();
+      if (a == "0" && b == "0") continue;
+      std::string text(a);
+      text += b;
+      value = kind == ChannelKind::kHexTempo ? HexPairValue(text) : ParseObjectId(text);
+    }
+    // Identifier 0 and tempo 0 mean nothing ("00", or a pair that evaluates to nothing).
+    if (value == 0) continue;
+
+    ChartObject object;
+    object.Channel = lane;
+    object.Measure = measure;
+    // 384 or more pairs would round the last one onto the next measure's start.
+    object.Offset = std::min(RoundSmall(static_cast<double>(step) * static_cast<double>(k)), 191);
+    object.Pos = measurePos + object.Offset;
+    object.Value = value;
+    object.NextInLane = -1;
+    object.LnLength = 0;
+    object.SpeedFactor = SpeedFactorForNewObject();
+    if (kind == ChannelKind::kHexTempo) object.Bpm = static_cast<float>(value);
+    if (!AppendObject(object)) continue;
+    if (lane >= 11 && lane <= 19) {
+      ++NoteCount[0];
+      if (lane == 18 || lane == 19) SevenKeyChart = true;
+    } else if (lane >= 20 && lane <= 29) {
+      ++NoteCount[1];
+    }
+  }
+}
+
+}  // namespace
+
+void AddCourseObjects() {
+  core::WriteLog("<COURSE> Add SONGCHANGE note");
+  ChartObject change;
+  change.Channel = kChannelSongChange;
+  change.Measure = MeasureBase - 1;
+  change.Pos = change.Measure * 192;
+  change.Value = CourseSongIndex;
+  change.NextInLane = -1;
+  change.SpeedFactor = 1.0f;
+  AppendObject(change);
+
+  ChartObject tempo;
+  tempo.Channel = kChannelTempo;
+  tempo.Measure = MeasureBase;
+  tempo.Pos = MeasureBase * 192;
+  tempo.Value = platform::RoundHalfEven32(CurrentChart.Bpm);
+  tempo.Bpm = CurrentChart.Bpm;
+  tempo.NextInLane = -1;
+  tempo.SpeedFactor = 1.0f;
+  AppendObject(tempo);
+
+  const int32_t gap = MeasureBase - 1;
+  if (gap >= 0 && gap < kMeasureLengthCount) MeasureLength[gap] = 1.0f / 192.0f;
+}
+
+void ApplyForcedPlayer(int32_t firstNew) {
+  if (ForcedPlayer == 1) {
+    CurrentChart.Player = kPlayerSingle;
+    return;
+  }
+  if (ForcedPlayer != 2 && ForcedPlayer != 3) return;
+  core::WriteLog("Player FORCED TO 2P/BP");
+  if (CurrentChart.Player == kPlayerSingle) {
+    core::WriteLog("COPYING objects to 2P");
+    const int32_t end = ObjectCount;
+    for (int32_t i = std::max(firstNew, 0); i < end; ++i) {
+      const ChartObject& source = ChartObjects[i];
+      const int32_t c = source.Channel;
+      const bool copied = (c >= 11 && c <= 19) || (c >= 31 && c <= 39) || (c >= 51 && c <= 59);
+      if (!copied) continue;
+      ChartObject copy = source;
+      copy.Channel = c + 10;
+      copy.NextInLane = -1;
+      copy.Judged = false;
+      copy.SpeedFactor = SpeedFactorForNewObject();
+      AppendObject(copy);  // may move ChartObjects; source is not used after this
+    }
+    // The copies on lanes 21-29 are the new notes; invisible sounds are no notes, and long
+    // notes are counted by preparation at their start.
+    NoteCount[1] = NoteCount[0];
+  }
+  if (ForcedPlayer == 2) {
+    CurrentChart.Player = kPlayerTwo;
+    return;
+  }
+  NoteCount[0] += NoteCount[1];
+  NoteCount[1] = 0;
+  CurrentChart.Player = kPlayerDouble;
+}
+
+void ResolveTempoReferences(int32_t firstNew, int32_t end) {
+  for (int32_t i = std::max(firstNew, 0); i < std::min(end, ObjectCount); ++i) {
+    ChartObject& object = ChartObjects[i];
+    if (object.Channel != kChannelTempoTable) continue;
+    const float bpm = object.Value >= 0 && object.Value < kIdCount ? BpmTable[object.Value] : 0.0f;
+    if (std::isfinite(bpm) && bpm > 0) {
+      object.Channel = kChannelTempo;
+      object.Bpm = bpm;
+      object.Value = platform::RoundHalfEven32(bpm);
+    } else {
+      object.Channel = kChannelRemoved;
+    }
+  }
+}
+
+}  // namespace chart

@@ -1,0 +1,334 @@
+#include "chart/chart_prepare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "chart/channel_data.h"
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/romaji.h"
+#include "core/utils.h"
+#include "core/settings.h"
+#include "platform/numbers.h"
+
+namespace chart {
+
+namespace {
+
+// Channels that can hold objects, for the last-object-per-channel table.
+constexpr int kChannelTableMin = -256;
+constexpr int kChannelTableSize = 1024;
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Time of the last object under the tempo changes at the given indices, with each change at its
+// exact tempo, or, for the chart identifier, at the whole-number tempo it always used (so
+// identifiers in existing replays keep matching).
+int32_t LengthMsOf(const std::vector<int32_t>& tempoChanges, bool wholeTempos, bool log) {
+  double bpm = CurrentChart.Bpm;
+  if (log) core::WriteLog("[GetBMSLength] BPM:" + platform::FormatFloat(CurrentChart.Bpm));
+  if (!(bpm > 0) || ObjectCount == 0) return 0;
+  double shift = 0;
+  for (int32_t i : tempoChanges) {
+    const ChartObject& object = ChartObjects[i];
+    const double value = wholeTempos ? object.Value : object.Bpm;
+    if (!(value > 0)) continue;
+    if (log)
+      core::WriteLog("(" + std::to_string(object.Pos) + ") BPM -> " + std::to_string(object.Value));
+    // Keeps the time continuous at the change: shift is the position offset of the new tempo.
+    // 120 -> 240 at 3840: shift = -(3840 / 0.096) x 0.096 = -3840.
+    shift -= ((object.Pos - shift) / (bpm / 1250)) * ((value - bpm) / 1250);
+    bpm = value;
+  }
+  const int32_t lastPos = ChartObjects[ObjectCount - 1].Pos;
+  if (log) core::WriteLog("LastOBJPos=" + std::to_string(lastPos));
+  return platform::RoundHalfEven32(lastPos / (bpm / 1250) - shift / (bpm / 1250));
+}
+
+std::vector<int32_t> TempoChanges() {
+  std::vector<int32_t> changes;
+  for (int32_t i = 0; i < ObjectCount; ++i)
+    if (ChartObjects[i].Channel == kChannelTempo) changes.push_back(i);
+  return changes;
+}
+
+std::string Flag(bool v) { return v ? "True" : "False"; }
+
+}  // namespace
+
+void ResetPreparedValues() {
+  SongLengthMs = 0;
+  ChartId = 0;
+  PlayerOfSide = {0, 1};
+  PlayerCount = 1;
+  GaugeGain = {0, 0};
+  ScorePerNote = {0, 0};
+  JudgeWindows = {0, 0, 0, 0};
+  ScrollerText.clear();
+}
+
+void SortObjects() {
+  const size_t n = static_cast<size_t>(std::max(ObjectCount, 0));
+  if (n < 2) return;
+  // Least-significant-digit radix sort of (position, index) pairs: stable, and linear whatever
+  // order a chart is written in. Digits are as wide as the position range needs (a 999-measure
+  // chart spans 18 bits: two passes of 9).
+  std::vector<uint64_t> keys(n), next(n);
+  int32_t minPos = INT32_MAX, maxPos = INT32_MIN;
+  for (size_t i = 0; i < n; ++i) {
+    minPos = std::min(minPos, ChartObjects[i].Pos);
+    maxPos = std::max(maxPos, ChartObjects[i].Pos);
+  }
+  bool sorted = true;
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t pos = static_cast<uint64_t>(int64_t{ChartObjects[i].Pos} - minPos);
+    keys[i] = pos << 32 | i;
+    if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
+  }
+  if (sorted) return;
+  const uint64_t range = static_cast<uint64_t>(int64_t{maxPos} - minPos);
+  int bits = 0;
+  while (bits < 33 && (range >> bits) != 0) ++bits;
+  const int passes = std::max(1, (bits + 10) / 11);
+  const int width = (bits + passes - 1) / passes;
+  const uint64_t mask = (uint64_t{1} << width) - 1;
+  std::vector<uint32_t> counts(static_cast<size_t>(mask) + 2);
+  for (int pass = 0; pass < passes; ++pass) {
+    const int shift = 32 + pass * width;
+    std::fill(counts.begin(), counts.end(), 0);
+    for (uint64_t key : keys) ++counts[((key >> shift) & mask) + 1];
+    for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
+    for (uint64_t key : keys) next[counts[(key >> shift) & mask]++] = key;
+    keys.swap(next);
+  }
+  std::vector<ChartObject> result;
+  result.reserve(ChartObjects.capacity());
+  for (uint64_t key : keys) result.push_back(ChartObjects[key & 0xFFFFFFFFu]);
+  ChartObjects.swap(result);
+}
+
+int32_t GetBMSLength() { return LengthMsOf(TempoChanges(), false, true); }
+
+int32_t ChartIdOf(int64_t notes, int32_t playLevel, int32_t rank, float bpm, int32_t lengthMs) {
+  // In doubles throughout: notes x level can pass 32 bits for a chart's #PLAYLEVEL.
+  const double id = static_cast<double>(notes) * (static_cast<double>(playLevel) + 1) +
+                    (static_cast<double>(rank) + 1) * static_cast<double>(bpm) + lengthMs;
+  return platform::RoundHalfEven32(id);
+}
+
+bool BMSPrepare() {
+  core::WriteLog("[BMSPrepare] minimum: " + Flag(MinimumMode), 1);
+  PlayerOfSide = {0, 1};
+
+  core::WriteLog("adding sepalator... (" + std::to_string(LastMeasure) + ")");
+  for (int32_t m = 0; m <= LastMeasure + 1; ++m) {
+    if (m < kMeasureLengthCount && MeasureLength[m] == 0) MeasureLength[m] = 1.0f;
+    ChartObject line;
+    line.Channel = kChannelMeasureLine;
+    line.Pos = Clamp32(int64_t{m} * 192);
+    line.Measure = m;
+    line.SpeedFactor = 1.0f;
+    line.NextInLane = -1;
+    if (!AppendObject(line)) {
+      // The rest would not fit either; count them for the message.
+      DroppedObjects += LastMeasure + 1 - m;
+      break;
+    }
+  }
+
+  core::WriteLog("sorting objects...");
+  SortObjects();
+
+  core::WriteLog("recaliculating objects position...");
+
+  std::vector<int32_t> lastObject(kChannelTableSize, -1);
+  std::array<int32_t, 30> lastNotePos;
+  lastNotePos.fill(-1);
+  std::array<int32_t, 70> openLongNote;
+  openLongNote.fill(-1);
+  std::array<int32_t, 30> schedulePos{};
+  std::array<int32_t, 30> scheduleSound{};
+  bool lnObjOn = !LnObj.empty() && LnObj[0].On;
+  int32_t lnObjId = LnObj.empty() ? 0 : LnObj[0].Id;
+  int64_t lnObjMarkers = 0;  // end markers are no notes, but the identifier counts them
+
+  auto lastObjectOf = [&](int32_t channel) -> int32_t& {
+    static int32_t none;
+    const int slot = channel - kChannelTableMin;
+    if (slot < 0 || slot >= kChannelTableSize) return none = -1;
+    return lastObject[slot];
+  };
+
+  std::vector<int32_t> tempoChanges;
+  int64_t measureStart = 0;
+  int32_t previousMeasure = -1;
+  bool havePrevious = false;
+  for (int32_t i = 0; i < ObjectCount; ++i) {
+    ChartObject& object = ChartObjects[i];
+
+    // a. Measure start: the lengths of the measures before this one.
+    if (!havePrevious || object.Measure != previousMeasure) {
+      if (havePrevious) {
+        for (int32_t m = previousMeasure; m < object.Measure; ++m)
+          measureStart += platform::RoundHalfEven32(192.0 * MeasureLengthOf(m));
+      }
+      previousMeasure = object.Measure;
+      havePrevious = true;
+    }
+
+    // b. Anything left on channel 8 (the reader resolves its own) becomes a tempo change; a
+    // course song's #LNOBJ becomes active at its song change.
+    if (object.Channel == kChannelTempoTable) ResolveTempoReferences(i, i + 1);
+    if (object.Channel == kChannelTempo) {
+      // A tempo object made without its exact tempo plays at its whole-number one; one that is
+      // not positive would freeze the play.
+      if (!(object.Bpm > 0)) object.Bpm = static_cast<float>(object.Value);
+      if (object.Bpm > 0) {
+        tempoChanges.push_back(i);
+      } else {
+        object.Channel = kChannelRemoved;
+      }
+    }
+    if (object.Channel == kChannelSongChange && object.Value >= 0 &&
+        static_cast<size_t>(object.Value) < LnObj.size() && LnObj[object.Value].On) {
+      lnObjOn = true;
+      lnObjId = LnObj[object.Value].Id;
+    }
+
+    // c. Position from the measure lengths (0.75 of a measure: offset 96 -> 72).
+    // Offsets and measure lengths are bounded (191 x 1000), so nearbyint rounds half to even
+    // without leaving 32 bits.
+    object.Pos = Clamp32(measureStart + static_cast<int64_t>(std::nearbyint(
+                                            std::clamp(object.Offset, 0, 191) *
+                                            static_cast<double>(MeasureLengthOf(object.Measure)))));
+
+    // d. Long-note channels: objects alternate between start and end.
+    if (object.Channel > 50 && object.Channel < 70) {
+      int32_t& open = openLongNote[object.Channel];
+      if (open < 0) {
+        open = i;
+        ++NoteCount[object.Channel / 10 - 5];
+        object.Channel -= 40;
+      } else {
+        ChartObjects[open].LnLength = object.Pos - ChartObjects[open].Pos;
+        open = -1;
+        object.Channel = kChannelRemoved;
+      }
+    }
+
+    // e. Lanes: #LNOBJ end markers, duplicates, the lane-sound schedule.
+    if (object.Channel >= 11 && object.Channel <= 29) {
+      const int32_t lane = object.Channel;
+      const int side = lane / 10 - 1;
+      if (lnObjOn && object.Value == lnObjId) {
+        const int32_t previous = lastObjectOf(lane);
+        if (previous >= 0) ChartObjects[previous].LnLength = object.Pos - ChartObjects[previous].Pos;
+        object.Channel = kChannelRemoved;
+        --NoteCount[side];
+        ++lnObjMarkers;
+        continue;
+      }
+      if (lastNotePos[lane] == object.Pos) {
+        --NoteCount[side];
+        if (openLongNote[lane + 40] >= 0) openLongNote[lane + 40] = lastObjectOf(lane);
+        object.Channel = kChannelRemoved;
+        continue;
+      }
+      lastNotePos[lane] = object.Pos;
+      if (!MinimumMode) {
+        if (object.Value != scheduleSound[lane] && LaneSoundCount < kLaneSoundCapacity) {
+          // From halfway between the lane's previous note and this one, an empty press plays
+          // this note's sound.
+          LaneSoundSchedule[LaneSoundCount++] =
+              LaneSoundChange{lane, static_cast<int32_t>((int64_t{schedulePos[lane]} + object.Pos) / 2),
+                              object.Value};
+        }
+        schedulePos[lane] = object.Pos;
+        scheduleSound[lane] = object.Value;
+      }
+    }
+
+    // f. Link to the next object on the same channel.
+    if (object.Channel == kChannelRemoved) continue;
+    int32_t& last = lastObjectOf(object.Channel);
+    if (last >= 0) ChartObjects[last].NextInLane = i;
+    last = i;
+  }
+
+  SongLengthMs = LengthMsOf(tempoChanges, false, true);
+  CurrentChart.LengthMs = SongLengthMs;
+
+  if (CurrentChart.Player == kPlayerDouble) {
+    PlayerOfSide[1] = 0;
+    NoteCount[0] += NoteCount[1];
+    NoteCount[1] = 0;
+  }
+
+  ChartId = ChartIdOf(int64_t{NoteCount[0]} + NoteCount[1] + lnObjMarkers, CurrentChart.PlayLevel,
+                      CurrentChart.Rank, CurrentChart.Bpm,
+                      LengthMsOf(tempoChanges, true, false));
+
+  core::WriteLog("BMSInfo --------", 1);
+  core::WriteLog("* BMS-ID: " + std::to_string(ChartId));
+  core::WriteLog("* " + std::to_string(ObjectCount) + "objects, " + std::to_string(LastMeasure) +
+                 "measures");
+  core::WriteLog("* TotalNotes 1:" + std::to_string(NoteCount[0]) +
+                 " 2:" + std::to_string(NoteCount[1]));
+  core::WriteLog("* length " + std::to_string(SongLengthMs) + "ms, " +
+                     std::to_string(ObjectCount > 0 ? ChartObjects[ObjectCount - 1].Pos : 0) +
+                     "pixels",
+                 -1);
+
+  if (CurrentChart.Total == 0) CurrentChart.Total = NoteCount[0] + 100;
+  const bool exGauge = Hooks.ExGauge && Hooks.ExGauge();
+  for (int p = 0; p < 2; ++p) {
+    // A player without notes never judges one; 0 keeps the values finite.
+    GaugeGain[p] = exGauge ? 0.05f
+                   : NoteCount[p] != 0
+                       ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
+                       : 0.0f;
+    ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
+  }
+
+  core::SetWindowCaption("[" + CurrentChart.Genre + "] " + CurrentChart.Title + " / " +
+                         CurrentChart.Artist + " - quelvatori");
+
+  const int32_t pad = Hooks.ScrollerPad ? std::clamp(Hooks.ScrollerPad(), 0, 4096) : 0;
+  ScrollerText = (CourseMode ? std::string("COURSE MODE!")
+                             : CurrentChart.Title + " / " + CurrentChart.Artist) +
+                 std::string(static_cast<size_t>(pad), ' ');
+  if (Hooks.IsPlaying && Hooks.IsPlaying()) ScrollerText = core::ConvertToRomaji(ScrollerText);
+
+  const float effectiveBpm = CurrentChart.Bpm * core::Config.RealHiSpeed;
+  if (Hooks.SetPlayClockTempo)
+    Hooks.SetPlayClockTempo(CurrentChart.Bpm, effectiveBpm, effectiveBpm / 1250.0);
+
+  const int32_t player = CurrentChart.Player;
+  if (player == 0 || player == 1) PlayerCount = 1;
+  if (player >= 2 && player <= 4) PlayerCount = 2;
+
+  // #RANK beyond the table's rows takes the nearest row (4 plays like 3, -1 like 0).
+  const int32_t row = std::clamp(CurrentChart.Rank, 0, 3);
+  for (int k = 0; k < 4; ++k) JudgeWindows[k] = core::JudgeWindowTable[row * 4 + k];
+
+  bool ok = true;
+  if (OverCapacity()) {
+    RefuseChart();
+    ChartObjects.clear();
+    ObjectCount = 0;
+    NoteCount = {0, 0};
+    LaneSoundCount = 0;
+    ok = false;
+  }
+
+  if (!MinimumMode && Hooks.RemoveUndefinedChartSounds) Hooks.RemoveUndefinedChartSounds();
+  core::WriteLog("complete.", -1);
+  return ok;
+}
+
+}  // namespace chart

@@ -1,0 +1,40 @@
+// Chart preparation: measure lines, sorting, positions from measure lengths, long notes,
+// duplicates, lane links, length, the chart identifier and the per-chart play values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace chart {
+
+// --- Per-chart play values group -------------------------------------------------------------
+inline int32_t SongLengthMs = 0;
+inline int32_t ChartId = 0;  // stored in replay files
+// The player whose statistics lanes 11-19 (entry 0) and 21-29 (entry 1) feed.
+inline std::array<int32_t, 2> PlayerOfSide{0, 1};
+inline uint8_t PlayerCount = 1;
+inline std::array<float, 2> GaugeGain{};
+inline std::array<double, 2> ScorePerNote{};
+inline std::array<float, 4> JudgeWindows{};
+inline std::string ScrollerText;
+// Lane sounds of up to this many changes are kept for empty presses.
+void ResetPreparedValues();
+
+// Runs once after every load. Returns false when the load is refused (too many objects): the
+// objects are then emptied so that nothing plays.
+bool BMSPrepare();
+
+// Sorts ChartObjects[0 .. ObjectCount-1] by Pos. Stable: objects at one position keep the order
+// they were read in, so the first of two notes at one lane position is the one kept.
+void SortObjects();
+
+// Playing length in ms: the time the last object is reached under all tempo changes (stops and
+// the play speed not counted).
+int32_t GetBMSLength();
+
+// The chart identifier: notes x (PlayLevel + 1) + (Rank + 1) x Bpm + length, in floating point,
+// rounded half to even. 500 notes, level 7, rank 2, 150 BPM, 120000 ms -> 124450.
+int32_t ChartIdOf(int64_t notes, int32_t playLevel, int32_t rank, float bpm, int32_t lengthMs);
+
+}  // namespace chart

@@ -1,0 +1,205 @@
+#include "play/play_clock.h"
+
+#include <cmath>
+
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "play/engine_links.h"
+#include "play/play_frame.h"
+#include "play/play_state.h"
+#include "platform/numbers.h"
+
+namespace play {
+
+namespace {
+
+float PlaySpeed() { return core::Config.RealHiSpeed; }
+
+// Milliseconds that `units` positions last at the tempo bpm x play speed; 0 when the tempo
+// does not move the chart (a tempo of 0 would make the length endless).
+double UnitsToMs(double units, double bpm) {
+  double unitsPerMs = bpm * PlaySpeed() / 1250.0;
+  if (!(unitsPerMs > 0) || !(units > 0)) return 0;
+  return units / unitsPerMs;
+}
+
+// NowMs - start in wrapping 32-bit arithmetic, as the millisecond clock wraps.
+int32_t MsSince(int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
+}
+
+int32_t AddMs(int32_t base, int32_t delta) {
+  return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(delta));
+}
+
+}  // namespace
+
+void SetBPM(float bpm) {
+  auto& c = PlayClock;
+  ShowMessage("BPM CHANGE : " + platform::FormatFloat(bpm));
+  float effective = bpm * PlaySpeed();
+  core::WriteLog("BPM->" + platform::FormatFloat(effective) + " ( " + platform::FormatFloat(bpm) +
+                 " * " + platform::FormatFloat(PlaySpeed()) + " )");
+  // Keep ChartPos where it is at this ElapsedMs: 150 -> 300 BPM at 2000 ms moves the offset
+  // by -(300 - 150) / 1250 * 2000 = -240, so 2000 * 0.24 - 240 = 2000 * 0.12 = 240.
+  double shift = (static_cast<double>(effective) - c.EffectiveBpm) / 1250.0 * c.ElapsedMs;
+  c.PosOffset = platform::RoundHalfEven32(static_cast<double>(c.PosOffset) - shift);
+  c.EffectiveBpm = effective;
+  c.UnitsPerMs = effective / 1250.0;
+  links::ChartSoundsSetScaleAll(PlaySpeed());
+}
+
+void BMSPause(int32_t time, bool pauseSounds, PauseReason reason) {
+  auto& c = PlayClock;
+  if (c.PauseReasons & reason) return;
+  bool wasPaused = c.Paused;
+  c.PauseReasons |= reason;
+  c.Paused = true;
+  core::WriteLog("[BMSPause]");
+  if (pauseSounds) {
+    if (c.SoundPauseReasons == 0) links::ChartSoundsPauseAll();
+    c.SoundPauseReasons |= reason;
+  }
+  if (wasPaused) return;  // the clock is frozen already; the first pause holds its values
+  c.PausedElapsedMs = time != 0 ? time : c.ElapsedMs;
+  c.SavedBpm = c.CurrentBpm;
+  SetBPM(0);
+}
+
+void BMSResume(int32_t time, bool resumeSounds, PauseReason reason) {
+  auto& c = PlayClock;
+  if (!c.Paused) return;
+  if (!(c.PauseReasons & reason)) {
+    // F12 while only a STOP holds the clock ends the STOP early.
+    if (reason != kPauseUser || !(c.PauseReasons & kPauseStop)) return;
+    reason = kPauseStop;
+  }
+  if (reason == kPauseStop) c.StopPending = false;
+  c.PauseReasons &= static_cast<uint8_t>(~reason);
+  if (c.SoundPauseReasons & reason) {
+    c.SoundPauseReasons &= static_cast<uint8_t>(~reason);
+    // The PRESSURE freeze keeps its sounds paused until it ends.
+    if (c.SoundPauseReasons == 0 && resumeSounds && !FailStop) links::ChartSoundsResumeAll();
+  }
+  if (c.PauseReasons != 0) return;
+
+  core::WriteLog("[BMSResume] BPM:" + platform::FormatFloat(c.SavedBpm));
+  c.Paused = false;
+  if (time == -1) time = core::GetTime();
+  c.PlayStartMs = AddMs(time, -c.PausedElapsedMs);
+  SetBPM(c.SavedBpm);
+  core::WriteLog("[Resumed]");
+}
+
+bool PausedByUser() { return PlayClock.Paused && (PlayClock.PauseReasons & kPauseUser); }
+
+void UpdatePlayClock() {
+  auto& c = PlayClock;
+  if (c.StopPending && MsSince(c.StopResumeMs) >= 0) {
+    BMSResume(c.StopResumeMs, false, kPauseStop);
+    c.StopPending = false;
+  }
+  c.ElapsedMs = c.Paused ? c.PausedElapsedMs : MsSince(c.PlayStartMs);
+  c.ChartPos = c.ElapsedMs * c.UnitsPerMs + c.PosOffset;
+}
+
+void StartChartStop(int32_t stopId) {
+  auto& c = PlayClock;
+  // Stop numbers outside the table count as length 0; so do negative lengths, which would
+  // move the chart forward.
+  const double length = chart::StopLength(chart::CourseSongIndex, stopId);
+  // Measured at the chart's tempo, not at UnitsPerMs: that is 0 while another STOP or the
+  // PRESSURE freeze holds the clock. 192 units at 120 BPM and speed 1.0: 192 / 0.096 = 2000 ms.
+  int32_t durationMs = platform::RoundHalfEven32(UnitsToMs(length, c.CurrentBpm));
+  if (c.StopPending) {
+    // A STOP due while another runs follows it: their lengths add up.
+    c.StopResumeMs = AddMs(c.StopResumeMs, durationMs);
+  } else {
+    c.StopResumeMs = AddMs(core::NowMs, durationMs);
+  }
+  c.StopPending = true;
+  BMSPause(c.ElapsedMs, false, kPauseStop);
+}
+
+void SeekPlayPosition(int32_t target, bool byPosition) {
+  auto& c = PlayClock;
+  BgaBaseId = -1;
+  BgaLayerId = -1;
+  BgaDirty = true;
+
+  const int32_t count = chart::ObjectCount;
+  int32_t lastPos = count > 0 ? chart::ChartObjects[count - 1].Pos : 0;
+  bool inRange = byPosition ? (target >= 0 && target <= lastPos)
+                            : (target >= 0 && target <= chart::LastMeasure);
+  if (!inRange) {
+    core::WriteLog("Err: Range over");
+    return;
+  }
+
+  c.CurrentBpm = chart::CurrentChart.Bpm;
+  c.EffectiveBpm = c.CurrentBpm * PlaySpeed();
+  c.UnitsPerMs = c.EffectiveBpm / 1250.0;
+  LaneSoundCursor = 0;
+  PreloadCursor = 0;
+  c.NextObject = 0;
+  c.PosOffset = 0;
+  PoorBgaId = 0;
+  MissShown = false;
+
+  int32_t i = 0;
+  if (target != 0) {
+    for (; i < count; ++i) {
+      const auto& o = chart::ChartObjects[i];
+      if (byPosition ? (o.Pos >= target) : (o.Channel == -1 && o.Measure == target)) break;
+      if (o.Channel != 3) continue;
+      // The tempo change applies at its own position, as the frames would have applied it.
+      double e = c.UnitsPerMs > 0 ? (o.Pos - c.PosOffset) / c.UnitsPerMs : 0;
+      double effective = static_cast<double>(o.Bpm) * PlaySpeed();
+      c.PosOffset = platform::RoundHalfEven32(c.PosOffset - (effective - c.EffectiveBpm) / 1250.0 * e);
+      c.CurrentBpm = o.Bpm;
+      c.EffectiveBpm = c.CurrentBpm * PlaySpeed();
+      c.UnitsPerMs = c.EffectiveBpm / 1250.0;
+    }
+  }
+  if (!byPosition) target = i < count ? chart::ChartObjects[i].Pos : lastPos;
+  if (i > 0) c.NextObject = i - 1;
+
+  double e = c.UnitsPerMs > 0 ? (target - c.PosOffset) / c.UnitsPerMs : 0;
+  c.PlayStartMs = AddMs(core::GetTime(), -platform::RoundHalfEven32(e));
+  c.ChartPos = target;
+  c.ElapsedMs = MsSince(c.PlayStartMs);
+}
+
+void RestartPlayClock() {
+  auto& c = PlayClock;
+  c.PosOffset = 0;
+  c.CurrentBpm = chart::CurrentChart.Bpm;
+  c.EffectiveBpm = c.CurrentBpm * PlaySpeed();
+  c.UnitsPerMs = c.EffectiveBpm / 1250.0;
+  c.StopPending = false;
+  c.StopResumeMs = 0;
+  // A STOP left running by the previous play has no resume any more: drop it, so the new play
+  // does not wait for a resume that never comes. A user pause stays (the play starts paused).
+  c.PauseReasons &= static_cast<uint8_t>(~kPauseStop);
+  c.SoundPauseReasons &= static_cast<uint8_t>(~kPauseStop);
+  if (c.PauseReasons == 0) c.Paused = false;
+}
+
+std::string FormatMinSec(int32_t ms) {
+  if (ms < 0) ms = 0;
+  int32_t minutes = ms / 60000;
+  int32_t seconds = (ms % 60000) / 1000;
+  std::string text = minutes < 10 ? "0" + std::to_string(minutes) : std::to_string(minutes);
+  text += ':';
+  if (seconds < 10) text += '0';
+  text += std::to_string(seconds);
+  return text;
+}
+
+void ResetPlayClock() { PlayClock = PlayClockState{}; }
+
+}  // namespace play
