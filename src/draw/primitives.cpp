@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "media/bitmap_font.h"
 #include "media/screen.h"
+#include "media/sound.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -126,6 +127,16 @@ void DrawWipeReveal(float percent, const platform::Surface* source) {
   for (int32_t y = 2; y <= 478; y += 4) {
     back->BltFast(640 - w, y, *source, platform::Rect{640 - w, y, 640, y + 2}, platform::kBltWait);
   }
+}
+
+void ResetPrimitives() {
+  SkinSurfaceOfSlot = [](uint8_t) { return static_cast<platform::Surface*>(nullptr); };
+  PlayInterfaceSoundHook = PlayInterfaceSound;
+  TransitionStartMs = 0;
+}
+
+void PlayInterfaceSound(std::string_view key) {
+  if (media::SoundPtr s = media::SystemSounds.item(std::string(key))) s->bufferPlay(true, 0);
 }
 
 void FadeScreen(uint8_t direction, int32_t& durationMs) {

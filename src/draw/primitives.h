@@ -26,11 +26,15 @@ struct SkinNumFont {
 inline std::function<platform::Surface*(uint8_t slot)> SkinSurfaceOfSlot = [](uint8_t) {
   return static_cast<platform::Surface*>(nullptr);
 };
-// Plays an interface sound from its start ("FADE"); filled when the sounds are loaded.
-inline std::function<void(std::string_view key)> PlayInterfaceSoundHook = [](std::string_view) {};
+// Plays an interface sound of SystemSounds from its start ("FADE"); tests record it instead.
+void PlayInterfaceSound(std::string_view key);
+inline std::function<void(std::string_view key)> PlayInterfaceSoundHook = PlayInterfaceSound;
 
 // When the running screen transition started (ms); FadeScreen sets it too.
 inline int32_t TransitionStartMs = 0;
+
+// The hooks and TransitionStartMs back to their start-up values (tests).
+void ResetPrimitives();
 
 // Copies srcRect of src unscaled to (x, y) of dst, cut to clip; nothing when it lies wholly
 // outside or ends up empty. A 32-pixel-wide source at x -10 with clip (0, 0, 640, 480) draws

@@ -10,6 +10,7 @@
 #include "core/utils.h"
 #include "media/bitmap_font.h"
 #include "media/input.h"
+#include "media/sound_device.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
@@ -264,7 +265,11 @@ void TermDD() {
 
 void ReleaseDirectX() {
   TermDD();
-  SoundQuitHook();
+  if (SoundQuitHook) {
+    SoundQuitHook();
+  } else {
+    DSQuit();
+  }
 }
 
 void ResetScreen() {
@@ -297,7 +302,7 @@ void ResetScreen() {
   ReloadSelectImagesHook = [] {};
   ReleaseSkinSurfacesHook = [] {};
   ReleaseChartImagesHook = [] {};
-  SoundQuitHook = [] {};
+  SoundQuitHook = nullptr;
   EndProgramHook = nullptr;
 }
 

@@ -72,7 +72,7 @@ inline std::function<void()> ReloadSkinHook = [] {};           // the skin of `b
 inline std::function<void()> ReloadSelectImagesHook = [] {};   // the song-select images
 inline std::function<void()> ReleaseSkinSurfacesHook = [] {};  // at TermDD
 inline std::function<void()> ReleaseChartImagesHook = [] {};   // at TermDD
-inline std::function<void()> SoundQuitHook = [] {};           // DSQuit at ReleaseDirectX
+inline std::function<void()> SoundQuitHook;                    // default: DSQuit
 inline std::function<void(int)> EndProgramHook;                // default: std::exit
 
 // --- Operations ------------------------------------------------------------------------------

@@ -79,6 +79,10 @@ class PrimitivesTest : public ScreenTest {
     font.Spacing = 1;
     font.Surface = 7;
   }
+  void TearDown() override {
+    ResetPrimitives();
+    ScreenTest::TearDown();
+  }
   // (x, glyph) of every glyph start in row y of the back buffer.
   std::vector<std::pair<int32_t, int>> Glyphs(int32_t y = 10) const {
     std::vector<std::pair<int32_t, int>> out;
@@ -142,7 +146,7 @@ TEST_F(PrimitivesTest, NumberTextSurfaceSlotAndClip) {
   EXPECT_EQ(media::ddsBack->GetPixel(0, 10), 3u);
   EXPECT_EQ(media::ddsBack->GetPixel(1, 10), 3u);
   EXPECT_EQ(media::ddsBack->GetPixel(2, 10), 0u);
-  SkinSurfaceOfSlot = [](uint8_t) { return static_cast<platform::Surface*>(nullptr); };
+  ResetPrimitives();
   platform::Surface* none = nullptr;
   DrawNumberText(font, 0, 20, "1", 0, none, 0);  // no image: nothing, no crash
   EXPECT_EQ(media::ddsBack->GetPixel(0, 20), 0u);
