@@ -44,12 +44,15 @@ std::string FormatOneDecimal(double v) {
   return buf;
 }
 
-const platform::TextFont* LogFont() {
-  if (MessageLogFont) return MessageLogFont;
+// The face of the Font setting at 12 pixels, for text drawn before the game window made its
+// fonts.
+const platform::TextFont* DefaultFont() {
   static std::unique_ptr<platform::TextFont> fallback;
   if (!fallback) fallback = platform::TextFont::Create(platform::FontSpec{.face = core::Config.Font, .height = 12});
   return fallback.get();
 }
+
+const platform::TextFont* LogFont() { return MessageLogFont ? MessageLogFont : DefaultFont(); }
 
 }  // namespace
 
@@ -156,7 +159,10 @@ void CreateSurfaces() {
     ddsBack->fillColor = platform::Rgb{0, 0, 128};
     ddsBack->SetColorKey(0);
     ddsBack->font = GameWindowFont;
-    if (!GameWindowFont) core::WriteLog("FONT sets to:" + core::Config.Font);
+    if (!GameWindowFont) {
+      core::WriteLog("FONT sets to:" + core::Config.Font);
+      ddsBack->font = DefaultFont();
+    }
   } else {
     core::WriteLog("Error : can't create back surface : 0");
   }
