@@ -13,45 +13,12 @@
 #include "core/clock.h"
 #include "core/settings.h"
 
+#include "bench_charts.h"
+
 namespace {
 
-std::string Id(int v) {
-  static const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  return {digits[(v / 36) % 36], digits[v % 36]};
-}
-
-// notesPerLanePerMeasure of 16 slots on each of the eight player-1 lanes, background sounds,
-// and a tempo change (channel 3 or 8) every fourth measure.
-std::string BuildChart(int measures, int notesPerLane, int wavs) {
-  std::mt19937 random(12345);
-  std::string text;
-  text += "#PLAYER 1\r\n#GENRE BENCH\r\n#TITLE benchmark chart\r\n#ARTIST bench\r\n#BPM 150\r\n";
-  text += "#PLAYLEVEL 12\r\n#RANK 2\r\n#TOTAL 400\r\n";
-  for (int i = 1; i <= wavs; ++i) text += "#WAV" + Id(i) + " sound" + std::to_string(i) + ".wav\r\n";
-  for (int i = 1; i <= 20; ++i)
-    text += "#BPM" + Id(i) + " " + std::to_string(120 + i * 3) + ".5\r\n";
-  char head[16];
-  for (int m = 0; m < measures; ++m) {
-    for (int lane : {11, 12, 13, 14, 15, 16, 18, 19}) {
-      std::string data(32, '0');
-      for (int k = 0; k < notesPerLane; ++k) {
-        const int slot = static_cast<int>(random() % 16);
-        const std::string id = Id(1 + static_cast<int>(random() % wavs));
-        data[slot * 2] = id[0];
-        data[slot * 2 + 1] = id[1];
-      }
-      std::snprintf(head, sizeof head, "#%03d%02d:", m, lane);
-      text += head + data + "\r\n";
-    }
-    std::snprintf(head, sizeof head, "#%03d01:", m);
-    text += head + Id(1 + m % wavs) + "00" + Id(2 + m % wavs) + "00\r\n";
-    if (m % 4 == 0) {
-      std::snprintf(head, sizeof head, "#%03d%02d:", m, m % 8 == 0 ? 3 : 8);
-      text += head + (m % 8 == 0 ? std::string("96") : Id(1 + m % 20)) + "\r\n";
-    }
-  }
-  return text;
-}
+using benchcharts::BuildChart;
+using benchcharts::Id;
 
 void ReadAndPrepare(benchmark::State& state, const std::string& text) {
   core::ResetConfig();

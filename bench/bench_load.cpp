@@ -5,6 +5,8 @@
 // the sounds alone, the images alone.
 #include <benchmark/benchmark.h>
 
+#include "bench_charts.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -55,11 +57,6 @@ std::string Bitmap(int seed) {
          pixels;
 }
 
-std::string IdText(int id) {
-  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  return {digits[id / 36], digits[id % 36]};
-}
-
 struct Fixture {
   std::filesystem::path dir;
   std::string chart;
@@ -75,23 +72,23 @@ struct Fixture {
       char name[32];
       std::snprintf(name, sizeof name, "key%04d.wav", i);
       Write(name, Wave(i));
-      text += "#WAV" + IdText(i + 1) + " " + name + "\r\n";
+      text += "#WAV" + benchcharts::Id(i + 1) + " " + name + "\r\n";
     }
     for (int i = 0; i < kImages; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "bga%02d.bmp", i);
       Write(name, Bitmap(i));
-      text += "#BMP" + IdText(i + 1) + " " + name + "\r\n";
+      text += "#BMP" + benchcharts::Id(i + 1) + " " + name + "\r\n";
     }
     // Every sound once on the background channel, one image change per measure.
     for (int m = 0; m < 100; ++m) {
       char line[32];
       std::snprintf(line, sizeof line, "#%03d01:", m);
       std::string data;
-      for (int k = 0; k < 6; ++k) data += IdText((m * 6 + k) % kSounds + 1);
+      for (int k = 0; k < 6; ++k) data += benchcharts::Id((m * 6 + k) % kSounds + 1);
       text += line + data + "\r\n";
       std::snprintf(line, sizeof line, "#%03d04:", m);
-      text += line + IdText(m % kImages + 1) + "\r\n";
+      text += line + benchcharts::Id(m % kImages + 1) + "\r\n";
     }
     chart = (dir / "bench.bms").string();
     std::ofstream(chart, std::ios::binary) << text;

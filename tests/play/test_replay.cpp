@@ -13,31 +13,13 @@
 #include "play/play_clock.h"
 #include "play/play_state.h"
 #include "play/replay.h"
+#include "play/score_fixtures.h"
 
 namespace play {
 namespace {
 
-std::vector<uint8_t> ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(KVR_FIXTURES_DIR) + "/scores/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-RankingEntry FixturePlay() {
-  RankingEntry e;
-  e.Cleared = true;
-  e.Name = "ABC     ";
-  e.Score = 123456.5f;
-  e.JPts = 1234.5f;
-  e.HiSpeed = 2.5f;
-  e.PlaySpeed = 1.0f;
-  e.MaxCombo = 321;
-  e.ClassIndex = 1;
-  e.NoteOptionBits = 3;
-  e.RandomOptionBits = 1;
-  e.ScrollOptionBits = 2;
-  e.Counts = {100, 20, 3, 2, 1};
-  return e;
-}
+using testing::FixturePlay;
+using testing::ReadFixture;
 
 // two_events.kpd: chart id 123456, the packed header of header.bin at 4, FixturePlay() at
 // 1023, count 2 at 1439, a GREAT press of lane 11 at 96 and the end at 400, one empty record.

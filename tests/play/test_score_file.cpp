@@ -10,37 +10,18 @@
 #include "play/play_state.h"
 #include "play/ranking.h"
 #include "play/score_file.h"
+#include "play/score_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace play {
 namespace {
 
-std::vector<uint8_t> ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(KVR_FIXTURES_DIR) + "/scores/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::FixturePlay;
+using testing::ReadFixture;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The result the fixtures first_play.ksd and two_events.kpd hold: a cleared play by "ABC".
-RankingEntry FixturePlay() {
-  RankingEntry e;
-  e.Cleared = true;
-  e.Name = "ABC     ";
-  e.Score = 123456.5f;
-  e.JPts = 1234.5f;
-  e.HiSpeed = 2.5f;
-  e.PlaySpeed = 1.0f;
-  e.MaxCombo = 321;
-  e.ClassIndex = 1;
-  e.NoteOptionBits = 3;
-  e.RandomOptionBits = 1;
-  e.ScrollOptionBits = 2;
-  e.Counts = {100, 20, 3, 2, 1};
-  return e;
 }
 
 // Play state that BuildResultEntry turns into FixturePlay().
