@@ -74,10 +74,9 @@ bool DecodeBmp(std::span<const uint8_t> b, Image& out, std::string* error) {
     paletteAt = 14 + size_t{hdrSize};
     if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
       size_t at = 14 + 40;
-      if (hdrSize == 40) {  // the masks follow the header
-        if (b.size() < at + 12) return Fail(error, "truncated BMP masks");
-        paletteAt += 12;
-      }
+      // The masks follow a 40-byte header; a longer header holds them (or part of them).
+      if (b.size() < at + 12) return Fail(error, "truncated BMP masks");
+      if (hdrSize == 40) paletteAt += 12;
       masks[0] = U32(b, at);
       masks[1] = U32(b, at + 4);
       masks[2] = U32(b, at + 8);

@@ -138,6 +138,10 @@ TEST(Bmp, BadFilesAreRefused) {
     Bytes bytes;
   };
   Bytes truncated = MakeBmp({.data = {0, 0, 255, 0, 255, 0, 0, 0}});
+  // A 41-byte header with bit fields: the masks run past the end of the file.
+  Bytes masksPastEnd = MakeBmp({.bpp = 16, .compression = 3, .data = Bytes(4, 0)});
+  masksPastEnd[14] = 41;
+  masksPastEnd.resize(14 + 41);
   Bytes badMagic = MakeBmp({.data = Bytes(16, 0)});
   badMagic[0] = 'X';
   const Row rows[] = {
@@ -152,6 +156,7 @@ TEST(Bmp, BadFilesAreRefused) {
       {"jpeg inside", MakeBmp({.compression = 4, .data = Bytes(16, 0)})},
       {"rle8 on 4 bits", MakeBmp({.bpp = 4, .compression = 1, .palette = {R}, .data = Bytes(4, 0)})},
       {"2 bits", MakeBmp({.bpp = 2, .palette = {R}, .data = Bytes(8, 0)})},
+      {"bit-field masks past the end", masksPastEnd},
   };
   for (const Row& r : rows) {
     Image img;
