@@ -192,8 +192,8 @@ void HandleHeaderCommand(std::string_view line, ReadContext& ctx) {
   } else if (StartsWithWord(line, "STO")) {
     // Stop identifiers are written like every other identifier (#STOP0Z).
     const int32_t id = ParseObjectId(Chars(line, 5, 2));
-    const int32_t row = CourseSongIndex;
-    if (row < 0 || row >= kCourseSongRows) return;
+    const int32_t row = StopRow(CourseSongIndex);
+    if (row < 0) return;
     SetIfConverts(StopTable[row][id], Tail(line, 8), platform::ParseInt16Strict);
   } else if (StartsWithWord(line, "BPM")) {
     if (line.size() < 4) return;

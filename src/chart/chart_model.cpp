@@ -104,8 +104,9 @@ int16_t ParseObjectId(std::string_view text) {
 }
 
 int16_t StopLength(int32_t songIndex, int32_t stopId) {
-  if (songIndex < 0 || songIndex >= kCourseSongRows || stopId < 0 || stopId >= kIdCount) return 0;
-  return StopTable[songIndex][stopId];
+  const int32_t row = StopRow(songIndex);
+  if (row < 0 || stopId < 0 || stopId >= kIdCount) return 0;
+  return StopTable[static_cast<size_t>(row)][static_cast<size_t>(stopId)];
 }
 
 bool OverCapacity() { return int64_t{ObjectCount} + DroppedObjects > core::Config.numObjs; }

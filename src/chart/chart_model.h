@@ -140,6 +140,12 @@ inline float MeasureLengthOf(int32_t measure) {
   const float length = MeasureLength[measure];
   return length == 0 ? 1.0f : length;
 }
+// The StopTable row of a song. A course has at most 255 songs, so its rows never wrap; an endless
+// run counts its songs on, but each of its charts is read alone into a cleared table, so song 300
+// may use row 44. -1 for a negative index.
+inline int32_t StopRow(int32_t songIndex) {
+  return songIndex < 0 ? -1 : songIndex % kCourseSongRows;
+}
 // StopTable entry, 0 for any index outside the table.
 int16_t StopLength(int32_t songIndex, int32_t stopId);
 

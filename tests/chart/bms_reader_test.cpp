@@ -79,6 +79,15 @@ TEST_F(Reader, HeaderCommandsTakeTheirValues) {
   }
 }
 
+// An endless run counts its songs on past the table's rows; each chart is read alone, so its
+// stops must still be kept and found.
+TEST_F(Reader, StopsOfALateEndlessSongAreKept) {
+  chart::CourseSongIndex = 300;
+  Read(Chart({"#STOP01 96"}));
+  EXPECT_EQ(chart::StopLength(300, 1), 96);
+  chart::CourseSongIndex = 0;
+}
+
 TEST_F(Reader, DefaultsAreSetForEveryRead) {
   Read(Chart({"#TITLE first", "#ARTIST someone", "#GENRE rock", "#VOLWAV 50", "#RANK 0",
               "#BPM 180", "#PLAYER 3", "#TOTAL 300", "#PLAYLEVEL 9"}));
