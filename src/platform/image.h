@@ -1,4 +1,4 @@
-// Image decoding: BMP (with RLE) by our own reader, PNG, JPEG and GIF through SDL2_image.
+// Image decoding: BMP (with RLE) and GIF by our own readers, PNG and JPEG through SDL2_image.
 // Sizes are checked against the surface caps before any pixel memory is allocated.
 #pragma once
 
@@ -26,8 +26,15 @@ inline constexpr uint64_t kMaxImageFileBytes = uint64_t{64} << 20;
 // black. False with a reason in *error for anything else, truncated data included.
 bool DecodeBmp(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr);
 
-// Any picture the game accepts by content: PNG, JPEG and GIF (first frame) through SDL2_image,
-// BMP through DecodeBmp. Transparent pixels are composed over black, as the picture box's
+// GIF87a and GIF89a, first image only, global or local colour table, interlaced or not. The
+// picture is the logical screen (widened to a frame that pokes out of it), black outside the
+// frame; the transparent colour and indexes past the colour table are black. Data cut off or
+// broken inside the LZW stream keeps the pixels decoded so far, the rest black; false with a
+// reason in *error when no pixel could be decoded or the headers are unreadable or too large.
+bool DecodeGif(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr);
+
+// Any picture the game accepts by content: PNG and JPEG through SDL2_image, BMP through
+// DecodeBmp, GIF through DecodeGif. Transparent pixels are composed over black, as the picture box's
 // background showed them.
 bool DecodePicture(std::span<const uint8_t> bytes, Image& out, std::string* error = nullptr);
 

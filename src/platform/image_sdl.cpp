@@ -1,10 +1,9 @@
-// PNG, JPEG and GIF through SDL2_image. The type is recognised by content and only these three
-// go to the decoder; their size is read from the header first, so an image claiming a huge size
+// PNG and JPEG through SDL2_image; BMP and GIF go to our own readers. The type is recognised by
+// content and only PNG and JPEG go to the library decoder; their size is read from the header first, so an image claiming a huge size
 // is refused before the decoder allocates for it.
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,71 +30,6 @@ Kind Recognise(std::span<const uint8_t> b) {
     return Kind::kGif;
   if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return Kind::kBmp;
   return Kind::kUnknown;
-}
-
-// The GIF rebuilt from what was checked: header, colour table, the extensions before the
-// first image and that image, stray bytes dropped. The decoder then sees only blocks whose
-// sizes were checked here; w and h become the largest extent of screen and image. False when
-// the file holds no complete image.
-bool CanonicalGif(std::span<const uint8_t> b, std::vector<uint8_t>& out, int64_t& w, int64_t& h) {
-  if (b.size() < 13) return false;
-  w = b[6] | (b[7] << 8);
-  h = b[8] | (b[9] << 8);
-  size_t i = 13;
-  if (b[10] & 0x80) i += size_t{3} << ((b[10] & 7) + 1);
-  if (i > b.size()) return false;
-  out.assign(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(i));
-  // Copies the sub-blocks at i up to and with their terminator; false when they are cut off.
-  auto copySubBlocks = [&] {
-    while (i < b.size() && b[i] != 0) {
-      const size_t n = size_t{1} + b[i];
-      if (i + n > b.size()) return false;
-      out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(i),
-                 b.begin() + static_cast<std::ptrdiff_t>(i + n));
-      i += n;
-    }
-    if (i >= b.size()) return false;
-    out.push_back(0);
-    ++i;
-    return true;
-  };
-  while (i < b.size()) {
-    const uint8_t block = b[i];
-    if (block == 0x21 && i + 1 < b.size()) {
-      const size_t mark = out.size();
-      out.push_back(0x21);
-      out.push_back(b[i + 1]);
-      i += 2;
-      if (!copySubBlocks()) {
-        out.resize(mark);
-        return false;
-      }
-    } else if (block == 0x2C) {
-      if (i + 10 > b.size()) return false;
-      const int64_t left = b[i + 1] | (b[i + 2] << 8), top = b[i + 3] | (b[i + 4] << 8);
-      const int64_t fw = b[i + 5] | (b[i + 6] << 8), fh = b[i + 7] | (b[i + 8] << 8);
-      w = std::max(w, left + fw);
-      h = std::max(h, top + fh);
-      const uint8_t flags = b[i + 9];
-      size_t end = i + 10;
-      if (flags & 0x80) end += size_t{3} << ((flags & 7) + 1);
-      if (end >= b.size()) return false;
-      const uint8_t codeSize = b[end];
-      if (codeSize < 2 || codeSize > 8) return false;  // outside the format: refuse, not guess
-      ++end;
-      out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(i),
-                 b.begin() + static_cast<std::ptrdiff_t>(end));
-      i = end;
-      if (!copySubBlocks()) return false;
-      out.push_back(0x3B);
-      return true;
-    } else if (block == 0x3B) {
-      return false;
-    } else {
-      ++i;  // a stray byte
-    }
-  }
-  return false;
 }
 
 // The size the header claims; false when it cannot be found.
@@ -152,21 +86,16 @@ bool DecodePicture(std::span<const uint8_t> b, Image& out, std::string* error) {
   const Kind kind = Recognise(b);
   if (kind == Kind::kUnknown) return Fail(error, "unsupported picture format");
   if (kind == Kind::kBmp) return DecodeBmp(b, out, error);
+  if (kind == Kind::kGif) return DecodeGif(b, out, error);
   int64_t w = 0, h = 0;
-  std::vector<uint8_t> gif;
-  if (kind == Kind::kGif) {
-    if (!CanonicalGif(b, gif, w, h)) return Fail(error, "picture header unreadable");
-    b = gif;
-  } else if (!ProbeSize(kind, b, w, h)) {
-    return Fail(error, "picture header unreadable");
-  }
+  if (!ProbeSize(kind, b, w, h)) return Fail(error, "picture header unreadable");
   if (w <= 0 || h <= 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide || w * h > kMaxSurfacePixels) {
     return Fail(error, "picture size out of range");
   }
   EnsureImgInit();
   SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
   if (!rw) return Fail(error, "out of memory");
-  const char* type = kind == Kind::kPng ? "PNG" : kind == Kind::kJpeg ? "JPG" : "GIF";
+  const char* type = kind == Kind::kPng ? "PNG" : "JPG";
   SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
   if (!loaded) return Fail(error, "picture cannot be decoded");
   if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSurfaceSide ||
