@@ -3,6 +3,8 @@
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
+#include "chart/chart_resources.h"
+#include "media/input.h"
 #include "media/screen.h"
 #include "media/sound.h"
 #include "play/play_clock.h"
@@ -81,10 +83,14 @@ void InstallChartHooks() {
     PlayClock.EffectiveBpm = effectiveBpm;
     PlayClock.UnitsPerMs = unitsPerMs;
   };
+  chart::ResourceLinks.ShowMessage = [](const std::string& text) { ShowMessage(text); };
+  // On-demand loading during a play goes through the chart's own sound rules.
+  links::Sounds.LoadWav = [](int32_t id) { return chart::LoadWav(id); };
 }
 
 void InstallMediaHooks() {
   media::GameStateHook = [] { return GameState; };
+  media::CurrentGameState = [] { return GameState; };
   media::PauseForLostDisplay = [] {
     if (!Playing || PlayClock.Paused) return false;
     BMSPause(0, true, kPauseLostDisplay);

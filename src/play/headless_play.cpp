@@ -5,8 +5,10 @@
 
 #include "chart/bms_reader.h"
 #include "chart/chart_hooks.h"
+#include "chart/chart_loader.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
+#include "chart/chart_resources.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -49,6 +51,10 @@ void ResetGroups() {
   ResetReplay();
   ResetPlayKeys();
   links::Sounds = {};
+  // Sounds of an earlier run belong to its device; a chart reusing them would play into nothing.
+  media::ChartSounds.Clear();
+  chart::ResetChartResources();
+  chart::ResetResourceHooks();
 }
 
 }  // namespace
@@ -93,18 +99,9 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   InstallChartHooks();
   InstallMediaHooks();
 
-  // The chart, with each defined sound loaded under its key.
+  // The chart with its sounds and images, loaded as for a play.
   chart::InitDigitTables();
-  chart::Hooks.DefineChartSound = [](int32_t id, const std::string& file) {
-    chart::WavDefined[static_cast<size_t>(id)] = 1;
-    media::SoundPtr s = media::ChartSounds.Add(media::ChartSoundKey(id));
-    s->FileName(file);
-    std::string name;
-    s->Loadfile(name);
-  };
-  chart::BMSInit();
-  const chart::ReadResult read = chart::BMSRead(chartPath);
-  if (read == chart::ReadResult::kRefused || !chart::BMSPrepare()) {
+  if (chart::BMSLoad(chartPath) != 1) {
     result.Error = "chart refused: " + chart::RefusedText;
     platform::SetSystemClock(nullptr);
     return result;
