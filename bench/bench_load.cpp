@@ -129,13 +129,13 @@ void BM_ReadSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond);
 
-enum Parts { kTextOnly = 0, kSoundsOnly = 1, kImagesOnly = 2, kEverything = 3 };
+enum LoadParts { kTextOnly = 0, kSoundsOnly = 1, kImagesOnly = 2, kEverything = 3 };
 
 // A cold load every time: no sound or image of the previous iteration is reused.
 void BM_LoadChart(benchmark::State& state) {
   Fixture& f = Files();
   StartSound();
-  const auto parts = static_cast<Parts>(state.range(0));
+  const auto parts = static_cast<LoadParts>(state.range(0));
   core::Config.NoWAV = !(parts & kSoundsOnly);
   core::Config.NoBGA = !(parts & kImagesOnly);
   for (auto _ : state) {

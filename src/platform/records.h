@@ -25,7 +25,7 @@ class RecordReader {
   bool ReadFlag(bool& v);  // 16-bit, 0 false, anything else true
   // 2-byte byte count, then that many CP932 bytes, decoded to UTF-8.
   bool ReadCountedText(std::string& v);
-  // Exactly n CP932 bytes, decoded; the blank padding is kept (callers trim when the Part says).
+  // Exactly n CP932 bytes, decoded; the blank padding is kept (callers trim where their format does).
   bool ReadFixedText(size_t n, std::string& v);
   bool ReadBytes(size_t n, std::vector<uint8_t>& v);
   bool Skip(size_t n);

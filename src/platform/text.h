@@ -25,7 +25,7 @@ bool IEqualsAscii(std::string_view a, std::string_view b);
 // Removes leading and trailing blanks (space and TAB).
 std::string_view TrimBlanks(std::string_view s);
 
-// Number of characters (code points) in UTF-8 text; Parts count positions in characters.
+// Number of characters (code points) in UTF-8 text; positions in a line of text count characters.
 size_t Utf8Length(std::string_view s);
 // The first n characters (code points) of UTF-8 text.
 std::string Utf8Left(std::string_view s, size_t n);
