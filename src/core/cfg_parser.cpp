@@ -10,13 +10,6 @@ namespace core {
 
 namespace {
 
-std::string_view TrimSpaces(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 // "#IMAGE\tbg.bmp, 0  // back" -> key "IMAGE", value "bg.bmp, 0".
 CfgEntry ParseEntry(std::string_view afterHash) {
   std::string text(afterHash);
@@ -25,10 +18,10 @@ CfgEntry ParseEntry(std::string_view afterHash) {
   CfgEntry entry;
   size_t blank = text.find(' ');
   if (blank == std::string::npos) {
-    entry.Value = std::string(TrimSpaces(text));
+    entry.Value = std::string(platform::TrimSpaces(text));
   } else {
     entry.Key = text.substr(0, blank);
-    entry.Value = std::string(TrimSpaces(std::string_view(text).substr(blank + 1)));
+    entry.Value = std::string(platform::TrimSpaces(std::string_view(text).substr(blank + 1)));
   }
   return entry;
 }

@@ -12,13 +12,6 @@ namespace core {
 
 namespace {
 
-std::string_view TrimSpaces(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 constexpr int32_t kLineHeight = 12;
 constexpr int32_t kFadeStartMs = 4600;  // fading runs over the last 400 ms of a line's life
 constexpr int32_t kFadeMs = 400;
@@ -30,7 +23,7 @@ constexpr int32_t kRevealMsPerChar = 10;
 void WriteLog(std::string_view text, int32_t indentChange) {
   if (text.empty()) text = "Ready.";
   std::string line(static_cast<size_t>(LogIndent) * 4, ' ');
-  line += TrimSpaces(text);
+  line += platform::TrimSpaces(text);
   int64_t level = static_cast<int64_t>(LogIndent) + indentChange;
   LogIndent = level < 0 ? 0 : (level > INT32_MAX ? INT32_MAX : static_cast<int32_t>(level));
   AddBootLogLine(line, true);

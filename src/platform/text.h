@@ -24,6 +24,8 @@ bool IEqualsAscii(std::string_view a, std::string_view b);
 
 // Removes leading and trailing blanks (space and TAB).
 std::string_view TrimBlanks(std::string_view s);
+// Removes leading and trailing spaces only (a TAB is kept), as Basic's Trim does.
+std::string_view TrimSpaces(std::string_view s);
 
 // Number of characters (code points) in UTF-8 text; positions in a line of text count characters.
 size_t Utf8Length(std::string_view s);

@@ -62,6 +62,8 @@ TEST(TextHelpers, CaseTrimAndCharacterCounts) {
   EXPECT_FALSE(IEqualsAscii("Setting", "Settings"));
   EXPECT_EQ(TrimBlanks(" \t a b\t "), "a b");
   EXPECT_EQ(TrimBlanks("\t \t"), "");
+  EXPECT_EQ(TrimSpaces("  \ta b\t  "), "\ta b\t");  // a TAB is text, not a blank, here
+  EXPECT_EQ(TrimSpaces("   "), "");
   EXPECT_EQ(Utf8Length("aあ漢"), 3u);
   EXPECT_EQ(Utf8Left("aあ漢", 2), "aあ");
   EXPECT_EQ(Utf8Left("ab", 5), "ab");
