@@ -97,6 +97,8 @@ void InstallMediaHooks() {
     return true;
   };
   media::ResumeAfterLostDisplay = [] { BMSResume(-1, true, kPauseLostDisplay); };
+  // The display goes at exit; the chart's images go with it (its sounds stay for the sound side).
+  media::ReleaseChartImagesHook = [] { chart::UnloadBMS(true); };
 
   auto& cs = media::ChartSounds;
   links::Sounds.SetScaleAll = [&cs](float f) { cs.SetScaleAll(f); };

@@ -154,7 +154,7 @@ void ChangeCourseSong(int32_t value) {
     links::ChartSoundsLoadLike("c" + std::to_string(song) + "[#]*");
   }
   if (core::Config.CourseEffect && FrameHook.LoadStagePicture) {
-    std::string folder = h.FilePath.substr(0, h.FilePath.find_last_of('/') + 1);
+    const std::string folder = core::GetPathPart(h.FilePath);
     if (FrameHook.LoadStagePicture(folder + h.StageFile)) {
       TransitionEffect = kTransitionStageZoom;
       TransitionStartMs = core::NowMs;
