@@ -1,5 +1,7 @@
 #include "platform/records.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -288,6 +290,19 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, OldTail ta
   return WriteFileAtomic(
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
       tail);
+}
+
+bool WriteFileIfChanged(const std::string& path, std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> old;
+  if (ReadWholeFile(path, old, bytes.size() + 1) && old.size() == bytes.size() &&
+      std::equal(old.begin(), old.end(), bytes.begin()))
+    return true;
+  return WriteFileAtomic(path, bytes);
+}
+
+bool WriteFileIfChanged(const std::string& path, std::string_view bytes) {
+  return WriteFileIfChanged(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace platform

@@ -82,4 +82,9 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
 bool WriteFileAtomic(const std::string& path, std::string_view bytes,
                      OldTail tail = OldTail::kDrop);
 
+// Writes the file (atomically) only when it is missing or its bytes differ, so a build-time
+// generator run again leaves its unchanged outputs, and their times, alone.
+bool WriteFileIfChanged(const std::string& path, std::span<const uint8_t> bytes);
+bool WriteFileIfChanged(const std::string& path, std::string_view bytes);
+
 }  // namespace platform
