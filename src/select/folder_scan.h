@@ -35,5 +35,8 @@ std::string SearchLineFolder(std::string_view line);
 std::string JukeListFileName(std::string_view folder);
 // The full path of that file in the data folder's jukelist folder; empty when there is no name.
 std::string JukeListPathOf(std::string_view folder);
+// The juke list file of a search-path entry as the menu shows it (ticked or not): the file the
+// scan writes for it, and the one the search-path list's Remove deletes.
+std::string JukeListPathOfEntry(std::string_view entry);
 
 }  // namespace songselect

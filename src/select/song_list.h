@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/chart_model.h"
@@ -54,6 +55,9 @@ void ResizeListMarks();
 // Appends one entry: the chart's header when the file exists (the header scanner fills it),
 // otherwise an empty entry (texts empty, numbers 0).
 void AddListEntry(const std::string& path);
+// Appends the entry of a chart whose bytes were read already (the folder scan reads each file
+// once).
+void AddScannedEntry(std::string_view bytes, const std::string& path);
 // Empties the list, the marks, the cursor, the total and ListFilePath.
 void ClearList();
 // Removes entry index (with its marks); nothing for -1 or an index outside the list.
