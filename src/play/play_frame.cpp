@@ -16,6 +16,7 @@
 #include "play/engine_links.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
+#include "play/play_screen_state.h"
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "platform/numbers.h"
@@ -480,14 +481,6 @@ void AgeMessageLine() {
   if (MessageText.empty()) MessageShown = false;
 }
 
-void PlayScreenStateSteps() {
-  core::GetTime();
-  if (OptExRandom) RandomizeIncomingNotes();
-  ArmLaneNotes();
-  AdvancePlayTransition();
-  AgeMessageLine();
-}
-
 void RenderPlayFrameHeadless(int32_t objIndex) {
   if (objIndex > chart::ObjectCount) return;
   if (FrameHook.CheckLostSurfaces && !FrameHook.CheckLostSurfaces()) return;
@@ -508,6 +501,7 @@ void ResetPlayFrame() {
   PlayRng.seed(5489u);
   PreloadCursor = 0;
   FrameHook = FrameHooks{};
+  ResetPlayScreenState();
 }
 
 }  // namespace play

@@ -15,6 +15,7 @@
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
+#include "play/play_screen_state.h"
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "media/input.h"
@@ -286,6 +287,7 @@ void ResetPlayState() {
   OptPressure = false;
   OptRandom = false;
   OptExRandom = false;
+  OptHalfJudgeLine = false;
   MinimumMode = false;
   EndlessPlay = false;
   MessageShown = false;
