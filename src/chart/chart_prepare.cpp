@@ -7,6 +7,7 @@
 #include "chart/channel_data.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_resources.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/log.h"
@@ -327,7 +328,7 @@ bool BMSPrepare() {
     ok = false;
   }
 
-  if (!MinimumMode && Hooks.RemoveUndefinedChartSounds) Hooks.RemoveUndefinedChartSounds();
+  if (!MinimumMode && ResourcesLinked) RemoveUndefinedChartSounds();
   core::WriteLog("complete.", -1);
   return ok;
 }

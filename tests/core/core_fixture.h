@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/core_hooks.h"
 #include "core/clock.h"
 #include "core/keymap.h"
 #include "core/log.h"
@@ -37,10 +38,10 @@ class CoreTest : public ::testing::Test {
     core::ResetKeyMap();
     core::ResetFileSearch();
     core::ResetConvDict();
-    core::DrawBootLogHook = nullptr;
-    core::DebugWriteHook = nullptr;
-    core::BrowseForFolderHook = nullptr;
-    core::SetWindowCaptionHook = nullptr;
+    core::Hooks.DrawBootLog = nullptr;
+    core::Hooks.DebugWrite = nullptr;
+    core::Hooks.BrowseForFolder = nullptr;
+    core::Hooks.SetWindowCaption = nullptr;
   }
   // Path of a file in the data folder.
   std::string Data(std::string_view name) const { return core::DataPath() + "/" + std::string(name); }

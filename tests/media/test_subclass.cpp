@@ -7,6 +7,7 @@
 
 #include "media/subclass.h"
 #include "platform/pump.h"
+#include "platform/platform_hooks.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class Watcher : public media::clsSubclassing {
 class SubclassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetPump();
+    platform::ResetAll();
     media::ResetSubclassing();
     platform::SetWindowProc(platform::kGameWindow,
                             [this](WindowHandle, uint32_t m, int32_t wp, int32_t lp) {
@@ -41,7 +42,7 @@ class SubclassTest : public ::testing::Test {
   }
   void TearDown() override {
     media::ResetSubclassing();
-    platform::ResetPump();
+    platform::ResetAll();
   }
   int32_t Send(uint32_t message, int32_t wParam = 0) {
     return platform::SendWindowMessage(platform::kGameWindow, message, wParam, 0);
