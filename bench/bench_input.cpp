@@ -15,7 +15,7 @@ namespace {
 
 void BM_KeyEventToEdge(benchmark::State& state) {
   SDL_InitSubSystem(SDL_INIT_EVENTS);
-  media::ResetInput();
+  media::ResetAll();
   platform::ResetAll();
   media::InitDI_Keyboard(platform::kGameWindow);
   int64_t edges = 0;
@@ -32,7 +32,7 @@ void BM_KeyEventToEdge(benchmark::State& state) {
     platform::PumpMessages();
   }
   if (edges != static_cast<int64_t>(state.iterations())) state.SkipWithError("an edge was late");
-  media::ResetInput();
+  media::ResetAll();
   platform::ResetAll();
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
@@ -43,7 +43,7 @@ void BM_PollInputInGame(benchmark::State& state) {
   devices.joysticks.resize(static_cast<size_t>(state.range(0)));
   for (auto& j : devices.joysticks) j.caps.buttons = 32;
   platform::SetInputBackend(&devices);
-  media::ResetInput();
+  media::ResetAll();
   core::Config.JoyXYEnable = true;
   media::InitDI_Keyboard(platform::kGameWindow);
   media::InitDI_Joysticks(platform::kGameWindow);
@@ -56,7 +56,7 @@ void BM_PollInputInGame(benchmark::State& state) {
     devices.joysticks[0].reading.buttons[0] = down ? 1 : 0;
     media::PollInputInGame();
   }
-  media::ResetInput();
+  media::ResetAll();
   platform::SetInputBackend(nullptr);
 }
 BENCHMARK(BM_PollInputInGame)->Arg(1)->Arg(11);

@@ -34,13 +34,16 @@ std::string ChartSoundKey(int32_t id, bool course, int32_t courseSong) {
 
 void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
   if (!SoundDefined(id)) return;
-  bool course = chart::CourseMode;
-  if (!course) {
-    if (!links::ChartSoundLoaded(ChartSoundKey(id, false, 0)) && !links::LoadWav(id)) return;
-  } else if (chart::MinimumMode) {
-    return;  // the preview plays no course sounds
+  const bool course = chart::CourseMode;
+  if (course && chart::MinimumMode) return;  // the preview plays no course sounds
+  const std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
+  media::SoundPtr sound = media::ChartSounds.item(key);
+  // A single chart's sound not loaded yet is loaded now; course sounds never are.
+  if (!course && !(sound && sound->Enabled())) {
+    if (!links::LoadWav(id)) return;
+    sound = media::ChartSounds.item(key);
   }
-  if (media::SoundPtr sound = media::ChartSounds.item(ChartSoundKey(id, course, chart::CourseSongIndex))) {
+  if (sound) {
     sound->CurrentVolume(KeySoundVolume(TransitionEffect, TransitionStartMs, core::NowMs));
     sound->bufferPlay(true, 0);
   }

@@ -31,18 +31,7 @@ class CoreTest : public ::testing::Test {
     platform::SetMessageBoxSink(nullptr);
     ResetAll();
   }
-  static void ResetAll() {
-    core::ResetClock();
-    core::ResetLog();
-    core::ResetConfig();
-    core::ResetKeyMap();
-    core::ResetFileSearch();
-    core::ResetConvDict();
-    core::Hooks.DrawBootLog = nullptr;
-    core::Hooks.DebugWrite = nullptr;
-    core::Hooks.BrowseForFolder = nullptr;
-    core::Hooks.SetWindowCaption = nullptr;
-  }
+  static void ResetAll() { core::ResetAll(); }
   // Path of a file in the data folder.
   std::string Data(std::string_view name) const { return core::DataPath() + "/" + std::string(name); }
 

@@ -9,6 +9,7 @@
 
 #include "core/game_state.h"
 #include "core/clock.h"
+#include "core/core_hooks.h"
 #include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -34,12 +35,7 @@ std::ostream& operator<<(std::ostream& os, const EdgeRecord& e) {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    media::ResetInput();
-    core::ResetConfig();
-    core::ResetGameState();
-    core::ResetClock();
-    core::ResetLog();
-    platform::ResetAll();
+    ResetLayers();
     platform::SetSystemClock(&clock_);
     platform::SetInputBackend(&devices_);
     platform::SetMessageBoxSink(&boxes_);
@@ -52,11 +48,15 @@ class InputTest : public ::testing::Test {
     media::Hooks.SetKeyConfigCaption = [this](const std::string& text) { captions_.push_back(text); };
   }
   void TearDown() override {
-    media::ResetInput();
-    platform::ResetAll();
+    ResetLayers();
     platform::SetInputBackend(nullptr);
     platform::SetMessageBoxSink(nullptr);
     platform::SetSystemClock(nullptr);
+  }
+  static void ResetLayers() {
+    media::ResetAll();
+    core::ResetAll();
+    platform::ResetAll();
   }
 
   // n joysticks with the given button count, opened as at start-up.
@@ -426,8 +426,8 @@ TEST(KeyFunctionOf, CodesPastTheKeyMapHaveNoFunction) {
 class InputSdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    media::ResetInput();
-    core::ResetConfig();
+    media::ResetAll();
+    core::ResetAll();
     platform::ResetAll();
     platform::SetSystemClock(&clock_);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
@@ -439,7 +439,7 @@ class InputSdlTest : public ::testing::Test {
     media::InitDI_Keyboard(platform::kGameWindow);
   }
   void TearDown() override {
-    media::ResetInput();
+    media::ResetAll();
     for (int index : attached_) SDL_JoystickDetachVirtual(index);
     platform::ReleaseAllKeys();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "media/media_hooks.h"
 #include "media/subclass.h"
 #include "platform/pump.h"
 #include "platform/platform_hooks.h"
@@ -32,7 +33,7 @@ class SubclassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ResetAll();
-    media::ResetSubclassing();
+    media::ResetAll();
     platform::SetWindowProc(platform::kGameWindow,
                             [this](WindowHandle, uint32_t m, int32_t wp, int32_t lp) {
                               log_.push_back("own:" + std::to_string(m) + "/" +
@@ -41,7 +42,7 @@ class SubclassTest : public ::testing::Test {
                             });
   }
   void TearDown() override {
-    media::ResetSubclassing();
+    media::ResetAll();
     platform::ResetAll();
   }
   int32_t Send(uint32_t message, int32_t wParam = 0) {

@@ -7,6 +7,7 @@
 
 #include "chart/chart_hooks.h"
 #include "chart/course_chart.h"
+#include "core/core_hooks.h"
 #include "core/log.h"
 #include "platform/records.h"
 #include "play/play_hooks.h"
@@ -95,8 +96,8 @@ std::string Record(const ChartHeader& h) {
 class CourseFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core::ResetLog();
-    songselect::ResetCourse();
+    core::ResetAll();
+    songselect::ResetAll();
   }
   void TearDown() override {
     songselect::ResetAll();
