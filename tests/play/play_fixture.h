@@ -40,7 +40,7 @@
 namespace playtest {
 
 // A chart made in the test: objects are added in any order; Finish sorts them, links each lane
-// and sets the per-chart values that chart preparation would set.
+// and sets the per-chart values through preparation's own SetPlayValues.
 class ChartBuilder {
  public:
   ChartBuilder& Add(int32_t pos, int32_t channel, int32_t value = 1, int32_t lnLength = 0) {
@@ -103,18 +103,9 @@ class ChartBuilder {
     chart::CurrentChart.Rank = rank_;
     chart::CurrentChart.Title = title_;
     chart::CurrentChart.Player = 1;
-    chart::CurrentChart.Total = notes[0] + 100;
-    for (int p = 0; p < 2; ++p) {
-      chart::GaugeGain[static_cast<size_t>(p)] =
-          notes[static_cast<size_t>(p)] > 0 ? static_cast<float>(chart::CurrentChart.Total) / notes[static_cast<size_t>(p)] : 0.0f;
-      chart::ScorePerNote[static_cast<size_t>(p)] =
-          notes[static_cast<size_t>(p)] > 0 ? 100000.0 / notes[static_cast<size_t>(p)] : 0.0;
-    }
-    for (int k = 0; k < 4; ++k) {
-      chart::JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank_ * 4 + k)];
-    }
     chart::PlayerOfSide = {0, 1};
-    chart::PlayerCount = 1;
+    // #TOTAL, gauge gains, score per note, judge windows: as preparation sets them.
+    chart::SetPlayValues();
     // Song length: last object at the header tempo (the tests' charts keep one tempo).
     int32_t lastPos = objs_.empty() ? 0 : objs_.back().Pos;
     chart::SongLengthMs = bpm_ > 0 ? platform::RoundHalfEven32(lastPos / (bpm_ / 1250.0)) : 0;
