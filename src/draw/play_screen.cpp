@@ -22,6 +22,7 @@
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
+#include "play/play_hooks.h"
 #include "play/play_screen_state.h"
 #include "play/play_state.h"
 
@@ -200,7 +201,8 @@ void DrawPlayTransition(int32_t now) {
 
 // Step 19: the message line, then its ageing.
 void DrawMessageLine() {
-  if (play::MessageShown) DrawSysText(MessageRect.X, MessageRect.Y, play::MessageText);
+  const media::OnScreenMessageState& m = media::OnScreenMessage;
+  if (m.MessageShown) DrawSysText(MessageRect.X, MessageRect.Y, m.MessageText);
   play::AgeMessageLine();
 }
 
@@ -292,11 +294,7 @@ void RenderPlayFrame(int32_t objIndex) {
   play::JudgeLateNotes();
   core::DrawBootLog(true, nullptr);
   // The play screen draws its own message line and frame rate: no overlay.
-  if (play::Hooks.PresentFrame) {
-    play::Hooks.PresentFrame();
-  } else {
-    media::PresentFrame(false, true);
-  }
+  media::PresentFrame(false, true);
 }
 
 void UpdateClipFrames() {
@@ -324,26 +322,13 @@ double ScreenRandom() { return static_cast<double>(ScreenRng()) / 4294967296.0; 
 void WirePlayScreenHooks() {
   play::Hooks.DrawPlayScreen = DrawPlayScreen;
   play::Hooks.ClearBga = ClearBga;
-  play::Hooks.DrawSysText = [](const std::string& text, int32_t x, int32_t y) { DrawSysText(x, y, text); };
   play::Hooks.BuildShatterTiles = InitTileTable;
-  play::FrameHook.RenderPlayFrame = RenderPlayFrame;
-  play::FrameHook.CheckLostSurfaces = media::CheckLostSurfaces;
-  play::FrameHook.LoadStagePicture = LoadStagePicture;
-  play::FrameHook.ChangeBga = ChangeBGA;
-  play::FrameHook.LoadBgaImage = [](int32_t id) {
-    chart::LoadBGAImage(id);
-    const int32_t song = chart::CourseSongIndex;
-    if (chart::IsCourseImageRow(song) && id >= 0 && id < chart::kIdCount) {
-      chart::CourseBgaLoaded[static_cast<size_t>(song)][static_cast<size_t>(id)] = true;
-    }
-  };
-  play::FrameHook.CourseBgaLoaded = [](int32_t song, int32_t id) {
-    return chart::IsCourseImageRow(song) && id >= 0 && id < chart::kIdCount &&
-           chart::CourseBgaLoaded[static_cast<size_t>(song)][static_cast<size_t>(id)];
-  };
-  chart::ResourceLinks.LoadCourseImage = coursebmsdbga;
-  chart::ResourceLinks.LoadStagePicture = [](const std::string& path) { LoadStagePicture(path); };
-  chart::ResourceLinks.ReleaseStagePicture = ReleaseStagePicture;
+  play::Hooks.RenderPlayFrame = RenderPlayFrame;
+  play::Hooks.LoadStagePicture = LoadStagePicture;
+  play::Hooks.ChangeBga = ChangeBGA;
+  chart::Hooks.LoadCourseImage = coursebmsdbga;
+  chart::Hooks.LoadStagePicture = [](const std::string& path) { LoadStagePicture(path); };
+  chart::Hooks.ReleaseStagePicture = ReleaseStagePicture;
 }
 
 void ResetPlayScreen() {

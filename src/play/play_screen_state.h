@@ -18,12 +18,9 @@
 
 #include <cstdint>
 
+#include "play/play_state.h"
+
 namespace play {
-
-// --- Play-screen frame group (reset: ResetPlayScreenState) ----------------------------------
-
-// Blink phase of the frame: the judgements other than PERFECT and the badges show only when set.
-inline bool FlashPhase = false;
 
 // The judge line of a screen with no skin: the value the skin tables hold before any skin.
 inline constexpr int32_t kNoSkinJudgeLineY = 480;
@@ -31,7 +28,8 @@ inline constexpr int32_t kNoSkinJudgeLineY = 480;
 // A beam whose target is this is idle.
 inline constexpr uint8_t kBeamIdle = 127;
 
-void ResetPlayScreenState();
+// The frame's state (FlashPhase, BeamTarget and BeamLevel, BombKind, LastJudge, MissShown, the
+// message line) is in play_state.h and media::OnScreenMessage.
 
 // --- Frame steps --------------------------------------------------------------------------------
 
