@@ -60,10 +60,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
 
   // 9.-10. A combo of a multiple of 100 swells the digits for a second.
   z = 0;
-  if (play::ComboMilestoneFrame(a, flash) && !still) {
-    const double left = (s.ComboMilestoneStartMs - now + 1000) / 100.0;
-    z = static_cast<float>(platform::RoundHalfEven32(left * left));
-  }
+  if (play::ComboMilestoneFrame(a, flash) && !still) z = MilestoneZoom(MsSince(now, s.ComboMilestoneStartMs));
 
   // 11.
   const int32_t count = std::min<int32_t>(s.ComboDigitCount, play::kComboDigitsMax - 1);
@@ -71,13 +68,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
 
   // 12. Fresh judgements swell the digits; a combo ending in 0 twice as much.
   float e = 0;
-  if (d < 100 && z == 0) {
-    e = static_cast<float>(100 - d);
-    if (!still) {
-      const int32_t m = s.ComboDigits[static_cast<size_t>(count)] == 0 ? 2 : 1;
-      z = static_cast<float>(platform::RoundHalfEven32(e) / 5 * m);
-    }
-  }
+  z = ComboSwellZoom(d, s.ComboDigits[static_cast<size_t>(count)], z, still, e);
 
   // 13. The badges, or the combo graph: the current combo as a share of the longest one.
   if (flash) {

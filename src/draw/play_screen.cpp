@@ -494,6 +494,20 @@ platform::Rect JudgeImageRect(const SkinPos& j, const SkinClip& k, int32_t d, do
   return r;
 }
 
+float MilestoneZoom(int32_t s) {
+  const double left = (1000 - s) / 100.0;
+  return static_cast<float>(platform::RoundHalfEven32(left * left));
+}
+
+float ComboSwellZoom(int32_t d, int16_t lastDigit, float z, bool dontStretch, float& swell) {
+  swell = 0;
+  if (d < 100 && z == 0) {
+    swell = static_cast<float>(100 - d);
+    if (!dontStretch) z = static_cast<float>(platform::RoundHalfEven32(swell) / 5 * (lastDigit == 0 ? 2 : 1));
+  }
+  return z;
+}
+
 platform::Rect ComboDigitRect(int32_t i, int32_t count, int32_t x, int32_t judgeY, float zoom, double chartPos,
                               int32_t fontWidth, int32_t fontHeight) {
   const int16_t apart = static_cast<int16_t>(180 / (count + 1));

@@ -125,6 +125,14 @@ float JudgeZoom(int32_t msSinceJudge, double chartPos, bool dontStretch);
 // further left, 4 further right.
 platform::Rect JudgeImageRect(const SkinPos& j, const SkinClip& k, int32_t msSinceJudge, double chartPos,
                               float zoom, bool dontStretch);
+// The milestone swell of the combo digits, s ms after the milestone: nearest(((1000 - s) /
+// 100)^2), 100 at once and 25 after 500 ms.
+float MilestoneZoom(int32_t msSinceMilestone);
+// The swell of the digits right after a judgement, when no milestone swells them: e = 100 - d
+// for d < 100 (else 0, also returned in swell for the badges' offset) and z = (nearest(e) \ 5)
+// x 2 when the combo ends in 0, x 1 otherwise; z stays 0 with DontStretch. Combo 120 at d 10:
+// 36; combo 121: 18.
+float ComboSwellZoom(int32_t msSinceJudge, int16_t lastDigit, float milestoneZoom, bool dontStretch, float& swell);
 // Digit i of count + 1 at x: it bobs by 3 sin(i x (180 \ (count + 1)) + ChartPos / 24 x 180)
 // degrees and grows by z, split about evenly above and below.
 platform::Rect ComboDigitRect(int32_t i, int32_t digitCount, int32_t x, int32_t judgeY, float zoom,
