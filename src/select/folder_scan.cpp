@@ -94,7 +94,8 @@ int32_t AddFolderToList(const std::string& folder) {
   return added;
 }
 
-bool MakeBMSListFile(bool noLimit) {
+bool MakeBMSListFile(bool noLimit, ScanTotals* totals) {
+  ScanTotals counted;
   core::WriteLog(std::string("[MakeBMSListFile] depth limit:") + (noLimit ? "False" : "True"), 1);
   std::string bytes;
   if (!platform::ReadWholeFile(core::DataPath() + "/" + kSearchDirFile, bytes, kMaxSearchDirBytes))
@@ -112,6 +113,7 @@ bool MakeBMSListFile(bool noLimit) {
     const std::string searched = WithoutTrailingSeparators(platform::ResolvePath(folder));
     const int32_t found = AddFolderToList(searched);
     core::WriteLog("founds: " + std::to_string(found), -1);
+    counted.Charts += found;
     if (found == 0) continue;  // an earlier list of that name stays as it was
 
     // Named from the line as written, as the search-path list's Remove names it.
@@ -125,8 +127,9 @@ bool MakeBMSListFile(bool noLimit) {
       core::WriteLog("- " + core::GetFileNamePart(listPath) + " of " + it->second + " replaced by " + searched);
       it->second = searched;
     }
-    SaveListFile(listPath, true);
+    if (SaveListFile(listPath, true) && first) ++counted.Lists;
   }
+  if (totals) *totals = counted;
 
   UpdateJukeList();
   if (JukeListsLast < 0) {
