@@ -45,6 +45,18 @@ std::string WithoutTrailingSeparators(std::string folder) {
   return folder;
 }
 
+// List files hold paths in CP932, which has no form for some characters of Linux file names
+// ("é"): such a path would come back naming no file, so its chart stays out of the stored list.
+void DropUnstorablePaths() {
+  for (int32_t i = SongListLast; i >= 0; --i) {
+    bool lossless = true;
+    platform::Utf8ToCp932(SongList[static_cast<size_t>(i)].FilePath, &lossless);
+    if (lossless) continue;
+    core::WriteLog("- chart path not storable in a juke list, skipped: " + SongList[static_cast<size_t>(i)].FilePath);
+    RemoveListEntry(i);
+  }
+}
+
 }  // namespace
 
 std::string SearchLineFolder(std::string_view line) {
@@ -111,7 +123,9 @@ bool MakeBMSListFile(bool noLimit, ScanTotals* totals) {
     core::WriteLog("seeking " + folder, 1);
     ClearList();
     const std::string searched = WithoutTrailingSeparators(platform::ResolvePath(folder));
-    const int32_t found = AddFolderToList(searched);
+    AddFolderToList(searched);
+    DropUnstorablePaths();
+    const int32_t found = SongListLast + 1;
     core::WriteLog("founds: " + std::to_string(found), -1);
     counted.Charts += found;
     if (found == 0) continue;  // an earlier list of that name stays as it was

@@ -117,6 +117,8 @@ TEST_F(FolderScanTest, ScansEveryTickedFolderIntoItsJukeList) {
   Chart("hash #1/h.bms", "hash");
   // A trailing slash.
   Chart("trail/t.bms", "t");
+  // A chart whose path CP932 cannot hold: it would name no file when the list is read back.
+  Chart("songs/café.bms", "accent");
   // A folder without charts leaves its earlier list alone.
   fs::create_directories(temp.File("empty"));
   Write("_kvrfiles/jukelist/empty.kvl", "earlier");
@@ -141,6 +143,7 @@ TEST_F(FolderScanTest, ScansEveryTickedFolderIntoItsJukeList) {
   EXPECT_EQ(JukeListsLast, 3);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(Logged("chart not readable, skipped: " + temp.File("songs/huge.bms")));
+  EXPECT_TRUE(Logged("chart path not storable in a juke list, skipped: " + temp.File("songs/café.bms")));
   EXPECT_TRUE(Logged("complete."));
   ASSERT_FALSE(captions.empty());
   EXPECT_EQ(captions.back(), "Scan complete.");
