@@ -106,12 +106,8 @@ bool ReadMeasure(std::string_view line, int32_t& measure) {
 
 // The line ends of the 64 bytes from p (fewer when the text ends sooner), a bit per byte: a
 // whole block at once, so the loop over lines does not branch per byte. In a block without a
-// lone CR only the LFs are given (each line then ends at its LF, less a CR before it).
-struct LineEnds {
-  uint64_t bits = 0;
-  bool lfOnly = false;
-};
-LineEnds LineEndBits(const char* p, const char* end) {
+// lone CR only its LFs are given: each line then ends at its LF, less the CR before it.
+uint64_t LineEndBits(const char* p, const char* end) {
   uint64_t lf = 0, cr = 0;
   size_t k = 0;
 #if defined(__SSE2__)
@@ -132,8 +128,7 @@ LineEnds LineEndBits(const char* p, const char* end) {
   // A CR followed by an LF (also across the block's end) is one line end.
   uint64_t followedByLf = lf >> 1;
   if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
-  if ((cr & ~followedByLf) == 0) return {lf, true};
-  return {lf | cr, false};
+  return (cr & ~followedByLf) == 0 ? lf : lf | cr;
 }
 
 struct TempoChange {
@@ -335,17 +330,12 @@ void ScanChartHeader(std::string_view bytes, const std::string& path, chart::Cha
   };
   const char* lineStart = begin;
   for (const char* block = begin; block < end; block += 64) {
-    const LineEnds ends = LineEndBits(block, end);
-    for (uint64_t bits = ends.bits; bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = LineEndBits(block, end); bits != 0; bits &= bits - 1) {
       const char* e = block + __builtin_ctzll(bits);
-      if (ends.lfOnly) {
-        // Every CR of the block stands before an LF: the line is what precedes both.
-        handleLine(lineStart, e > lineStart && e[-1] == '\r' ? e - 1 : e);
-        lineStart = e + 1;
-        continue;
-      }
       if (e < lineStart) continue;  // the LF of a CR LF already taken
-      handleLine(lineStart, e);
+      // An LF right after a CR ends the line at the CR, also when that CR lay in a block that
+      // gave only its LFs.
+      handleLine(lineStart, *e == '\n' && e > lineStart && e[-1] == '\r' ? e - 1 : e);
       lineStart = e + 1;
       if (*e == '\r' && lineStart < end && *lineStart == '\n') ++lineStart;
     }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "chart/bms_reader.h"
@@ -197,6 +198,41 @@ TEST(HeaderScan, LineEndsAndNul) {
   const ChartHeader cut = Scan(std::string("#TITLE t\r\n\0#ARTIST hidden\r\n", 28));
   EXPECT_EQ(cut.Title, "t");
   EXPECT_EQ(cut.Artist, "");
+}
+
+// Lines found a block of 64 bytes at a time split as the reader splits them, whatever mix of
+// CR LF, LF and lone CR ends them and wherever the blocks cut them.
+TEST(HeaderScan, SplitsLinesAsTheReaderOnMixedLineEnds) {
+  std::mt19937 random(11);
+  const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+  const char* const commands[] = {"#TITLE ", "#ARTIST ", "#GENRE ", "#PLAYLEVEL ", "#RANK ", "#VOLWAV ", "  #TOTAL "};
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    std::string text;
+    const int lines = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < lines; ++i) {
+      const size_t c = random() % 8;
+      if (c == 7) {
+        text += "#00" + std::to_string(random() % 10) + "11:" + std::string(random() % 90, '1');
+      } else {
+        text += commands[c];
+        text += c < 3 ? std::string(random() % 70, static_cast<char>('a' + random() % 26)) + "x"
+                      : std::to_string(random() % 100);
+      }
+      if (i + 1 < lines || random() % 2) text += ends[random() % 5];
+    }
+    const ReaderView reader = ReadWithReader(text);
+    const ChartHeader scanned = Scan(text);
+    EXPECT_EQ(scanned.Title, reader.header.Title);
+    EXPECT_EQ(scanned.Artist, reader.header.Artist);
+    EXPECT_EQ(scanned.Genre, reader.header.Genre);
+    EXPECT_EQ(scanned.PlayLevel, reader.header.PlayLevel);
+    EXPECT_EQ(scanned.Rank, reader.header.Rank);
+    EXPECT_EQ(scanned.VolWav, reader.header.VolWav) << ::testing::PrintToString(text);
+    EXPECT_EQ(scanned.Total, reader.header.Total);
+    // The last measure the reader saw is where the scanned time ends: measure x 192 at 120.
+    EXPECT_EQ(scanned.LengthMs, chart::LastMeasure * 2000);
+  }
 }
 
 // A value that does not convert leaves the field as it was; the defaults are set first.
