@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "core/core_hooks.h"
 #include "core/utils.h"
 #include "platform/dirlist.h"
 #include "platform/paths.h"
@@ -50,8 +51,8 @@ void AppendMatches(const std::string& base, const std::vector<platform::DirEntry
       ++FileListCount;
     }
   }
-  if (SearchCaptionHook) {
-    SearchCaptionHook("Seaching " + std::to_string(FileListCount) + "... " + base);
+  if (Hooks.SearchCaption) {
+    Hooks.SearchCaption("Seaching " + std::to_string(FileListCount) + "... " + base);
   }
 }
 
@@ -98,7 +99,6 @@ void ResetFileSearch() {
   SearchDepth = 0;
   NoDepthLimit = false;
   gVisited.clear();
-  SearchCaptionHook = nullptr;
 }
 
 }  // namespace core

@@ -12,6 +12,7 @@
 
 #include "chart/chart_model.h"
 #include "core/clock.h"
+#include "core/core_hooks.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/utils.h"
@@ -40,14 +41,8 @@ class ListsTest : public ::testing::Test {
     ResetAll();
   }
   static void ResetAll() {
-    core::ResetClock();
-    core::ResetLog();
-    core::ResetConfig();
-    core::ResetFileSearch();
-    songselect::ResetSongList();
-    songselect::ResetListDiscovery();
-    songselect::ResetCourse();
-    songselect::ResetSelectHooks();
+    core::ResetAll();
+    songselect::ResetAll();
   }
 
   std::string Data(std::string_view name) const { return core::DataPath() + "/" + std::string(name); }
