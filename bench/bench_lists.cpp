@@ -124,7 +124,7 @@ void BM_FullReadOfChart(benchmark::State& state) {
   core::Config.RealHiSpeed = 1.0f;
   core::InitJudgeWindowTable();
   chart::InitDigitTables();
-  chart::ResetChartHooks();
+  chart::ResetAll();
   for (auto _ : state) {
     core::ResetLog();
     chart::BMSInit();

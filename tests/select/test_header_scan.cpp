@@ -40,10 +40,7 @@ ReaderView ReadWithReader(std::string_view bytes) {
   core::Config.numObjs = 65535;
   core::Config.RealHiSpeed = 1.0f;
   core::InitJudgeWindowTable();
-  chart::ResetChartModel();
-  chart::ResetLoadOptions();
-  chart::ResetChartHooks();
-  chart::ResetPreparedValues();
+  chart::ResetAll();
   chart::InitDigitTables();
   chart::BMSInit();
   chart::BMSReadText(bytes, "/songs/x/chart.bms");
