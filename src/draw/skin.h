@@ -161,6 +161,9 @@ struct SkinIgnoredLine {
 // The lines the last loadSkin ignored (also written to the debug trace, and to the message log
 // when the Debug setting is on). Header lines (#SKINSTYLE, #TITLE) are not ignored lines.
 inline std::vector<SkinIgnoredLine> SkinIgnoredLines;
+// Lines the last loadSkin read with a field it could not read (the field kept its value);
+// Reason names the field.
+inline std::vector<SkinIgnoredLine> SkinUnreadFields;
 // The images the last loadSkin could not load (FIL and BAC lines), as named in the file.
 inline std::vector<std::string> SkinMissingImages;
 
