@@ -144,33 +144,21 @@ void ReloadSkin() { loadSkin(core::Config.brd, 0); }
 
 namespace {
 
-// Skin images together may hold at most this many pixels: one image named by all 256 slots
-// must not take gigabytes.
-constexpr int64_t kMaxSkinPixels = int64_t{48} << 20;
-
-int64_t PixelsOf(const platform::SurfacePtr& s) {
-  return s ? int64_t{s->Width()} * s->Height() : 0;
-}
-
-int64_t HeldPixels(const platform::SurfacePtr* except) {
-  int64_t total = PixelsOf(SkinBackSurface);
-  for (const auto& s : SkinSurfaces) {
-    if (&s != except) total += PixelsOf(s);
-  }
-  return total;
-}
+int64_t gDecodedPixels = 0;  // by the loadSkin running
 
 // Loads a skin image into target; target is left unchanged when the file is no regular file,
-// is too large, cannot be decoded or would pass the pixel budget.
+// is too large, cannot be decoded or passes the pixel budget.
 bool LoadSkinImage(std::string_view name, platform::SurfacePtr& target) {
   const std::string path = platform::ResolvePath(SkinImagePath(platform::TrimBlanks(name)));
   uint64_t bytes = 0;
   platform::SurfacePtr loaded;
-  if (!name.empty() && platform::IsRegularFile(path, &bytes) && bytes <= kMaxSkinImageBytes) {
+  if (!name.empty() && gDecodedPixels <= SkinPixelBudget && platform::IsRegularFile(path, &bytes) &&
+      bytes <= kMaxSkinImageBytes) {
     platform::Rect rect{};
     media::LoadImageFile(path, loaded, rect);
+    if (loaded) gDecodedPixels += int64_t{loaded->Width()} * loaded->Height();
   }
-  if (loaded && HeldPixels(&target) + PixelsOf(loaded) > kMaxSkinPixels) loaded.reset();
+  if (gDecodedPixels > SkinPixelBudget) loaded.reset();
   if (!loaded) {
     SkinMissingImages.emplace_back(name);
     NoteUnreadable("image " + std::string(name));
@@ -476,6 +464,7 @@ void ResetSkinTables() {
   ScrollerPad = 0;
   BgaX = 192;
   BgaY = 128;
+  SkinPixelBudget = int64_t{48} << 20;
   SkinIgnoredLines.clear();
   SkinUnreadFields.clear();
   SkinMissingImages.clear();
@@ -486,6 +475,7 @@ void loadSkin(const std::string& path, int32_t keep) {
   SkinIgnoredLines.clear();
   SkinUnreadFields.clear();
   SkinMissingImages.clear();
+  gDecodedPixels = 0;
   if (keep == 0) {
     ClearSkinTables();
     ClearSkinPositions();

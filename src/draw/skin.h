@@ -169,6 +169,10 @@ inline std::vector<std::string> SkinMissingImages;
 
 // Skin image files larger than this are not read.
 inline constexpr uint64_t kMaxSkinImageBytes = uint64_t{32} << 20;
+// The pixels one loadSkin may decode in all: past it, later images are not read. One image
+// named by all 256 slots must take neither gigabytes nor minutes. 48 M pixels is 64 times a
+// full 640 x 480 sheet for every image.
+inline int64_t SkinPixelBudget = int64_t{48} << 20;
 
 // --- Operations ------------------------------------------------------------------------------
 
