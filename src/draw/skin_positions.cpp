@@ -183,7 +183,7 @@ std::string ReadJud(const std::string& key, const std::string& line) {
 }
 
 std::string ReadBom(const std::string& key, const std::string& line) {
-  const std::string& word = Part(SplitKey(key, false), 2);
+  const std::string word = Part(SplitKey(key, false), 2);
   for (const JudgeWord& w : kBombWords) {
     if (w.Word == word) {
       BombPos[static_cast<size_t>(w.Kind)] = ParseSkinPos(line);
@@ -199,7 +199,7 @@ std::string ReadCom(const std::string& line) {
 }
 
 std::string ReadSt(const std::string& key, const std::string& line) {
-  const std::string& word = Part(SplitKey(key, false), 2);
+  const std::string word = Part(SplitKey(key, false), 2);
   int32_t* target = nullptr;
   if (word == "NOMISS") target = &NoMissClip;
   if (word == "MAXCOMBO") target = &MaxComboClip;
@@ -253,7 +253,7 @@ std::string ReadGau(const std::string& key, const std::string& line) {
 }
 
 std::string ReadOp(const std::string& key, const std::string& line) {
-  const std::string& word = Part(SplitKey(key, false), 2);
+  const std::string word = Part(SplitKey(key, false), 2);
   for (const OptionWord& w : kOptionWords) {
     if (w.Word != word) continue;
     const auto a = SplitArgs(ValueOf(line));

@@ -29,8 +29,6 @@ constexpr Rgb kBlueNote{64, 140, 255};
 constexpr Rgb kRedNote{240, 56, 72};
 constexpr Rgb kPanelEdge{96, 112, 168};
 constexpr Rgb kDivider{40, 46, 70};
-constexpr Rgb kGold{255, 214, 90};
-constexpr Rgb kCyan{90, 220, 255};
 
 // Lane kinds: 0 white key, 1 blue key, 2 turntable.
 struct LaneKind {
