@@ -11,6 +11,7 @@
 #include "draw/skin_positions.h"
 #include "platform/records.h"
 #include "platform/text.h"
+#include "select/list_discovery.h"
 #include "skin_fixture.h"
 
 namespace draw {
@@ -18,13 +19,15 @@ namespace {
 
 struct OurSkin {
   const char* file;
-  uint8_t players;   // on screen
-  const char* style;  // the #SKINSTYLE value, empty for none
+  uint8_t players;  // on screen
+  // The play modes the skin list offers it for: 1P, 2P, DP.
+  bool for1P, for2P, forDP;
+  const char* title;
 };
 constexpr OurSkin kOurSkins[] = {
-    {"kvr_scr.brd", 1, ""},
-    {"default.brd", 2, "1P 2P"},
-    {"default_dp.brd", 2, "DP"},
+    {"kvr_scr.brd", 1, true, true, true, "QUELVATORI CLASSIC"},
+    {"default.brd", 2, true, true, false, "QUELVATORI STANDARD"},
+    {"default_dp.brd", 2, false, false, true, "QUELVATORI DOUBLE"},
 };
 
 class OurSkins : public skintest::SkinTest {
@@ -123,14 +126,16 @@ TEST_F(OurSkins, UseEveryGroupAndTheHeaderLines) {
     std::string text;
     ASSERT_TRUE(platform::ReadWholeFile(std::string(KVR_DATA_DIR) + "/" + s.file, text));
     std::set<std::string> seen;
-    std::string style;
     for (const std::string& line : platform::SplitLines(text)) {
-      if (line.size() < 4 || line[0] != '#') continue;
-      seen.insert(platform::ToUpperAscii(line.substr(1, 3)));
-      if (line.rfind("#SKINSTYLE ", 0) == 0) style = line.substr(11);
+      if (line.size() >= 4 && line[0] == '#') seen.insert(platform::ToUpperAscii(line.substr(1, 3)));
     }
     for (const std::string& g : kGroups) EXPECT_TRUE(seen.count(g)) << g;
-    EXPECT_EQ(style, s.style);
+    // As the skin list reads the header lines.
+    const songselect::SkinListEntry entry = songselect::ReadSkinListEntry(std::string(KVR_DATA_DIR) + "/" + s.file);
+    EXPECT_EQ(entry.Title, s.title);
+    EXPECT_EQ(entry.Suits(1), s.for1P);
+    EXPECT_EQ(entry.Suits(2), s.for2P);
+    EXPECT_EQ(entry.Suits(3), s.forDP);
   }
 }
 
