@@ -1,9 +1,10 @@
-// bmstool skin SKIN [OUT.png [1p|2p|dp [left|right]]]: loads a skin file of a data folder (its
+// bmstool skin SKIN [OUT.png [1p|2p|dp [left|right [16|32]]]]: loads a skin file of a data folder (its
 // images are named relative to the folder the skin lies in) and reports what the reader made
 // of it: ignored lines, fields it could not read, images it could not load, clips that leave
 // their image. With OUT.png it also draws a still of the play screen in the skin's places (a
 // sketch for skin authors: lanes, notes, beams, bombs, judgement, numbers, gauge, icons), for
-// one player, two players or double play, with the turntables on the left or the right.
+// one player, two players or double play, with the turntables on the left or the right, in the
+// 16-bit or (by default) the 32-bit screen depth.
 // Exit code 1 when anything was reported.
 #include <cstdio>
 #include <filesystem>
@@ -213,8 +214,8 @@ void DrawStill(int mode) {
 }
 
 int Skin(const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 4) {
-    std::fprintf(stderr, "usage: bmstool skin SKIN [OUT.png [1p|2p|dp [left|right]]]\n");
+  if (args.empty() || args.size() > 5) {
+    std::fprintf(stderr, "usage: bmstool skin SKIN [OUT.png [1p|2p|dp [left|right [16|32]]]]\n");
     return 2;
   }
   namespace fs = std::filesystem;
@@ -235,7 +236,7 @@ int Skin(const std::vector<std::string>& args) {
   core::Config.Hidden = true;
   core::Config.DEMOMode = true;
   media::ResetScreen();
-  media::ScreenDepth = platform::PixelDepth::k32;
+  media::ScreenDepth = args.size() >= 5 && args[4] == "16" ? platform::PixelDepth::k16 : platform::PixelDepth::k32;
   media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
   media::BgaWidth = media::BgaHeight = 256;
   draw::ResetSkinTables();
@@ -255,6 +256,6 @@ int Skin(const std::vector<std::string>& args) {
   return problems == 0 ? 0 : 1;
 }
 
-bmstool::CommandRegistrar reg("skin", "skin SKIN [OUT.png [1p|2p|dp [left|right]]]", &Skin);
+bmstool::CommandRegistrar reg("skin", "skin SKIN [OUT.png [1p|2p|dp [left|right [16|32]]]]", &Skin);
 
 }  // namespace

@@ -262,7 +262,12 @@ void KeysSheet(Output& out) {
 void DrawBurst(Canvas& c, int32_t ox, int32_t oy, double t, Rgb colour, bool sparks) {
   const double cx = ox + 32, cy = oy + 32;
   const double fade = 1 - t;
-  if (t < 0.45) c.Glow(cx, cy, 14 + 20 * t, Mix(colour, {255, 255, 255}, 0.7), 0.9 * (1 - t / 0.45));
+  // A white flash at the start, then the coloured ring running outward and fading.
+  if (t < 0.45) {
+    const double flash = 1 - t / 0.45;
+    c.Glow(cx, cy, 16 + 24 * t, colour, 0.8 * flash);
+    c.FillCircle(cx, cy, 4 + 10 * t, Mix(colour, {255, 255, 255}, 0.75), flash);
+  }
   const double r = 7 + 22 * std::sqrt(t);
   c.Ring(cx, cy, r - 1.5 - 3 * fade, r + 1, colour, 0.95 * fade + 0.05);
   if (!sparks) return;
