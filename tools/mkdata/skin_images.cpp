@@ -10,6 +10,7 @@
 //   left turntable:  16 (31) 11 (21) 12 (17) 13 (21) 14 (17) 15 (21) 18 (17) 19 (21)
 //   right turntable: 11 12 13 14 15 18 19 16
 // each lane starting 1 pixel after the previous one ends, the first at x 2 of the panel.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -259,23 +260,31 @@ void KeysSheet(Output& out) {
 // bombs.bmp, 512 x 256: rows GOOD (y 0), GREAT (64), PERFECT (128), LONG (192), each 8 frames of
 // 64 x 64 side by side.
 
+// Bombs are drawn with the colour key, so a dim pixel would darken the lane behind it instead
+// of lighting it: the burst fades by thinning, and what stays too dark is cut away.
 void DrawBurst(Canvas& c, int32_t ox, int32_t oy, double t, Rgb colour, bool sparks) {
   const double cx = ox + 32, cy = oy + 32;
   const double fade = 1 - t;
-  // A white flash at the start, then the coloured ring running outward and fading.
-  if (t < 0.45) {
-    const double flash = 1 - t / 0.45;
-    c.Glow(cx, cy, 16 + 24 * t, colour, 0.8 * flash);
-    c.FillCircle(cx, cy, 4 + 10 * t, Mix(colour, {255, 255, 255}, 0.75), flash);
-  }
+  // A white flash at the start, then the coloured ring running outward and thinning.
+  if (t < 0.4) c.Ring(cx, cy, 16 * t, 6 + 14 * t, Mix(colour, {255, 255, 255}, 0.75));
   const double r = 7 + 22 * std::sqrt(t);
-  c.Ring(cx, cy, r - 1.5 - 3 * fade, r + 1, colour, 0.95 * fade + 0.05);
+  c.Ring(cx, cy, r - 0.6 - 3.4 * fade, r + 0.8, Mix(colour, {255, 255, 255}, 0.2 * fade));
   if (!sparks) return;
   for (int i = 0; i < 8; ++i) {
     const double a = kPi / 4 * i + 0.3;
-    const double r0 = r * 0.75, r1 = r * 1.05 + 4;
+    const double r0 = r * 0.8 + 2, r1 = r0 + 3 + 7 * fade;
     c.Line(cx + std::cos(a) * r0, cy + std::sin(a) * r0, cx + std::cos(a) * r1, cy + std::sin(a) * r1,
-           1.6, Mix(colour, {255, 255, 255}, 0.5), fade);
+           0.8 + fade, Mix(colour, {255, 255, 255}, 0.5));
+  }
+}
+
+// Pixels darker than the threshold become the transparent black.
+void CutDark(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, int threshold) {
+  for (int32_t yy = y; yy < y + h; ++yy) {
+    for (int32_t xx = x; xx < x + w; ++xx) {
+      const Rgb p = c.Get(xx, yy);
+      if (std::max({p.r, p.g, p.b}) < threshold) c.Set(xx, yy, {});
+    }
   }
 }
 
@@ -292,8 +301,9 @@ void BombsSheet(Output& out) {
       const double cx = f * 64 + 32, cy = 192 + 32;
       c.Ring(cx, cy, 6 + 20 * t - 2, 6 + 20 * t, {120, 170, 255}, 1 - t);
     }
-    c.Glow(f * 64 + 32, 192 + 32, 16, {170, 200, 255}, 0.7);
+    c.FillCircle(f * 64 + 32, 192 + 32, 4 + (f % 4 == 0 ? 1 : 0), {200, 220, 255});
   }
+  CutDark(c, 0, 0, 512, 256, 64);
   out.Write("skin/bombs.bmp", c.ToBmp());
 }
 
