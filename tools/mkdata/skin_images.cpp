@@ -39,9 +39,9 @@ struct LaneKind {
   Rgb laneClassic;  // lane background, classic look
 };
 constexpr std::array<LaneKind, 3> kLaneKinds{{
-    {.width = 21, .note = kWhiteNote, .lane = {16, 18, 28}, .laneClassic = {22, 22, 22}},
-    {.width = 17, .note = kBlueNote, .lane = {12, 15, 30}, .laneClassic = {14, 16, 34}},
-    {.width = 31, .note = kRedNote, .lane = {24, 12, 20}, .laneClassic = {34, 10, 14}},
+    {.width = 21, .note = kWhiteNote, .lane = {16, 18, 28}, .laneClassic = {20, 20, 20}},
+    {.width = 17, .note = kBlueNote, .lane = {12, 15, 30}, .laneClassic = {12, 12, 14}},
+    {.width = 31, .note = kRedNote, .lane = {24, 12, 20}, .laneClassic = {26, 14, 14}},
 }};
 
 // Columns of the three lane kinds in the notes and beams sheets.
@@ -87,9 +87,11 @@ Rgb LaneColour(const LaneKind& k, int32_t y) {
 
 void DrawPanel(Canvas& c, int32_t ox, const std::array<int, 8>& order, bool classic) {
   // Border: a bevelled frame; inside, each lane darkens toward the top.
-  c.FillRect(ox, 0, kPanelW, kPanelH, Opaque(classic ? Rgb{30, 30, 34} : kDivider));
-  c.VerticalGradient(ox, 0, 2, kPanelH, Scale(kPanelEdge, 0.5), kPanelEdge);
-  c.VerticalGradient(ox + kPanelW - 2, 0, 2, kPanelH, Scale(kPanelEdge, 0.5), kPanelEdge);
+  // The classic look: neutral lanes between silver edges.
+  const Rgb edge = classic ? Rgb{170, 170, 178} : kPanelEdge;
+  c.FillRect(ox, 0, kPanelW, kPanelH, Opaque(classic ? Rgb{46, 46, 50} : kDivider));
+  c.VerticalGradient(ox, 0, 2, kPanelH, Scale(edge, 0.5), edge);
+  c.VerticalGradient(ox + kPanelW - 2, 0, 2, kPanelH, Scale(edge, 0.5), edge);
   for (const LaneSpan& s : LaneSpans(order)) {
     const LaneKind& k = kLaneKinds[static_cast<size_t>(s.kind)];
     const Rgb base = classic ? k.laneClassic : k.lane;
