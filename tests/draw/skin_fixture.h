@@ -38,6 +38,7 @@ class SkinTest : public ::testing::Test {
     temp.Write("_kvrfiles/img.bmp", PlainBmp(64, 32, {200, 0, 0}));
     temp.Write("_kvrfiles/Sub/Pic.BMP", PlainBmp(8, 4, {0, 0, 200}));
     temp.Write("outside.bmp", PlainBmp(4, 4, {0, 200, 0}));
+    temp.Write("_kvrfiles/c:img.bmp", PlainBmp(4, 4, {0, 200, 0}));  // found only as a relative name
     media::ScreenDepth = platform::PixelDepth::k16;
     media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
     media::BgaWidth = media::BgaHeight = 256;

@@ -60,6 +60,8 @@ TEST_F(SkinLines, ImagesAndTheirNames) {
       {"name in another letter case, with backslashes", "#FILE03 sub\\pic.bmp", 0,
        [] { ASSERT_TRUE(SkinSurfaces[3]); EXPECT_EQ(SkinSurfaces[3]->Width(), 8); }},
       {"full path", "#FILE04 " + abs, 0, [] { EXPECT_TRUE(SkinSurfaces[4]); }},
+      {"a colon makes a full path: not looked for in the data folder", "#FILE0B c:img.bmp", 0,
+       [] { EXPECT_FALSE(SkinSurfaces[0x0B]); }},
       {"name climbing out of the data folder", "#FILE05 ../outside.bmp", 0,
        [] { ASSERT_TRUE(SkinSurfaces[5]); EXPECT_EQ(SkinSurfaces[5]->Width(), 4); }},
       {"a device and a folder are not read", "#FILE06 /dev/zero\n#FILE07 Sub", 0,
