@@ -1,5 +1,6 @@
 #include "draw/option_icons.h"
 
+#include "chart/chart_hooks.h"
 #include "core/settings.h"
 #include "draw/skin.h"
 #include "play/play_state.h"
@@ -16,7 +17,7 @@ void UpdateOptionIcons() {
     // Later settings win: RANDOM over EXRANDOM, VEXA over ACCEL, REPLAY over AUTOPLAY.
     slots[2] = kIconNone;
     if (play::OptExRandom) slots[2] = kIconExRandom;
-    if (play::OptRandom) slots[2] = kIconRandom;
+    if (chart::OptRandom) slots[2] = kIconRandom;
     slots[3] = kIconNone;
     slots[4] = kIconNone;
     if (s.Accel) slots[4] = kIconAccel;

@@ -18,6 +18,7 @@
 #include "media/screen.h"
 #include "media/screen_fixture.h"
 #include "play/play_state.h"
+#include "shell/wiring.h"
 #include "support/temp_dir.h"
 
 namespace skintest {
@@ -34,7 +35,6 @@ class SkinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAll();
-    core::AppPath = temp.path();
     temp.Write("_kvrfiles/img.bmp", PlainBmp(64, 32, {200, 0, 0}));
     temp.Write("_kvrfiles/Sub/Pic.BMP", PlainBmp(8, 4, {0, 0, 200}));
     temp.Write("outside.bmp", PlainBmp(4, 4, {0, 200, 0}));
@@ -44,16 +44,10 @@ class SkinTest : public ::testing::Test {
     media::BgaWidth = media::BgaHeight = 256;
   }
   void TearDown() override { ResetAll(); }
-  static void ResetAll() {
-    core::ResetConfig();
-    core::ResetLog();
-    media::ResetScreen();
-    draw::ResetSkinTables();
-    draw::ResetSkinPositions();
-    draw::ResetOptionIcons();
-    draw::ResetPrimitives();
-    chart::ResetPreparedValues();
-    play::OptRandom = play::OptExRandom = play::OptPressure = false;
+  // Every layer back to its start-up state; the data folder stays this test's.
+  void ResetAll() {
+    shell::ResetAll();
+    core::AppPath = temp.path();
   }
 
   std::string Data(const std::string& name) const { return temp.path() + "/_kvrfiles/" + name; }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "chart/chart_hooks.h"
 #include "core/settings.h"
 #include "draw/skin.h"
 #include "play/play_state.h"
@@ -40,7 +41,7 @@ TEST_F(SkinTest, OptionIconSlotsFromTheSettings) {
     core::Config.Hidden = r.hidden;
     core::Config.Sudden = r.sudden;
     core::Config.Stealth = r.stealth;
-    play::OptRandom = r.random;
+    chart::OptRandom = r.random;
     play::OptExRandom = r.exRandom;
     core::Config.Accel = r.accel;
     core::Config.Vexa = r.vexa;

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "chart/chart_hooks.h"
-#include "draw/draw_wiring.h"
+#include "draw/draw_hooks.h"
+#include "media/media_hooks.h"
 #include "draw/option_icons.h"
 #include "draw/skin_positions.h"
-#include "play/play_keys.h"
+#include "play/play_hooks.h"
 #include "skin_fixture.h"
 
 namespace draw {
@@ -470,16 +471,13 @@ TEST_F(SkinTest, WiredHooksReachTheSkin) {
   EXPECT_EQ(chart::Hooks.ScrollerPad(), 10);
   EXPECT_EQ(SkinSurfaceOfSlot(1), SkinSurfaces[1].get());
   core::Config.ScratchRight[0] = true;
-  play::KeyHooks.ApplyScratchSide();
+  play::Hooks.ApplyScratchSide();
   EXPECT_EQ(SkinLanes[11].X, 20);
-  media::ReleaseSkinSurfacesHook();
+  media::Hooks.ReleaseSkinSurfaces();
   EXPECT_FALSE(SkinSurfaces[1]);
   // The lost-display reload reads the skin loaded last (the brd setting) again.
-  media::ReloadSkinHook();
+  media::Hooks.ReloadSkin();
   EXPECT_TRUE(SkinSurfaces[1]);
-  play::Hooks = {};
-  play::KeyHooks = {};
-  chart::ResetChartHooks();
 }
 
 }  // namespace
