@@ -21,6 +21,12 @@ struct HeadlessPlayOptions {
   int64_t MaxFrames = 0;
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
+  // Runs once the layers are reset, wired and set up for the run, before the chart is loaded:
+  // the caller wires the layers above the play engine (the play screen) and changes settings.
+  std::function<void()> SetUp;
+  // When not negative, the frame before this play time (ElapsedMs) is shortened so that one
+  // frame is drawn at exactly this time.
+  int32_t LandOnPlayMs = -1;
 };
 
 struct HeadlessPlayResult {
