@@ -8,7 +8,9 @@
 #include "core/settings.h"
 #include "draw/play_screen.h"
 #include "draw/play_screen_parts.h"
+#include "draw/primitives.h"
 #include "draw/skin.h"
+#include "media/screen.h"
 #include "platform/numbers.h"
 #include "play/play_clock.h"
 #include "play/play_screen_state.h"
@@ -26,6 +28,13 @@ int32_t HalfLineY(double distance, int32_t player) {
   return platform::RoundHalfEven32(JudgeLineY / 2 + distance * core::Config.ActHiSpeed[static_cast<size_t>(player)]);
 }
 
+// Note-pass copies are cut at the screen's edges: a note or tile standing partly above the top
+// shows its visible part (a held long note's body reaches the top edge).
+void PutCut(const SkinClip& k, const platform::Rect& src, int32_t x, int32_t y) {
+  if (HasArea(src)) BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, x, y, ImageOf(k), src, kKeyWait);
+}
+void PutCut(uint8_t slot, int32_t x, int32_t y) { PutCut(SkinClips[slot], SkinClips[slot].CurrentRect, x, y); }
+
 // A body clip of height 0 is replaced by the lane's note clip.
 const SkinClip& BodyClip(uint8_t body, const SkinLane& lane) {
   const SkinClip& b = SkinClips[body];
@@ -36,8 +45,8 @@ class NoteDrawer final : public play::NoteWalkVisitor {
  public:
   void MeasureLine(const play::WalkedObject& w) override {
     const SkinLane& lane = SkinLanes[static_cast<size_t>(10 + 10 * w.Player)];
-    PutClip(lane.NoteClip, lane.X, lane.NoteYOffset + w.Y);
-    if (play::OptHalfJudgeLine) PutClip(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
+    PutCut(lane.NoteClip, lane.X, lane.NoteYOffset + w.Y);
+    if (play::OptHalfJudgeLine) PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
   }
 
   void LaneNote(const play::WalkedObject& w) override {
@@ -45,14 +54,14 @@ class NoteDrawer final : public play::NoteWalkVisitor {
     const chart::ChartObject& o = chart::ChartObjects[static_cast<size_t>(w.Index)];
     const SkinLane& lane = SkinLanes[static_cast<size_t>(o.Channel)];
     if (play::OptHalfJudgeLine) {
-      PutClip(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
+      PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
       return;
     }
     const int32_t top = w.Y + lane.NoteYOffset;
     const auto& hold = play::Lanes[static_cast<size_t>(o.Channel)].LongNoteHold;
     const bool heldOwn = hold.Active && hold.NoteIndex == w.Index;
     if (o.LnLength == 0 || heldOwn) {
-      PutClip(lane.NoteClip, lane.X, top);
+      PutCut(lane.NoteClip, lane.X, top);
       return;
     }
     if (lane.LnBodyClip == 0) return;
@@ -60,10 +69,10 @@ class NoteDrawer final : public play::NoteWalkVisitor {
     const double pixels =
         o.LnLength * static_cast<double>(core::Config.ActHiSpeed[static_cast<size_t>(w.Player)]) * o.SpeedFactor;
     ForEachLongNoteTile(top, platform::RoundHalfEven64(pixels), body.Height, JudgeLineY,
-                        [&](int32_t t) { PutClipRect(body, body.CurrentRect, lane.X, t); });
+                        [&](int32_t t) { PutCut(body, body.CurrentRect, lane.X, t); });
     const double end = top - pixels;
-    if (end > 0) PutClip(lane.LnEndClip, lane.X, platform::RoundHalfEven32(end));
-    PutClip(lane.LnStartClip, lane.X, top);
+    if (end > 0) PutCut(lane.LnEndClip, lane.X, platform::RoundHalfEven32(end));
+    PutCut(lane.LnStartClip, lane.X, top);
   }
 };
 
@@ -89,8 +98,8 @@ void DrawHeldLongNotes() {
     if (bodySlot == 0) continue;
     const SkinClip& body = BodyClip(bodySlot, lane);
     ForEachHeldLongNoteTile(y, lane.NoteYOffset, body.Height, JudgeLineY,
-                            [&](int32_t top) { PutClipRect(body, body.CurrentRect, lane.X, top); });
-    if (y > 0) PutClip(plain ? lane.LnEndClip : lane.LnEndClipActive, lane.X, lane.NoteYOffset + y);
+                            [&](int32_t top) { PutCut(body, body.CurrentRect, lane.X, top); });
+    if (y > 0) PutCut(plain ? lane.LnEndClip : lane.LnEndClipActive, lane.X, lane.NoteYOffset + y);
   }
 }
 

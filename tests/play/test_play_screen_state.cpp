@@ -273,5 +273,59 @@ TEST_F(ScreenStepsTest, FlashPhase) {
   EXPECT_FALSE(play::FlashPhase);
 }
 
+// The closing wipe fades the chart sounds to silence in 200 ms while the chart plays; the failure
+// fade keeps them for a second, then lowers them to -5000 at 2000 ms; each ends the play after.
+TEST_F(ScreenStepsTest, TransitionTimingAndVolumes) {
+  sounds.Chart({"#1"});
+  struct Row {
+    int32_t effect;
+    bool playing;
+    int32_t e;
+    int32_t volume;
+    bool ended;
+  };
+  const Row rows[] = {
+      {play::kTransitionFadeOut, true, 100, -5000, false},
+      {play::kTransitionFadeOut, true, 200, -10000, false},
+      {play::kTransitionFadeOut, true, 201, 0, true},  // -10050 is refused: the volume stays
+      {play::kTransitionFadeOut, false, 100, 0, false},      // the chart is over: no fade
+      {play::kTransitionFailFadeOut, true, 500, 0, false},   // +2500 is refused
+      {play::kTransitionFailFadeOut, true, 1500, -2500, false},
+      {play::kTransitionFailFadeOut, true, 2000, -5000, false},
+      {play::kTransitionFailFadeOut, true, 2001, -5005, true},
+      {2, true, 200, 0, false},
+      {2, true, 201, 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.effect << " at " << r.e);
+    media::ChartSounds.item("#1")->CurrentVolume(0);
+    play::StopRequest = false;
+    play::Playing = r.playing;
+    play::ExitAfterTransition = 1;
+    play::TransitionEffect = r.effect;
+    play::TransitionStartMs = 1000;
+    At(1000 + r.e);
+    play::AdvancePlayTransition();
+    EXPECT_EQ(media::ChartSounds.item("#1")->CurrentVolume(), r.volume);
+    EXPECT_EQ(play::StopRequest, r.ended);
+    EXPECT_EQ(play::TransitionEffect == play::kTransitionNone, r.ended);
+  }
+  // The tile shatter ends at 500 ms without ending the play; the stage zoom becomes it.
+  play::StopRequest = false;
+  play::TransitionEffect = play::kTransitionStageZoom;
+  play::TransitionStartMs = 1000;
+  At(1501);
+  play::AdvancePlayTransition();
+  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
+  EXPECT_EQ(play::TransitionStartMs, 1501);
+  At(1999);
+  play::AdvancePlayTransition();
+  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
+  At(2001);
+  play::AdvancePlayTransition();
+  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
+  EXPECT_FALSE(play::StopRequest);
+}
+
 }  // namespace
 }  // namespace playtest
