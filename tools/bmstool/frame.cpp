@@ -3,6 +3,7 @@
 // at play time MS (the first one at or after it) as a 24-bit BMP (a PNG when OUT ends in ".png"). The skins are those of the data
 // folder beside the tool (default.brd, default_dp.brd with --dp, which plays the chart as double
 // play); --skin draws with another skin file.
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,18 +54,23 @@ int Frame(const std::vector<std::string>& args) {
     std::fprintf(stderr, "bad play time: %s\n", paths[1].c_str());
     return 2;
   }
-  if (!skin.empty() && !platform::IsRegularFile(skin)) {
-    std::fprintf(stderr, "cannot read skin: %s\n", skin.c_str());
-    return 1;
+
+  core::InitAppPath();
+  const std::string data = core::DataPath();
+  std::array<std::string, 3> skins = {data + "/default.brd", data + "/default.brd", data + "/default_dp.brd"};
+  if (!skin.empty()) skins = {skin, skin, skin};
+  for (const std::string& file : skins) {
+    if (!platform::IsRegularFile(file)) {
+      std::fprintf(stderr, "cannot read skin: %s\n", file.c_str());
+      return 1;
+    }
   }
 
   play::HeadlessPlayOptions options;
   options.LandOnPlayMs = *ms;
   options.SetUp = [&] {
-    core::InitAppPath();
-    const std::string data = core::DataPath();
-    core::Config.SkinMap = {data + "/default.brd", data + "/default.brd", data + "/default_dp.brd"};
-    if (!skin.empty()) core::Config.SkinMap = {skin, skin, skin};
+    core::InitAppPath();  // the run starts from cleared settings
+    core::Config.SkinMap = skins;
     core::Config.ScreenColors = depth == 16 ? 1 : 3;
     if (doublePlay) chart::ForcedPlayer = 3;
     draw::ResetAll();
