@@ -3,6 +3,8 @@
 // that never blocks.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ class MessageBoxRecorder final : public MessageBoxSink {
   std::vector<MessageBoxRequest> shown;
   MessageBoxResult answer = MessageBoxResult::kOk;
 };
+
+// The modal drawn in the window, filled by the form views once they can draw there. It answers,
+// or gives nullopt when it cannot show the box now (no window yet); the real sink then falls
+// back to SDL's own box, and to stderr alone when there is no video.
+inline std::function<std::optional<MessageBoxResult>(const MessageBoxRequest&)> WindowModalHook;
 
 MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 inline MessageBoxResult ShowMessageBox(std::string text, std::string title,

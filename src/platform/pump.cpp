@@ -236,6 +236,11 @@ void PumpMessages() {
   FireTimers();
 }
 
+void WaitForEvents(uint32_t timeoutMs) {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX)));
+}
+
 // ---- timers ----
 
 Timer::Timer() : state_(std::make_shared<TimerState>()) {
