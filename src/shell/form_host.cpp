@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -114,12 +115,14 @@ void MakeContext() {
   io.LogFilename = nullptr;
   ApplyStyle();
   // The Japanese face: labels, tooltips and folder names are Japanese.
-  h.fontFile = platform::FindFaceFile("IPAGothic");
+  h.fontFile = platform::FindFaceFile("IPAPGothic");
   if (h.fontFile.empty()) h.fontFile = platform::FindFaceFile("");
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
   builder.AddRanges(kExtraRanges);
-  for (std::string_view text : AllFixedTexts()) builder.AddText(text.data(), text.data() + text.size());
+  for (std::string_view text : AllFixedTexts()) {
+    if (!text.empty()) builder.AddText(text.data(), text.data() + text.size());
+  }
   builder.BuildRanges(&h.glyphRanges);
   ImFontConfig config;
   config.OversampleH = 2;
@@ -344,6 +347,8 @@ std::string WindowFolderBrowser(void*, const std::string& title) {
 
 namespace views {
 
+bool DialogOpen() { return frmKeyCnf.visible || !H().modals.empty(); }
+
 void Defer(std::function<void()> action) { H().deferred.push_back(std::move(action)); }
 
 void RecordRect(std::string_view name, const ImVec2& min, const ImVec2& max) {
@@ -362,9 +367,12 @@ void Tooltip(std::string_view text) {
   ImGui::EndTooltip();
 }
 
-void GroupBox(const ImVec2& min, const ImVec2& max, std::string_view caption) {
+void GroupBox(const ImVec2& minIn, const ImVec2& maxIn, std::string_view caption) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const float half = ImGui::GetFontSize() * 0.5f;
+  // Lines through pixel centres stay one crisp pixel wide.
+  const ImVec2 min(std::floor(minIn.x) + 0.5f, std::floor(minIn.y) + 0.5f);
+  const ImVec2 max(std::floor(maxIn.x) + 0.5f, std::floor(maxIn.y) + 0.5f);
+  const float half = std::floor(ImGui::GetFontSize() * 0.5f);
   const ImVec2 size = ImGui::CalcTextSize(caption.data(), caption.data() + caption.size());
   const float y = min.y + half;
   // The line is broken where the caption sits, as a frame's caption is drawn.
@@ -373,7 +381,8 @@ void GroupBox(const ImVec2& min, const ImVec2& max, std::string_view caption) {
   dl->AddLine(ImVec2(max.x, y), ImVec2(max.x, max.y), kFrameLine);
   dl->AddLine(ImVec2(max.x, max.y), ImVec2(min.x, max.y), kFrameLine);
   dl->AddLine(ImVec2(min.x, max.y), ImVec2(min.x, y), kFrameLine);
-  dl->AddText(ImVec2(min.x + 9, min.y), kInk, caption.data(), caption.data() + caption.size());
+  dl->AddText(ImVec2(std::floor(minIn.x) + 9, std::floor(minIn.y)), kInk, caption.data(),
+              caption.data() + caption.size());
 }
 
 }  // namespace views
@@ -400,6 +409,7 @@ void ShutdownFormViews() {
   platform::WindowModalHook = nullptr;
   core::BrowseForFolderHook = nullptr;
   RepaintForms = nullptr;
+  OnModalFrame = nullptr;
 }
 
 bool DrawForms() { return DrawFrame(); }
@@ -410,6 +420,7 @@ bool RunModalLoop(const std::function<bool()>& stillOpen) {
     platform::PumpMessages();
     if (!stillOpen()) break;
     if (!CanShowDialogs() || !DrawFrame()) break;  // the window went away
+    if (OnModalFrame) OnModalFrame();
     platform::WaitForEvents(10);
   }
   return true;

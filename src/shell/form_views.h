@@ -41,6 +41,9 @@ bool RunModalLoop(const std::function<bool()>& stillOpen);
 
 // --- For tests ---------------------------------------------------------------------------------
 
+// Called after every frame of a modal loop (tests look at a dialog while its loop runs).
+inline std::function<void()> OnModalFrame;
+
 // The window rectangle (pixels of the window) of a named item in the last frame: a menu control by
 // its name ("chkWindowed", "cmdAdd(0)"), a page button "optFrChg(2)", "frmKeyCnf" for the key
 // dialog's client area.

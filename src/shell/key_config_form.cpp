@@ -25,18 +25,18 @@ constexpr KeyPicture Turn(int16_t f, int32_t x, int32_t row) {
   return {f, KeyShape::kTurntable, KeyContainer::kForm, Rect{x, 64, x + 26, 90}, row, {}};
 }
 constexpr KeyPicture Special(int16_t f, int32_t x, int32_t y, std::string_view label) {
-  return {f, KeyShape::kSpecialKey, KeyContainer::kFrame, Rect{x, y, x + 46, y + 24}, 17 + f,
+  return {f, KeyShape::kSpecialKey, KeyContainer::kFrame, Rect{x, y, x + 48, y + 24}, 17 + f,
           label};
 }
 
-// Player 1 from x 40, player 2 from x 330: the turntable's two directions, then the seven keys,
+// Player 1 from x 36, player 2 from x 326: the turntable's two directions, then the seven keys,
 // keys 1, 3, 5, 7 on the lower line and 2, 4, 6 on the upper one, half a key to the right.
 // The special keys lie in the frame, in its own coordinates.
 constexpr std::array<KeyPicture, 27> kPictures = {{
     White(11, 120, 0), Blue(12, 136, 1), White(13, 152, 2), Blue(14, 168, 3), White(15, 184, 4),
-    Turn(16, 40, 5), Turn(17, 72, 6), Blue(18, 200, 7), White(19, 216, 8),
+    Turn(16, 36, 5), Turn(17, 76, 6), Blue(18, 200, 7), White(19, 216, 8),
     White(21, 410, 9), Blue(22, 426, 10), White(23, 442, 11), Blue(24, 458, 12),
-    White(25, 474, 13), Turn(26, 330, 14), Turn(27, 362, 15), Blue(28, 490, 16),
+    White(25, 474, 13), Turn(26, 326, 14), Turn(27, 366, 15), Blue(28, 490, 16),
     White(29, 506, 17),
     Special(1, 66, 22, "ESC"), Special(2, 118, 22, "TAB"), Special(3, 170, 22, "Enter"),
     Special(4, 14, 56, "Up"), Special(5, 66, 56, "Down"), Special(6, 118, 56, "Left"),

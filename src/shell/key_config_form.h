@@ -42,7 +42,7 @@ const KeyPicture* KeyPictureOf(int16_t function);
 
 // The dialog's client area and the special-key frame on it.
 inline constexpr int32_t kKeyDialogWidth = 600;
-inline constexpr int32_t kKeyDialogHeight = 440;
+inline constexpr int32_t kKeyDialogHeight = 412;
 inline constexpr platform::Rect kSpecialKeyFrame{10, 142, 590, 238};
 
 // The stepping order of the keys 1 (previous) and 2 (next); 9 is not on it.

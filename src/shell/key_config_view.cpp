@@ -51,7 +51,7 @@ void DrawPicture(const KeyPicture& p) {
       dl->AddRect(a, b, kKeyEdge);
       break;
     case KeyShape::kTurntable:
-      dl->AddCircleFilled(ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2), (b.x - a.x) / 2, kRed, 24);
+      dl->AddCircleFilled(ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2), (b.x - a.x) / 2, kRed, 40);
       break;
   }
   if (!p.label.empty()) {
@@ -70,17 +70,25 @@ void DrawMarker(size_t index) {
       2.5f);
 }
 
-void DrawPlayer(std::string_view name, int32_t x) {
-  TextAt(FormPoint(x - 26, 80), name);
-  TextAt(FormPoint(x, 44), kTurntableCaption);
-  TextAt(FormPoint(x + 2, 94), "left");
-  TextAt(FormPoint(x + 32, 94), "right");
+// The player's name, and the turntable's caption with "left" and "right" under its two circles.
+void DrawPlayer(std::string_view name, int16_t leftTurn, int16_t rightTurn) {
+  const Rect& l = KeyPictureOf(leftTurn)->rect;
+  const Rect& r = KeyPictureOf(rightTurn)->rect;
+  TextAt(FormPoint(l.left - 26, 80), name);
+  const ImVec2 caption = ImGui::CalcTextSize(kTurntableCaption.data(), kTurntableCaption.data() + kTurntableCaption.size());
+  const ImVec2 c = FormPoint((l.left + r.right) / 2, l.top - 20);
+  TextAt(ImVec2(c.x - caption.x / 2, c.y), kTurntableCaption);
+  for (auto [rect, text] : {std::pair{&l, "left"}, std::pair{&r, "right"}}) {
+    const float w = ImGui::CalcTextSize(text).x;
+    const ImVec2 at = FormPoint((rect->left + rect->right) / 2, rect->bottom + 2);
+    TextAt(ImVec2(at.x - w / 2, at.y), text);
+  }
 }
 
 void DrawKeyList() {
   ImGui::SetCursorScreenPos(FormPoint(10, 248));
   static int32_t shownIndex = -1;
-  if (ImGui::BeginListBox("##lstKeyList", ImVec2(326, 188))) {
+  if (ImGui::BeginListBox("##lstKeyList", ImVec2(326, 160))) {
     for (size_t i = 0; i < frmKeyCnf.lstKeyList.size(); ++i) {
       const std::string& row = frmKeyCnf.lstKeyList[i];
       const bool selected = frmKeyCnf.lstKeyListIndex == static_cast<int32_t>(i);
@@ -124,29 +132,33 @@ void DrawKeyConfigContent() {
   Label(kKeyDialogTopLine);
   ImGui::PopTextWrapPos();
 
-  DrawPlayer("1P", 40);
-  DrawPlayer("2P", 330);
+  DrawPlayer("1P", 16, 17);
+  DrawPlayer("2P", 26, 27);
   GroupBox(FormPoint(kSpecialKeyFrame.left, kSpecialKeyFrame.top),
            FormPoint(kSpecialKeyFrame.right, kSpecialKeyFrame.bottom), kSpecialKeyFrameCaption);
   for (const KeyPicture& p : KeyPictures()) DrawPicture(p);
   DrawMarker(0);
   DrawMarker(1);
-  // The frame's note, beside its keys.
-  ImGui::SetCursorScreenPos(FormPoint(kSpecialKeyFrame.left + 284, kSpecialKeyFrame.top + 22));
-  ImGui::PushTextWrapPos(gOrigin.x - ImGui::GetWindowPos().x + kSpecialKeyFrame.right - 8);
-  for (std::string_view note : kSpecialKeyNotes) Label(note);
-  ImGui::PopTextWrapPos();
+  // The frame's note, beside its keys, one paragraph under the other.
+  float noteY = static_cast<float>(kSpecialKeyFrame.top + 22);
+  for (std::string_view note : kSpecialKeyNotes) {
+    ImGui::SetCursorScreenPos(ImVec2(FormPoint(kSpecialKeyFrame.left + 280, 0).x, gOrigin.y + noteY));
+    ImGui::PushTextWrapPos(gOrigin.x - ImGui::GetWindowPos().x + kSpecialKeyFrame.right - 4);
+    Label(note);
+    ImGui::PopTextWrapPos();
+    noteY = ImGui::GetCursorScreenPos().y - gOrigin.y + 2;
+  }
 
   DrawKeyList();
-  DialogButton("クリア", "cmdClear", 250, cmdClear_Click);
-  DialogButton("初期状態", "cmdDefault", 284, cmdDefault_Click);
-  ImGui::SetCursorScreenPos(FormPoint(352, 324));
+  DialogButton("クリア", "cmdClear", 248, cmdClear_Click);
+  DialogButton("初期状態", "cmdDefault", 280, cmdDefault_Click);
+  ImGui::SetCursorScreenPos(FormPoint(352, 316));
   bool xy = frmKeyCnf.chkXY;
   if (ImGui::Checkbox("XY軸移動を検知", &xy)) chkXY_Click(xy);
   RecordItem("chkXY");
   Tooltip(kXYTooltip);
-  DialogButton("設定完了", "cmdOK", 372, cmdOK_Click);
-  DialogButton("キャンセル", "cmdCancel", 406, cmdCancel_Click);
+  DialogButton("設定完了", "cmdOK", 346, cmdOK_Click);
+  DialogButton("キャンセル", "cmdCancel", 380, cmdCancel_Click);
   TextAt(FormPoint(486, 256), frmKeyCnf.Label1);
   // The dialog's size: everything above is placed by hand.
   ImGui::SetCursorScreenPos(FormPoint(0, kKeyDialogHeight - 1));

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "shell/key_config_form.h"
@@ -86,11 +88,13 @@ void Button(MenuControl id, float x, float y, float width) {
   ImGui::EndDisabled();
 }
 
-void Wrapped(std::string_view text, float x, float y, float right) {
+// Text wrapped at right; returns the y below it.
+float Wrapped(std::string_view text, float x, float y, float right) {
   MoveTo(x, y);
   ImGui::PushTextWrapPos(At(right, 0).x - ImGui::GetWindowPos().x);
   Label(text);
   ImGui::PopTextWrapPos();
+  return ImGui::GetCursorScreenPos().y - gOrigin.y;
 }
 
 void MainPage() {
@@ -129,8 +133,8 @@ void MainPage() {
 }
 
 void SearchPage() {
-  Wrapped(kSearchPageNotes[0], 20, 102, 620);
-  Wrapped(kSearchPageNotes[1], 20, 140, 620);
+  const float below = Wrapped(kSearchPageNotes[0], 20, 102, 620);
+  Wrapped(kSearchPageNotes[1], 20, std::max(below, 122.0f), 620);
   // The list: a tick box per folder, the selected one highlighted.
   const bool listOff = Disabled(lstSPath);
   ImGui::BeginDisabled(listOff);
@@ -187,7 +191,7 @@ void OtherPage() {
 // Ctrl+Tab and Ctrl+Shift+Tab turn the pages; Enter presses the start button. Not while a dialog
 // lies over the menu.
 void PreviewKeys() {
-  if (frmKeyCnf.visible || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
+  if (DialogOpen()) return;
   const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab))) {
     MenuKeyDown(FormKey::kTab, io.KeyCtrl, io.KeyShift);

@@ -12,6 +12,8 @@
 
 namespace shell::views {
 
+// A dialog lies over the menu (the key dialog, or one a modal loop shows): the menu takes no keys.
+bool DialogOpen();
 // Runs action after the frame is shown: a handler may then open a dialog with its own loop.
 void Defer(std::function<void()> action);
 // Records the last item's rectangle under name (tests click there).
@@ -26,7 +28,7 @@ void GroupBox(const ImVec2& min, const ImVec2& max, std::string_view caption);
 
 // Colours of the forms.
 inline constexpr ImU32 kInk = IM_COL32(0, 0, 0, 255);
-inline constexpr ImU32 kFrameLine = IM_COL32(160, 160, 160, 255);
+inline constexpr ImU32 kFrameLine = IM_COL32(128, 128, 128, 255);
 inline constexpr ImU32 kWindowBack = IM_COL32(236, 236, 236, 255);
 
 // The views, each drawn inside the frame the host opened.
