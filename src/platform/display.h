@@ -112,10 +112,6 @@ class MemoryDisplay final : public Display {
 // The SDL window and renderer. The window is made by Open and belongs to the display.
 std::unique_ptr<Display> CreateSdlDisplay(std::string_view title);
 
-// Called by the SDL display just before it destroys its window and renderer (Close, and Open
-// in a new mode), so that whatever holds their native handles lets go of them first.
-inline std::function<void()> OnNativeWindowClosing;
-
 // The busy (hourglass) mouse pointer over the window, or the normal one.
 void SetWaitCursor(bool wait);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/platform_hooks.h"
 
 namespace platform {
 namespace {
@@ -51,7 +52,7 @@ class SdlDisplay final : public Display {
   }
 
   void Close() override {
-    if (window_ && OnNativeWindowClosing) OnNativeWindowClosing();
+    if (window_ && Hooks.OnNativeWindowClosing) Hooks.OnNativeWindowClosing();
     if (watching_) SDL_DelEventWatch(&SdlDisplay::WatchResets, this);
     watching_ = false;
     if (texture_) SDL_DestroyTexture(texture_);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/platform_hooks.h"
+
 namespace platform {
 namespace {
 
@@ -34,9 +36,9 @@ class RealSink final : public MessageBoxSink {
     std::fprintf(stderr, "[%s] %s: %s\n", KindName(request.kind), request.title.c_str(),
                  request.text.c_str());
     std::fflush(stderr);
-    if (WindowModalHook) {
+    if (Hooks.WindowModal) {
       // A copy: the modal's loop may replace the hook (the window closing under it).
-      const auto modal = WindowModalHook;
+      const auto modal = Hooks.WindowModal;
       if (const std::optional<MessageBoxResult> answer = modal(request)) return *answer;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {

@@ -3,8 +3,6 @@
 // that never blocks.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,11 +35,7 @@ class MessageBoxRecorder final : public MessageBoxSink {
   MessageBoxResult answer = MessageBoxResult::kOk;
 };
 
-// The modal drawn in the window, filled by the form views once they can draw there. It answers,
-// or gives nullopt when it cannot show the box now (no window yet); the real sink then falls
-// back to SDL's own box, and to stderr alone when there is no video.
-inline std::function<std::optional<MessageBoxResult>(const MessageBoxRequest&)> WindowModalHook;
-
+// The real sink asks Hooks.WindowModal (platform_hooks.h) first: the window's own modal.
 MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 inline MessageBoxResult ShowMessageBox(std::string text, std::string title,
                                        MessageBoxKind kind = MessageBoxKind::kInformation) {

@@ -1,6 +1,5 @@
 // The form views' host: the ImGui context on the display's SDL window and renderer, the frame, the
 // modal loop with its stack of dialogs, message boxes and the folder browser.
-#include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -12,10 +11,12 @@
 #include <map>
 #include <memory>
 
+#include "core/core_hooks.h"
 #include "core/log.h"
 #include "core/utils.h"
 #include "platform/display.h"
 #include "platform/message_box.h"
+#include "platform/platform_hooks.h"
 #include "platform/pump.h"
 #include "platform/ttf.h"
 #include "shell/folder_browser.h"
@@ -180,9 +181,7 @@ bool KeysHeldBack() { return frmKeyCnf.visible && H().modals.empty(); }
 void FeedEvent(const void* native) {
   Host& h = H();
   if (!h.window || !FormsShowing()) return;
-  const auto* e = static_cast<const SDL_Event*>(native);
-  const bool keyEvent = e->type == SDL_KEYDOWN || e->type == SDL_KEYUP ||
-                        e->type == SDL_TEXTINPUT || e->type == SDL_TEXTEDITING;
+  const bool keyEvent = platform::IsKeyboardEvent(native);
   if (keyEvent && KeysHeldBack()) {
     if (!h.keysHeldBack) {
       ImGuiIO& io = ImGui::GetIO();
@@ -193,7 +192,7 @@ void FeedEvent(const void* native) {
     return;
   }
   if (!keyEvent || !KeysHeldBack()) h.keysHeldBack = false;
-  ImGui_ImplSDL2_ProcessEvent(e);
+  ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(native));
 }
 
 void RunDeferred() {
@@ -387,11 +386,11 @@ void GroupBox(const ImVec2& minIn, const ImVec2& maxIn, std::string_view caption
 
 }  // namespace views
 
-void InstallFormViews() {
-  platform::OnNativeWindowClosing = Unbind;
-  platform::OnNativeEvent = FeedEvent;
-  platform::WindowModalHook = WindowMessageBox;
-  core::BrowseForFolderHook = WindowFolderBrowser;
+void WireFormViews() {
+  platform::Hooks.OnNativeWindowClosing = Unbind;
+  platform::Hooks.OnNativeEvent = FeedEvent;
+  platform::Hooks.WindowModal = WindowMessageBox;
+  core::Hooks.BrowseForFolder = WindowFolderBrowser;
   RepaintForms = [] { DrawForms(); };
 }
 
@@ -404,11 +403,19 @@ void ShutdownFormViews() {
   h.rects.clear();
   h.modals.clear();
   h.keysHeldBack = false;
-  if (platform::OnNativeEvent) platform::OnNativeEvent = nullptr;
-  platform::OnNativeWindowClosing = nullptr;
-  platform::WindowModalHook = nullptr;
-  core::BrowseForFolderHook = nullptr;
-  RepaintForms = nullptr;
+  OnModalFrame = nullptr;
+}
+
+void ResetForms() {
+  ResetShellLinks();
+  ResetMenuForm();
+  ResetKeyConfigForm();
+  ResetFolderBrowser();
+  Host& h = H();
+  h.deferred.clear();
+  h.rects.clear();
+  h.modals.clear();
+  h.keysHeldBack = false;
   OnModalFrame = nullptr;
 }
 

@@ -21,11 +21,14 @@
 namespace shell {
 
 // Fills the hooks the views serve: the window's message boxes, the folder browser, the forms'
-// repaint and the pump's event feed. The views start on the display's window the first time they
-// draw, and let go of it when the display closes its window.
-void InstallFormViews();
+// repaint, the pump's event feed and the display's closing. The views start on the display's
+// window the first time they draw, and let go of it when the display closes its window.
+void WireFormViews();
 // Lets go of the window and of ImGui (at exit, tests).
 void ShutdownFormViews();
+// The forms, their links and the views' frame state back to their start-up values (the ImGui
+// context and its font stay).
+void ResetForms();
 
 // Opens the window for the menu when it is not open (640 x 480, windowed), shows the menu and runs
 // the menu's loop until the menu is hidden (the game started, or the menu was closed).

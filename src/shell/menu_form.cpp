@@ -4,13 +4,16 @@
 #include <cmath>
 #include <memory>
 
+#include "core/core_hooks.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/utils.h"
 #include "media/input.h"
+#include "media/media_hooks.h"
 #include "platform/display.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/platform_hooks.h"
 #include "platform/pump.h"
 #include "platform/text.h"
 #include "shell/key_config_form.h"
@@ -126,9 +129,6 @@ platform::Timer& NormStartTimer() {
   static platform::Timer timer(100, [] { timNormStart_Timer(); });
   return timer;
 }
-
-// The handlers found when the menu was wired, for when the menu is not shown.
-std::function<void(const std::vector<std::string>&)> gWindowDrop;
 
 int32_t IndexIn(std::span<const MenuControl> boxes, MenuControl id) {
   for (size_t i = 0; i < boxes.size(); ++i) {
@@ -391,7 +391,7 @@ void MenuQueryUnload() {
   HideMenu();
   frmMenu.GameStarted = true;
   CloseKeyConfig();
-  if (UnloadGameWindow) UnloadGameWindow();
+  if (GameWindowClose) GameWindowClose();
 }
 
 void EnableMenuControls(bool enabled) {
@@ -416,27 +416,22 @@ std::string WaitBoxTextOf(int32_t previewDelayMs) {
   return platform::FormatDouble(previewDelayMs / 1000.0);
 }
 
-void InstallMenuHandlers() {
-  platform::OnInputNotify = [] { DirectXEvent_DXCallback(0); };
-  media::KeyConfigBtnDown = KeyConfigBtnDown;
-  media::SetKeyConfigCaption = SetKeyConfigCaption;
-  core::SearchCaptionHook = [](const std::string& caption) { SetMenuCaption(caption); };
-  // The window's own drop and close handlers serve once the menu is gone.
-  gWindowDrop = platform::OnDropFiles;
-  platform::OnDropFiles = [](const std::vector<std::string>& paths) {
+void WireMenuHooks() {
+  platform::Hooks.OnInputNotify = [] { DirectXEvent_DXCallback(0); };
+  media::Hooks.KeyConfigBtnDown = KeyConfigBtnDown;
+  media::Hooks.SetKeyConfigCaption = SetKeyConfigCaption;
+  core::Hooks.SearchCaption = [](const std::string& caption) { SetMenuCaption(caption); };
+  platform::Hooks.OnDropFiles = [](const std::vector<std::string>& paths) {
     if (MenuDropFiles(paths)) return;
-    if (gWindowDrop) gWindowDrop(paths);
+    if (GameWindowDrop) GameWindowDrop(paths);
   };
-  auto windowClose = platform::OnCloseRequest;
-  UnloadGameWindow = [windowClose] {
-    if (windowClose) windowClose(platform::kGameWindow);
-  };
-  platform::OnCloseRequest = [windowClose](platform::WindowHandle window) {
-    if (frmMenu.visible && window == platform::kGameWindow) {
+  platform::Hooks.OnCloseRequest = [](platform::WindowHandle window) {
+    if (window != platform::kGameWindow) return;
+    if (frmMenu.visible) {
       MenuQueryUnload();
-      return;
+    } else if (GameWindowClose) {
+      GameWindowClose();
     }
-    if (windowClose) windowClose(window);
   };
 }
 

@@ -203,10 +203,11 @@ std::string WaitBoxTextOf(int32_t previewDelayMs);
 
 // --- Wiring -------------------------------------------------------------------------------------
 
-// Fills the lower layers' handlers with the menu: the input notification, the key dialog's key
-// edges and caption, the scan's progress caption, drops on the window and its close box while the
-// menu is shown (the handlers found are kept for when it is not).
-void InstallMenuHandlers();
+// Fills the hooks of the layers below that the menu and the key dialog answer: the input
+// notification (DirectXEvent_DXCallback), the key dialog's key edges and caption, the scan's
+// progress caption, and the window's close box and drops (the menu's while it is shown, then
+// GameWindowClose and GameWindowDrop).
+void WireMenuHooks();
 
 // Dropped paths while the menu is shown: the search-path list takes them when its page is shown;
 // on the other pages the drop is ignored. Returns true when the menu took the drop.

@@ -52,7 +52,8 @@ void ResetShellLinks() {
   StartGame = DefaultStartGame;
   DefaultStartGameCalls = 0;
   Select = SelectLinks{};
-  UnloadGameWindow = nullptr;
+  GameWindowClose = nullptr;
+  GameWindowDrop = nullptr;
   RepaintForms = nullptr;
 }
 

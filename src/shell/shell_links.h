@@ -54,9 +54,14 @@ struct SelectLinks {
 inline SelectLinks Select{};
 
 // --- The game window ---------------------------------------------------------------------------
-// Unloads the game window, whose close handler saves and ends the program. The menu's wiring
-// fills it with the window's close handler it found; default: nothing.
-inline std::function<void()> UnloadGameWindow;
+// The one window is the menu's while the menu is shown and the game window's afterwards: the
+// menu's wiring takes the window's close box and drops, and hands them on to these once the menu
+// is gone. Filled by the game window; default: nothing.
+// Its close handler (QueryUnload), which saves the settings and ends the program; closing the
+// menu unloads the game window through it too.
+inline std::function<void()> GameWindowClose;
+// Its drop handler (OLEDragDrop): the folders dropped become the song list.
+inline std::function<void(const std::vector<std::string>& paths)> GameWindowDrop;
 
 // --- The form views --------------------------------------------------------------------------
 // Draws the forms once now (the menu before its folder scan). Default: nothing.

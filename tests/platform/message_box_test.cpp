@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "platform/platform_hooks.h"
+
 namespace platform {
 namespace {
 
@@ -36,7 +41,7 @@ TEST(MessageBoxes, RealSinkShowsTheWindowsModalFirstAndFallsBackWithoutOne) {
   SetMessageBoxSink(nullptr);
   std::vector<MessageBoxRequest> asked;
   bool windowUp = true;
-  WindowModalHook = [&](const MessageBoxRequest& r) -> std::optional<MessageBoxResult> {
+  Hooks.WindowModal = [&](const MessageBoxRequest& r) -> std::optional<MessageBoxResult> {
     asked.push_back(r);
     if (!windowUp) return std::nullopt;
     return MessageBoxResult::kYes;
@@ -47,7 +52,7 @@ TEST(MessageBoxes, RealSinkShowsTheWindowsModalFirstAndFallsBackWithoutOne) {
   windowUp = false;  // no window: SDL's box, and without video nobody answers
   EXPECT_EQ(ShowMessageBox(question), MessageBoxResult::kNo);
   const std::string err = testing::internal::GetCapturedStderr();
-  WindowModalHook = nullptr;
+  Hooks.WindowModal = nullptr;
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].title, "削除");
   EXPECT_TRUE(asked[0].yesNo);

@@ -25,6 +25,11 @@
 #include "shell/key_config_form.h"
 #include "shell/menu_form.h"
 #include "shell/shell_links.h"
+#include "shell/wiring.h"
+#include "shell/form_views.h"
+#include "core/core_hooks.h"
+#include "media/media_hooks.h"
+#include "platform/platform_hooks.h"
 #include "support/temp_dir.h"
 
 class ShellTest : public ::testing::Test {
@@ -43,21 +48,9 @@ class ShellTest : public ::testing::Test {
     platform::SetMessageBoxSink(nullptr);
     platform::SetInputBackend(nullptr);
   }
-  static void ResetAll() {
-    core::ResetClock();
-    core::ResetLog();
-    core::ResetConfig();
-    core::ResetKeyMap();
-    core::ResetFileSearch();
-    core::BrowseForFolderHook = nullptr;
-    core::SearchCaptionHook = nullptr;
-    media::ResetInput();
-    platform::ResetPump();
-    shell::ResetShellLinks();
-    shell::ResetMenuForm();
-    shell::ResetKeyConfigForm();
-    shell::ResetFolderBrowser();
-  }
+  // Every layer and every form at its start-up value, the hooks empty: each test wires what
+  // it needs.
+  static void ResetAll() { shell::ResetAll(); }
 
   std::string Data(std::string_view name) const { return core::DataPath() + "/" + std::string(name); }
 

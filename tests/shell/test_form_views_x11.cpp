@@ -136,8 +136,8 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
              platform::Utf8ToCp932("// 検索フォルダ\r\n<CURRENTDIR>/demo\r\n#/home/player/譜面/古い曲\r\n/home/player/BMS/新曲\r\n"));
   core::LoadConfig();
   shell::MenuLoad();
-  shell::InstallMenuHandlers();
-  shell::InstallFormViews();
+  shell::WireMenuHooks();
+  shell::WireFormViews();
   media::InitDI_Keyboard(platform::kGameWindow);
 
   auto display = platform::CreateSdlDisplay("quelvatori");

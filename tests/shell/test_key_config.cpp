@@ -192,7 +192,7 @@ TEST_F(KeyConfigTest, TheCurrentFunctionIsMarkedAndItsRowSelected) {
 
 // The dialog binds what the game's input poll reports: raw scan codes and controller codes.
 TEST_F(KeyConfigTest, KeysAndButtonsArriveThroughTheMenusInputPoll) {
-  shell::InstallMenuHandlers();
+  shell::WireMenuHooks();
   media::InitDI_Keyboard(platform::kGameWindow);
   devices.joysticks.assign(1, {});
   devices.joysticks[0].caps.buttons = 8;
@@ -213,7 +213,7 @@ TEST_F(KeyConfigTest, KeysAndButtonsArriveThroughTheMenusInputPoll) {
 }
 
 TEST_F(KeyConfigTest, KeysWhileTheDialogIsClosedChangeNothing) {
-  shell::InstallMenuHandlers();
+  shell::WireMenuHooks();
   media::InitDI_Keyboard(platform::kGameWindow);
   core::SetDefaultKeyMap();
   core::KeyMap[30] = 13;  // live, not in any file
@@ -224,12 +224,12 @@ TEST_F(KeyConfigTest, KeysWhileTheDialogIsClosedChangeNothing) {
   EXPECT_EQ(core::KeyMap[30], 13);      // not reloaded from the file
   EXPECT_TRUE(media::KeyDownFlags[30]);  // the held key stays held for the poll
   EXPECT_FALSE(MapFileExists());
-  media::SetKeyConfigCaption("1> [X:0,Y:0]  ");
+  media::Hooks.SetKeyConfigCaption("1> [X:0,Y:0]  ");
   EXPECT_EQ(frmKeyCnf.caption, "KeyConfig");
 }
 
 TEST_F(KeyConfigTest, TheControllersReadOutBecomesTheCaption) {
-  shell::InstallMenuHandlers();
+  shell::WireMenuHooks();
   core::Config.JoyXYEnable = true;
   devices.joysticks.assign(1, {});
   media::InitDI_Joysticks(platform::kGameWindow);

@@ -268,9 +268,9 @@ TEST_F(MenuFormTest, AutoStartPressesStartOnce100MsLater) {
 
 TEST_F(MenuFormTest, InputNotificationsGoToTheMenuPollUntilTheGameStarts) {
   std::vector<int16_t> dialog, game;
-  shell::InstallMenuHandlers();
-  media::KeyConfigBtnDown = [&](int16_t code, int16_t) { dialog.push_back(code); };
-  media::DispatchKeyDown = [&](int16_t& code) { game.push_back(code); };
+  shell::WireMenuHooks();
+  media::Hooks.KeyConfigBtnDown = [&](int16_t code, int16_t) { dialog.push_back(code); };
+  media::Hooks.DispatchKeyDown = [&](int16_t& code) { game.push_back(code); };
   media::InitDI_Keyboard(platform::kGameWindow);
   LoadMenu();
   devices.SetKey(30, true);
@@ -286,8 +286,8 @@ TEST_F(MenuFormTest, InputNotificationsGoToTheMenuPollUntilTheGameStarts) {
 
 TEST_F(MenuFormTest, ClosingTheMenuClosesTheGameWindowOnce) {
   int windowCloses = 0;
-  platform::OnCloseRequest = [&](platform::WindowHandle) { ++windowCloses; };
-  shell::InstallMenuHandlers();
+  shell::WireMenuHooks();
+  shell::GameWindowClose = [&] { ++windowCloses; };
   LoadMenu();
   shell::ShowMenu();
   shell::ShowKeyConfig();
@@ -303,26 +303,26 @@ TEST_F(MenuFormTest, ClosingTheMenuClosesTheGameWindowOnce) {
 
 TEST_F(MenuFormTest, DropsGoToTheSearchPathListOnlyWhileItsPageIsShown) {
   std::vector<std::string> windowDrops;
-  platform::OnDropFiles = [&](const std::vector<std::string>& p) { windowDrops.insert(windowDrops.end(), p.begin(), p.end()); };
-  shell::InstallMenuHandlers();
+  shell::WireMenuHooks();
+  shell::GameWindowDrop = [&](const std::vector<std::string>& p) { windowDrops.insert(windowDrops.end(), p.begin(), p.end()); };
   LoadMenu();
   shell::ShowMenu();
-  platform::OnDropFiles({temp.path()});  // page 0: the list is not shown
+  platform::Hooks.OnDropFiles({temp.path()});  // page 0: the list is not shown
   EXPECT_TRUE(shell::frmMenu.lstSPath.empty());
   shell::SelectMenuPage(1);
-  platform::OnDropFiles({temp.path()});
+  platform::Hooks.OnDropFiles({temp.path()});
   ASSERT_EQ(shell::frmMenu.lstSPath.size(), 1u);
   EXPECT_EQ(shell::frmMenu.lstSPath[0].folder, temp.path());
   EXPECT_TRUE(windowDrops.empty());  // never the game window's while the menu is shown
   shell::HideMenu();
-  platform::OnDropFiles({"/somewhere"});
+  platform::Hooks.OnDropFiles({"/somewhere"});
   EXPECT_EQ(windowDrops, std::vector<std::string>{"/somewhere"});
 }
 
 TEST_F(MenuFormTest, ScanProgressShowsInTheCaption) {
-  shell::InstallMenuHandlers();
+  shell::WireMenuHooks();
   LoadMenu();
-  core::SearchCaptionHook("Seaching 3... /music/");
+  core::Hooks.SearchCaption("Seaching 3... /music/");
   EXPECT_EQ(shell::frmMenu.caption, "Seaching 3... /music/");
 }
 

@@ -67,7 +67,7 @@ TEST_F(SearchPathTest, NoFileGivesAnEmptyListAndAScanWritesOneEmptyLine) {
 
 TEST_F(SearchPathTest, BrowserAddsAFolderOnceWhateverItsLetterCase) {
   std::string answer = "/music/Songs";
-  core::BrowseForFolderHook = [&](void*, const std::string& title) {
+  core::Hooks.BrowseForFolder = [&](void*, const std::string& title) {
     EXPECT_EQ(title, "検索パスの追加");
     return answer;
   };
@@ -96,7 +96,7 @@ TEST_F(SearchPathTest, AFolderTheScanCouldNeverReadIsRefused) {
   std::filesystem::create_directories(folder);
   Load();
   shell::lstSPath_OLEDragDrop({folder});
-  core::BrowseForFolderHook = [&](void*, const std::string&) { return folder; };
+  core::Hooks.BrowseForFolder = [&](void*, const std::string&) { return folder; };
   shell::ClickButton(cmdAdd0);
   EXPECT_TRUE(frmMenu.lstSPath.empty());
   ASSERT_EQ(boxes.shown.size(), 2u);
