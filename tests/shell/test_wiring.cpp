@@ -20,6 +20,7 @@
 #include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "select/course_file.h"
+#include "select/select_hooks.h"
 
 namespace {
 
@@ -46,22 +47,15 @@ const Unwired kUnwired[] = {
     {"play.MarkSelectedPlayed", "select"},
     {"play.SelectedChartPath", "select"},
     // The draw engine: skins, the play-screen renderer, BGA, transitions.
-    {"media.ReloadSkin", "draw"},
-    {"media.ReleaseSkinSurfaces", "draw"},
-    {"chart.ScrollerPad", "draw"},
     {"chart.LoadCourseImage", "draw"},
     {"chart.LoadStagePicture", "draw"},
     {"chart.ReleaseStagePicture", "draw"},
-    {"play.LoadSkin", "draw"},
-    {"play.UpdateOptionIcons", "draw"},
     {"play.ClearBga", "draw"},
     {"play.DrawPlayScreen", "draw"},
-    {"play.GetIntroLayout", "draw"},
     {"play.BuildShatterTiles", "draw"},
     {"play.RenderPlayFrame", "draw"},
     {"play.LoadStagePicture", "draw"},
     {"play.ChangeBga", "draw"},
-    {"play.ApplyScratchSide", "draw"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;
@@ -82,7 +76,7 @@ Layer Describe(const char* name, const H& hooks) {
 std::vector<Layer> Layers() {
   return {Describe("platform", platform::Hooks), Describe("core", core::Hooks),
           Describe("media", media::Hooks), Describe("chart", chart::Hooks),
-          Describe("play", play::Hooks)};
+          Describe("play", play::Hooks), Describe("select", songselect::Hooks)};
 }
 
 class WiringTest : public ::testing::Test {
