@@ -4,7 +4,9 @@
 #include "chart/chart_hooks.h"
 #include "play/play_hooks.h"
 #include "select/course_file.h"
+#include "select/list_discovery.h"
 #include "select/select_hooks.h"
+#include "select/song_list.h"
 
 namespace songselect {
 
@@ -27,6 +29,11 @@ void WireHooks() {
   };
 }
 
-void ResetAll() { ResetCourse(); }
+void ResetAll() {
+  ResetCourse();
+  ResetSongList();
+  ResetListDiscovery();
+  ResetSelectHooks();
+}
 
 }  // namespace songselect
