@@ -34,8 +34,6 @@ struct ChartHooks {
   std::function<void(const std::string& title, const std::string& text)> ChartRefused;
   // Trailing blanks of the title marquee, from the skin. Default 0.
   std::function<int32_t()> ScrollerPad;
-  // The song select is in the playing state. Default false.
-  std::function<bool()> IsPlaying;
   // The survival gauge option. Default false.
   std::function<bool()> ExGauge;
   // The play clock's position offset back to 0 (every load).

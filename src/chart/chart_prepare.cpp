@@ -8,6 +8,7 @@
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/romaji.h"
 #include "core/utils.h"
@@ -302,7 +303,7 @@ bool BMSPrepare() {
   ScrollerText = (CourseMode ? std::string("COURSE MODE!")
                              : CurrentChart.Title + " / " + CurrentChart.Artist) +
                  std::string(static_cast<size_t>(pad), ' ');
-  if (Hooks.IsPlaying && Hooks.IsPlaying()) ScrollerText = core::ConvertToRomaji(ScrollerText);
+  if (core::GameState == core::kStatePlaying) ScrollerText = core::ConvertToRomaji(ScrollerText);
 
   const float effectiveBpm = CurrentChart.Bpm * core::Config.RealHiSpeed;
   if (Hooks.SetPlayClockTempo)

@@ -4,6 +4,7 @@
 
 #include "chart/chart_hooks.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/image.h"
@@ -22,7 +23,7 @@ void ShowMessage(const std::string& text) {
   if (ResourceLinks.ShowMessage) ResourceLinks.ShowMessage(text);
 }
 
-bool PlayingNow() { return Hooks.IsPlaying && Hooks.IsPlaying(); }
+bool PlayingNow() { return core::GameState == core::kStatePlaying; }
 
 // "...bmp" in any letter case: the last three characters decide, as in the chart's own rule.
 bool NamesBitmap(const std::string& file) {

@@ -8,6 +8,7 @@
 #include "media/sound.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "play/play_state.h"
 
 namespace draw {
 
@@ -132,7 +133,6 @@ void DrawWipeReveal(float percent, const platform::Surface* source) {
 void ResetPrimitives() {
   SkinSurfaceOfSlot = [](uint8_t) { return static_cast<platform::Surface*>(nullptr); };
   PlayInterfaceSoundHook = PlayInterfaceSound;
-  TransitionStartMs = 0;
 }
 
 void PlayInterfaceSound(std::string_view key) {
@@ -141,7 +141,7 @@ void PlayInterfaceSound(std::string_view key) {
 
 void FadeScreen(uint8_t direction, int32_t& durationMs) {
   const int32_t start = core::GetTime();
-  TransitionStartMs = start;
+  play::TransitionStartMs = start;
   if (durationMs == 0) durationMs = 200;
   PlayInterfaceSoundHook("FADE");
   const int32_t step = durationMs / 100;

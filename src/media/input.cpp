@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -70,8 +71,7 @@ bool IsNavigationKey(int32_t code) {
 }
 
 void ArmNavRepeat(int32_t code) {
-  const int32_t state = CurrentGameState ? CurrentGameState() : -1;
-  if (!IsListScreen(state) || !IsNavigationKey(code)) return;
+  if (!IsListScreen(core::GameState) || !IsNavigationKey(code)) return;
   NavRepeatSinceMs = core::NowMs;
   NavRepeatPhase = 1;
   NavRepeatCode = static_cast<uint8_t>(code);
@@ -261,7 +261,6 @@ void ResetInput() {
   DispatchKeyUp = nullptr;
   KeyConfigBtnDown = nullptr;
   SetKeyConfigCaption = nullptr;
-  CurrentGameState = nullptr;
 }
 
 }  // namespace media

@@ -45,8 +45,6 @@ inline std::function<void(int16_t& code)> DispatchKeyUp;
 // The key configuration dialog: btnDown (code, shift 0) and its caption.
 inline std::function<void(int16_t code, int16_t shift)> KeyConfigBtnDown;
 inline std::function<void(const std::string& caption)> SetKeyConfigCaption;
-// The screen state of the main loop; -1 (no list screen) until the song select fills it.
-inline std::function<int32_t()> CurrentGameState;
 
 // ---- interfaces ----
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/utils.h"
@@ -187,7 +188,7 @@ void PresentFrame(bool forceNoVSync, bool noOverlay) {
   const int32_t now = core::GetTime();
 
   if (!noOverlay && OnScreenMessage.MessageShown) {
-    if (GameStateHook() == 3) {
+    if (core::GameState == core::kStatePlaying) {
       DrawSysTextOnBack(220, 385, OnScreenMessage.MessageText);
     } else {
       DrawSysTextOnBack(0, 465, OnScreenMessage.MessageText);
@@ -248,8 +249,7 @@ bool CheckLostSurfaces() {
   CreateSurfaces();
   ReloadSkinHook();
   FontBMP.ReLoadFontConfig();
-  const int32_t state = GameStateHook();
-  if (state == 3 || state == 5) {
+  if (core::GameState == core::kStatePlaying || core::GameState == core::kStateResult) {
     if (PausedForLostDisplay) ResumeAfterLostDisplay();
   } else {
     ReloadSelectImagesHook();
@@ -301,7 +301,6 @@ void ResetScreen() {
   OnScreenMessage = {};
   GameWindowFont = nullptr;
   MessageLogFont = nullptr;
-  GameStateHook = [] { return 0; };
   PauseForLostDisplay = [] { return false; };
   ResumeAfterLostDisplay = [] {};
   ReloadSkinHook = [] {};

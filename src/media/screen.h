@@ -63,7 +63,6 @@ inline const platform::TextFont* MessageLogFont = nullptr;
 
 // --- Hooks filled by the subsystems above ---------------------------------------------------
 
-inline std::function<int32_t()> GameStateHook = [] { return 0; };
 // Pauses a running, unpaused play with its sounds; true when it did pause.
 inline std::function<bool()> PauseForLostDisplay = [] { return false; };
 // Resumes the play paused by PauseForLostDisplay.

@@ -4,6 +4,7 @@
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "chart/chart_resources.h"
+#include "core/game_state.h"
 #include "media/input.h"
 #include "media/screen.h"
 #include "media/sound.h"
@@ -69,7 +70,6 @@ namespace play {
 
 void InstallChartHooks() {
   chart::Hooks.ExGauge = [] { return ExGauge; };
-  chart::Hooks.IsPlaying = [] { return GameState == kStatePlaying; };
   chart::Hooks.ResetPlayClockOffset = [] { PlayClock.PosOffset = 0; };
   chart::Hooks.ResetPlayCounters = [] {
     for (auto& s : Stats) {
@@ -89,8 +89,6 @@ void InstallChartHooks() {
 }
 
 void InstallMediaHooks() {
-  media::GameStateHook = [] { return GameState; };
-  media::CurrentGameState = [] { return GameState; };
   media::PauseForLostDisplay = [] {
     if (!Playing || PlayClock.Paused) return false;
     BMSPause(0, true, kPauseLostDisplay);

@@ -10,6 +10,7 @@
 #include "chart/chart_prepare.h"
 #include "chart/chart_resources.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/screen.h"
@@ -40,6 +41,7 @@ void ResetGroups() {
   media::ResetScreen();
   core::ResetLog();
   core::ResetConfig();
+  core::ResetGameState();
   chart::ResetChartModel();
   chart::ResetLoadOptions();
   chart::ResetPreparedValues();

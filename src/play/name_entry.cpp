@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/utils.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -78,12 +79,12 @@ std::vector<NameEntryText> BuildNameEntryFrame(int32_t place, int32_t nowMs) {
 }
 
 void RunNameEntry(int32_t place) {
-  GameState = kStateNameEntry;
+  core::GameState = core::kStateNameEntry;
   if (!Hooks.PresentFrame) {
-    GameState = 0;
+    core::GameState = core::kStateSongList;
     return;
   }
-  while (GameState == kStateNameEntry) {
+  while (core::GameState == core::kStateNameEntry) {
     PlayerName = platform::Utf8Left(PlayerName, kNameLength);
     int32_t now = core::GetTime();
     std::vector<NameEntryText> frame = BuildNameEntryFrame(place, now);

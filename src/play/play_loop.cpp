@@ -7,6 +7,7 @@
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/romaji.h"
 #include "core/settings.h"
@@ -220,7 +221,7 @@ void PlayLoop() {
     ResetHiSpeedLinks();
     // 8.
     FailStop = false;
-    GameState = kStatePlaying;
+    core::GameState = core::kStatePlaying;
     Failed = false;
     ChartCompleted = false;
     // 9. First frame; a play that starts paused shows frames until it resumes.
@@ -259,7 +260,7 @@ void PlayLoop() {
   // 12. The replay ends where the play ended.
   if (ReplayRecording()) AddReplayKeyRecord(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
   // 13.
-  GameState = kStatePlayEnded;
+  core::GameState = core::kStatePlayEnded;
   ResetHiSpeedLinks();
 }
 
@@ -281,7 +282,6 @@ void ResetPlayState() {
   TransitionEffect = kTransitionNone;
   TransitionStartMs = 0;
   ExitAfterTransition = 0;
-  GameState = 0;
   ExGauge = false;
   OptPressure = false;
   OptRandom = false;

@@ -117,11 +117,6 @@ inline int32_t TransitionEffect = kTransitionNone;
 inline int32_t TransitionStartMs = 0;
 inline int32_t ExitAfterTransition = 0;
 
-// Screen state of the song select; the engine sets 3 and 4.
-inline constexpr int32_t kStatePlaying = 3;
-inline constexpr int32_t kStatePlayEnded = 4;
-inline int32_t GameState = 0;
-
 // ---- play options (the option keys change them; settings-backed ones live in core::Config) --
 
 inline bool ExGauge = false;      // survival gauge

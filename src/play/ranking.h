@@ -14,7 +14,6 @@ namespace play {
 // and its name typing edits it.
 inline std::string PlayerName;
 
-inline constexpr int32_t kStateNameEntry = 11;
 inline constexpr int32_t kNameLength = 8;
 
 // The result of player 1 as a ranking entry (also the result record of a replay).

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/game_state.h"
 #include "chart/chart_loader.h"
 #include "chart/test_resources_support.h"
 #include "media/sound.h"
@@ -84,7 +85,7 @@ TEST_F(ChartResourceTest, CourseSoundRequestsDuringPlayLoadNothing) {
   core::Config.WAVLoadmode = 1;
   ASSERT_EQ(BMSLoad(Chart("a.bms", {"#WAV01 kick.wav"})), 1);
   chart::CourseMode = true;
-  chart::Hooks.IsPlaying = [] { return true; };
+  core::GameState = core::kStatePlaying;
   EXPECT_TRUE(chart::LoadWav(1));
   EXPECT_FALSE(Sound(1)->Enabled());
   EXPECT_TRUE(Shown("WAV LOAD: 1"));

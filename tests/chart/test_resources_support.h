@@ -12,6 +12,7 @@
 #include "chart/chart_prepare.h"
 #include "chart/chart_resources.h"
 #include "chart/course_chart.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/test_sound_support.h"
@@ -68,6 +69,7 @@ class ResourceTest : public soundtest::SoundTest {
     chart::ResetLoadOptions();
     chart::ResetChartModel();
     chart::CourseSongsHook = nullptr;
+    core::ResetGameState();
     core::ResetConfig();
     soundtest::SoundTest::TearDown();
   }

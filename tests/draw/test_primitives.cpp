@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/screen_fixture.h"
+#include "play/play_state.h"
 
 namespace draw {
 namespace {
@@ -81,6 +82,7 @@ class PrimitivesTest : public ScreenTest {
   }
   void TearDown() override {
     ResetPrimitives();
+    play::ResetPlayState();
     ScreenTest::TearDown();
   }
   // (x, glyph) of every glyph start in row y of the back buffer.
@@ -218,7 +220,7 @@ TEST_F(PrimitivesTest, FadeScreenClosesAndOpensOverTime) {
   FadeScreen(1, duration);
   EXPECT_EQ(duration, 200);
   EXPECT_EQ(sounds, std::vector<std::string>{"FADE"});
-  EXPECT_EQ(TransitionStartMs, 5);
+  EXPECT_EQ(play::TransitionStartMs, 5);
   ASSERT_EQ(black.size(), 22u);  // elapsed 0, 10, ..., 200, then the last frame
   EXPECT_DOUBLE_EQ(black.front(), 0);
   EXPECT_NEAR(black[10], 0.5, 0.02);  // 100 ms of 200: half closed

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -114,6 +115,7 @@ class ScreenTest : public ::testing::Test {
     core::ResetClock();
     core::ResetLog();
     core::ResetConfig();
+    core::ResetGameState();
     core::DrawBootLogHook = nullptr;
   }
 

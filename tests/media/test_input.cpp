@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "core/clock.h"
 #include "core/keymap.h"
 #include "core/log.h"
@@ -33,6 +34,7 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     media::ResetInput();
     core::ResetConfig();
+    core::ResetGameState();
     core::ResetClock();
     core::ResetLog();
     platform::ResetPump();
@@ -264,8 +266,7 @@ TEST_F(InputTest, KeyboardThatNeverOpenedIsRetriedAtEachPoll) {
 TEST_F(InputTest, NavigationRepeatArmsOnListScreensAndAnyReleaseDisarmsIt) {
   media::InitDI_Keyboard(platform::kGameWindow);
   Joysticks(1);
-  int32_t gameState = 0;
-  media::CurrentGameState = [&] { return gameState; };
+  core::GameState = core::kStateSongList;
 
   clock_.Set(7000);
   devices_.SetKey(208, true);  // Down held in the song list
@@ -301,7 +302,7 @@ TEST_F(InputTest, NavigationRepeatArmsOnlyForItsKeysAndStates) {
   const int32_t codes[] = {200, 201, 203, 205, 208, 209, 28};
   for (int32_t state : states) {
     for (int32_t code : codes) {
-      media::CurrentGameState = [state] { return state; };
+      core::GameState = state;
       media::NavRepeatPhase = 0;
       devices_.SetKey(static_cast<uint8_t>(code), true);
       media::PollInputInGame();
@@ -317,7 +318,7 @@ TEST_F(InputTest, NavigationRepeatArmsOnlyForItsKeysAndStates) {
 TEST_F(InputTest, DispatcherChangingItsCodeDoesNotDisturbThePoll) {
   // The dispatch turns key functions into menu codes in place (a key bound to Down becomes 208).
   media::InitDI_Keyboard(platform::kGameWindow);
-  media::CurrentGameState = [] { return 0; };
+  core::GameState = core::kStateSongList;
   std::vector<int32_t> seen;
   media::DispatchKeyDown = [&](int16_t& code) {
     seen.push_back(code);
@@ -356,7 +357,7 @@ TEST_F(InputTest, MenuPollSendsKeyDownsToTheKeyDialogOnly) {
 
 TEST_F(InputTest, MenuPollKeyUpLeavesTheRepeatArmed) {
   media::InitDI_Keyboard(platform::kGameWindow);
-  media::CurrentGameState = [] { return 0; };
+  core::GameState = core::kStateSongList;
   devices_.SetKey(200, true);
   media::PollInputInMenu(0);
   devices_.SetKey(200, false);

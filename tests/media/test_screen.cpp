@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
 #include "media/gray_blt.h"
 #include "media/screen_fixture.h"
 
@@ -160,7 +161,7 @@ TEST_F(ScreenTest, OverlayMessageAndFpsOverTime) {
   EXPECT_EQ(OnScreenMessage.MessageText, "HELLO");
 
   // During play it stands at (220, 385); from 1.2 s it loses characters from its front.
-  GameStateHook = [] { return 3; };
+  core::GameState = core::kStatePlaying;
   ddsBack->BltColorFill(Rect{}, 0);
   clock.Advance(50);
   PresentFrame(false, false);
@@ -215,7 +216,7 @@ TEST_F(ScreenTest, LostDisplayPausesAndRecovers) {
     StartScreen();
     LoadSysFont();
     int pauses = 0, resumes = 0, skins = 0, selects = 0;
-    GameStateHook = [&] { return c.state; };
+    core::GameState = c.state;
     PauseForLostDisplay = [&] {
       ++pauses;
       return c.pausedPlay;

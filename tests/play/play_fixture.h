@@ -13,6 +13,7 @@
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -156,6 +157,7 @@ class PlayTest : public ::testing::Test {
     core::ResetClock();
     core::ResetLog();
     core::ResetConfig();
+    core::ResetGameState();
     play::ResetPlayState();
     play::ResetPlayClock();
     play::ResetJudge();

@@ -21,11 +21,6 @@ TEST(EngineLinks, InstalledHooksReachThePlayEngineAndTheChart) {
   EXPECT_TRUE(MessageShown);
   EXPECT_EQ(MessageText, "WAV LOAD: 1F");
 
-  GameState = kStatePlaying;
-  ASSERT_TRUE(media::CurrentGameState);
-  EXPECT_EQ(media::CurrentGameState(), kStatePlaying);
-  EXPECT_EQ(media::GameStateHook(), kStatePlaying);
-
   chart::ddsBMP[1] = platform::Surface::Create(4, 4, platform::PixelDepth::k16);
   media::ReleaseChartImagesHook();
   EXPECT_FALSE(chart::ddsBMP[1]);
@@ -33,7 +28,6 @@ TEST(EngineLinks, InstalledHooksReachThePlayEngineAndTheChart) {
   ResetPlayState();
   chart::ResetChartResources();
   chart::ResetResourceHooks();
-  media::CurrentGameState = nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/game_state.h"
 #include "core/keymap.h"
 #include "play/headless_play.h"
 #include "play/judge.h"
@@ -66,7 +67,7 @@ TEST_F(HeadlessPlayTest, AutoplayEndsByItselfAllPerfectWithSoundsInPlace) {
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(chartPath, o);
   ASSERT_TRUE(r.Completed) << r.Error;
   EXPECT_TRUE(play::ChartCompleted);
-  EXPECT_EQ(play::GameState, play::kStatePlayEnded);
+  EXPECT_EQ(core::GameState, core::kStatePlayEnded);
   const auto& s = play::Stats[0];
   EXPECT_EQ(s.JudgeCounts, (std::array<int32_t, 5>{5, 0, 0, 0, 0}));
   EXPECT_EQ(s.MaxCombo, 5);
@@ -97,7 +98,7 @@ TEST_F(HeadlessPlayTest, ScriptedKeyPressesGiveTheirJudgements) {
   o.Autoplay = false;
   const int32_t pressAt[] = {192, 246, 306};
   o.BetweenFrames = [&](int32_t) {
-    if (play::GameState != play::kStatePlaying) return;
+    if (core::GameState != core::kStatePlaying) return;
     for (int32_t p : pressAt) {
       if (std::lround(play::PlayClock.ChartPos) == p) play::PlayKeyDown(44);
     }
@@ -140,7 +141,7 @@ TEST_F(HeadlessPlayTest, JudgingResolutionIsOneFrame) {
     std::vector<double> handledAt;  // ChartPos of the frame each press was handled in
     int next = 0;
     o.BetweenFrames = [&](int32_t nowMs) {
-      if (play::GameState != play::kStatePlaying || next >= 16) return;
+      if (core::GameState != core::kStatePlaying || next >= 16) return;
       // The press of note `next` happens 3 + next ms after its exact time.
       const int32_t pos = 192 + 24 * next;
       const double pressMs = play::PlayClock.PlayStartMs + pos / 0.12 + 3 + next;

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/game_state.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
@@ -77,7 +78,7 @@ class PlayKeysTest : public ::testing::Test {
     PlayClock.EffectiveBpm = 120;
     PlayClock.UnitsPerMs = 120.0 / 1250;
     PlayClock.PlayStartMs = core::GetTime();
-    GameState = kStatePlaying;
+    core::GameState = core::kStatePlaying;
   }
   void TearDown() override {
     ResetPlayKeys();

@@ -34,7 +34,7 @@ TEST_F(PlayLoopTest, EmptyChartEndsAfterIntroAndFade) {
   At(5000);
   int32_t firstPlayFrameMs = -1;
   onFrame = [&] {
-    if (play::GameState == play::kStatePlaying && firstPlayFrameMs < 0) firstPlayFrameMs = core::NowMs;
+    if (core::GameState == core::kStatePlaying && firstPlayFrameMs < 0) firstPlayFrameMs = core::NowMs;
   };
   RunLoop();
   EXPECT_GE(firstPlayFrameMs - 5000, 1000);
@@ -42,7 +42,7 @@ TEST_F(PlayLoopTest, EmptyChartEndsAfterIntroAndFade) {
   EXPECT_TRUE(play::ChartCompleted);
   EXPECT_TRUE(play::StopRequest);
   EXPECT_FALSE(play::Playing);
-  EXPECT_EQ(play::GameState, play::kStatePlayEnded);
+  EXPECT_EQ(core::GameState, core::kStatePlayEnded);
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"SONGREADY", "FADE"}));
   EXPECT_GT(core::NowMs - firstPlayFrameMs, 200) << "the wipe ran to its end";
 }
@@ -64,7 +64,7 @@ TEST_F(PlayLoopTest, FailureDuringTheEndFadeStartsNoSecondTransition) {
   ChartBuilder().Note(96000, 11).Finish();
   int32_t failedAt = -1;
   onFrame = [&] {
-    if (play::GameState == play::kStatePlaying && failedAt < 0) {
+    if (core::GameState == core::kStatePlaying && failedAt < 0) {
       play::Failed = true;
       failedAt = core::NowMs;
     }
@@ -93,7 +93,7 @@ TEST_F(PlayLoopTest, StopRequestDuringIntroSkipsThePlay) {
   RunLoop();
   EXPECT_FALSE(chart::ChartObjects[0].Judged);
   EXPECT_EQ(play::PlayClock.NextObject, 0);
-  EXPECT_EQ(play::GameState, play::kStatePlayEnded);
+  EXPECT_EQ(core::GameState, core::kStatePlayEnded);
 }
 
 // With recording on, every play ends its replay with event 1024 at the final position.

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "core/game_state.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -53,7 +54,7 @@ TEST_F(RankingTest, EntersAtFirstAndLastPlace) {
   EXPECT_EQ(UpdateRanking(), 9);
   EXPECT_EQ(RankingTable[9].Name, "LAST");
   EXPECT_EQ(RankingTable[8].Name, "P8");
-  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(core::GameState, 0);
 }
 
 TEST_F(RankingTest, TiesDoNotDisplace) {
@@ -117,7 +118,7 @@ struct ScriptedTyping {
     int k = keys.front();
     keys.pop_front();
     if (k == 13) {
-      GameState = 0;
+      core::GameState = 0;
     } else if (k == 8) {
       if (!PlayerName.empty()) PlayerName.pop_back();
     } else {
@@ -144,7 +145,7 @@ TEST_F(RankingTest, NameEntryTakesTypedNameCutToEightCharacters) {
   // 10 letters, cut to 8 each frame, then Backspace and Z: "ABCDEFGZ".
   EXPECT_EQ(RankingTable[2].Name, "ABCDEFGZ");
   EXPECT_EQ(RankingTable[3].Name, "P3");
-  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(core::GameState, 0);
   ASSERT_EQ(frames.size(), 13u);
   const std::vector<NameEntryText>& first = frames.front();
   EXPECT_EQ(first[0], (NameEntryText{10, 30, "YOU RANKED IN 3rd !", false, 0}));
@@ -206,7 +207,7 @@ TEST_F(RankingTest, NameEntryWithoutAFramePresenterEndsAtOnce) {
   Stats[0].Score = 5000;
   EXPECT_EQ(UpdateRanking(), 0);
   EXPECT_EQ(RankingTable[0].Name, "SOLO");
-  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(core::GameState, 0);
 }
 
 }  // namespace
