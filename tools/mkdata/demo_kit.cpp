@@ -294,13 +294,19 @@ Song::MixModel Song::ModelMix() const {
 
 void Song::Write(Output& out, double peakDb) {
   MixModel mix = ModelMix();
+  // The keys must be heard over the background: a background louder than them (by RMS over
+  // the song) is brought down to their level.
+  const double keysRms = mix.keys.Rms(), backgroundRms = mix.background.Rms();
+  const float backgroundGain =
+      backgroundRms > keysRms && backgroundRms > 0 ? static_cast<float>(keysRms / backgroundRms) : 1.0f;
+  mix.background.Scale(backgroundGain);
   synth::Stereo all = mix.background;
   all.Add(mix.keys, 0.0);
   const float peak = all.Peak();
   const float gain = peak > 0 ? synth::DbToGain(peakDb) / peak : 1.0f;
   const std::string dir = "demo/" + folder_ + "/";
   for (BankSound& s : sounds_) {
-    s.samples.Scale(gain);
+    s.samples.Scale(s.key ? gain : gain * backgroundGain);
     out.Write(dir + s.file, s.stereo ? synth::ToWav(s.samples) : synth::ToWav(s.samples.left));
   }
   out.Write(dir + file_, ChartText());
