@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "core/core_hooks.h"
 #include "core/utils.h"
 #include "platform/dirlist.h"
 #include "platform/paths.h"
@@ -81,8 +82,8 @@ void FindFilesInDir(std::string_view folder, std::string_view patterns) {
       }
     }
   }
-  if (SearchCaptionHook) {
-    SearchCaptionHook("Seaching " + std::to_string(FileListCount) + "... " + base);
+  if (Hooks.SearchCaption) {
+    Hooks.SearchCaption("Seaching " + std::to_string(FileListCount) + "... " + base);
   }
 }
 
@@ -92,7 +93,6 @@ void ResetFileSearch() {
   SearchDepth = 0;
   NoDepthLimit = false;
   gVisited.clear();
-  SearchCaptionHook = nullptr;
 }
 
 }  // namespace core

@@ -1,11 +1,13 @@
 // What the song select, its lists and the folder scan hand to the subsystem above them (the
-// shell's start-up menu). Filled at start-up by the shell; every hook has a harmless default, so
-// the lists and the scan work alone (tools, tests).
+// shell's start-up menu), and the layer's wiring. Filled at start-up by the shell; every hook has
+// a harmless default, so the lists and the scan work alone (tools, tests).
 #pragma once
 
 #include <functional>
 #include <string>
 
+// Not "select": glibc declares ::select (sys/select.h, pulled in by <string>), and a namespace
+// of that name does not compile.
 namespace songselect {
 
 // --- Hooks group -------------------------------------------------------------------------------
@@ -16,5 +18,12 @@ struct SelectHooks {
 };
 inline SelectHooks Hooks{};
 void ResetSelectHooks();
+
+// Fills the hooks of chart loading and the play engine that the song select answers: the songs
+// of the course to read and the header of a course song.
+void WireHooks();
+
+// Every group of the layer back to its start-up value.
+void ResetAll();
 
 }  // namespace songselect

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/core_hooks.h"
 #include "core/log.h"
+#include "media/media_hooks.h"
 #include "media/sound.h"
 #include "media/sound_device.h"
 #include "platform/audio_device.h"
@@ -59,18 +61,15 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetSystemClock(&clock_);
-    core::ResetLog();
-    media::ResetSounds();
-    media::ResetSoundDevice();
+    media::ResetAll();
+    core::ResetAll();
     media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(); };
-    core::DebugWriteHook = [this](std::string_view line) { trace_.emplace_back(line); };
+    core::Hooks.DebugWrite = [this](std::string_view line) { trace_.emplace_back(line); };
     ASSERT_TRUE(media::DSInit(0));
   }
   void TearDown() override {
-    media::ResetSounds();
-    media::ResetSoundDevice();
-    core::DebugWriteHook = nullptr;
-    core::ResetLog();
+    media::ResetAll();
+    core::ResetAll();
     platform::SetSystemClock(nullptr);
   }
 
