@@ -5,6 +5,7 @@
 
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
+#include "chart/chart_hooks.h"
 #include "chart/course_chart.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -105,7 +106,7 @@ void SplitCourseExScores() {
 
 std::vector<std::string> CourseListTexts() {
   std::vector<std::string> lines;
-  const size_t songs = chart::CourseSongsHook ? chart::CourseSongsHook().size() : 0;
+  const size_t songs = chart::Hooks.CourseSongs ? chart::Hooks.CourseSongs().size() : 0;
   const size_t rows = std::min(songs, static_cast<size_t>(play::kCourseSongsMax));
   for (size_t i = 0; i < rows; ++i)
     lines.push_back(std::to_string(i + 1) + ". " + std::to_string(play::CourseSongExScore[i]));

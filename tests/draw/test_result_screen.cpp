@@ -14,7 +14,9 @@
 
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
+#include "chart/chart_hooks.h"
 #include "chart/course_chart.h"
+#include "platform/encode.h"
 #include "draw/skin.h"
 #include "draw/skin_positions.h"
 #include "media/screen_fixture.h"
@@ -124,7 +126,7 @@ void ResetResultInputs() {
     play::ResetPlayFrame();
     chart::ResetLoadOptions();
     chart::ResetPreparedValues();
-    chart::CourseSongsHook = nullptr;
+    chart::Hooks.CourseSongs = nullptr;
     play::CourseSongExScore.fill(0);
 }
 
@@ -163,7 +165,7 @@ TEST_F(ResultState, ClearedByTheClearRuleForEveryGauge) {
 
 TEST_F(ResultState, CourseExScoresAndTheList) {
   std::vector<chart::ChartHeader> songs(3);
-  chart::CourseSongsHook = [&] { return std::span<chart::ChartHeader>(songs); };
+  chart::Hooks.CourseSongs = [&] { return std::span<chart::ChartHeader>(songs); };
   struct Row {
     const char* name;
     bool courseMode;
@@ -419,7 +421,7 @@ TEST_F(ResultScreen, CourseListInTheSkinsNumberFont) {
   JudgeCountPos[0][0].Id = 3;
   SkinSurfaceOfSlot = [&](uint8_t slot) { return slot == 7 ? sheet.get() : nullptr; };
   std::vector<chart::ChartHeader> songs(3);
-  chart::CourseSongsHook = [&] { return std::span<chart::ChartHeader>(songs); };
+  chart::Hooks.CourseSongs = [&] { return std::span<chart::ChartHeader>(songs); };
   chart::CourseMode = true;
   chart::CourseSongIndex = 2;
   play::CourseSongExScore[0] = 100;
@@ -436,6 +438,43 @@ TEST_F(ResultScreen, CourseListInTheSkinsNumberFont) {
   EXPECT_TRUE(Same(At(110, 401, 269), glyph(4)));   // "3"
   EXPECT_TRUE(Same(At(110, 425, 269), glyph(8)));   // "7" of 170
   EXPECT_TRUE(Same(At(110, 425, 255), glyph(6)));   // "5" of "2. 150"
+}
+
+}  // namespace
+}  // namespace draw
+
+namespace draw {
+namespace {
+
+// The generated data folder's result images on a played-looking result: every sprite where the
+// screen cuts it. The frame is also written to result_frame.png (the tests' folder) to look at.
+TEST_F(ResultScreen, TheGeneratedImagesMakeAWholeScreen) {
+  const std::string data = KVR_DATA_DIR;
+  core::AppPath = data.substr(0, data.rfind('/'));
+  auto& s = play::Stats[0];
+  s.JudgeCounts = {812, 95, 12, 3, 7};
+  s.MaxCombo = 402;
+  s.Score = 183456;
+  s.JPts = 1563.25f;
+  s.Gauge = 92;
+  chart::NoteCount = {929, 0};
+  // A gauge that climbs from 22, dips and ends high; a combo that breaks twice.
+  for (int x = 0; x < kResultGraphColumns; ++x) {
+    const float g = std::min(100.0f, 22.0f + x * 0.45f - (x > 150 && x < 190 ? (x - 150) * 0.8f : 0.0f));
+    s.GaugeGraph[size_t(x)] = {g + 1.5f, g - 1.5f};
+    const float combo = float(x % 110) * 1.6f;
+    s.ComboGraph[size_t(x)] = {combo + 2, std::max(0.0f, combo - 2)};
+    play::Stats[1].GaugeGraph[size_t(x)] = {22, 22};
+  }
+  wanted = {110};
+  keyFrame = 110;
+  ShowResult();
+  ASSERT_TRUE(platform::SavePng(*frames.at(110), "result_frame.png"));
+  auto lit = [&](int32_t x, int32_t y) { return !Same(At(110, x, y), kBlack); };
+  EXPECT_TRUE(lit(20, 300 + 8)) << "PERFECT label";
+  EXPECT_TRUE(lit(81 + 64 + 8, 304 + 16)) << "the last digit of 812";
+  EXPECT_TRUE(lit(160 + 10, 340)) << "MAX COMBO label";
+  EXPECT_TRUE(lit(20, 60)) << "the gauge area";
 }
 
 }  // namespace

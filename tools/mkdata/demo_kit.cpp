@@ -283,16 +283,13 @@ Song::MixModel Song::ModelMix() const {
   MixModel mix;
   for (size_t i = 0; i < triggers.size(); ++i) {
     const BankSound& s = sounds_[static_cast<size_t>(triggers[i].id - 1)];
-    synth::Stereo part = s.samples;
-    const size_t keep = std::min(part.Frames(), synth::Frames(until[i] - triggers[i].time));
-    part.left.resize(keep);
-    part.right.resize(keep);
-    (s.key ? mix.keys : mix.background).Add(part, triggers[i].time);
+    const size_t keep = synth::Frames(until[i] - triggers[i].time);
+    (s.key ? mix.keys : mix.background).Add(s.samples, triggers[i].time, 1.0f, false, keep);
   }
   return mix;
 }
 
-void Song::Write(Output& out, double peakDb) {
+std::vector<Song::File> Song::Render(double peakDb) {
   MixModel mix = ModelMix();
   // The keys must be heard over the background: a background louder than them (by RMS over
   // the song) is brought down to their level.
@@ -305,11 +302,14 @@ void Song::Write(Output& out, double peakDb) {
   const float peak = all.Peak();
   const float gain = peak > 0 ? synth::DbToGain(peakDb) / peak : 1.0f;
   const std::string dir = "demo/" + folder_ + "/";
+  std::vector<File> files;
   for (BankSound& s : sounds_) {
     s.samples.Scale(s.key ? gain : gain * backgroundGain);
-    out.Write(dir + s.file, s.stereo ? synth::ToWav(s.samples) : synth::ToWav(s.samples.left));
+    files.push_back({dir + s.file, s.stereo ? synth::ToWav(s.samples) : synth::ToWav(s.samples.left)});
   }
-  out.Write(dir + file_, ChartText());
+  const std::string chart = ChartText();
+  files.push_back({dir + file_, std::vector<uint8_t>(chart.begin(), chart.end())});
+  return files;
 }
 
 // ---- melodies and patterns --------------------------------------------------------------------

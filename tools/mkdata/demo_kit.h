@@ -87,9 +87,15 @@ class Song {
   };
   MixModel ModelMix() const;
 
-  // Scales every sound so that the modelled mix peaks at peakDb, then writes the sounds and
-  // the chart into demo/<folder>/.
-  void Write(Output& out, double peakDb);
+  // A file of the data folder, made but not written yet.
+  struct File {
+    std::string path;  // relative to the data folder
+    std::vector<uint8_t> bytes;
+  };
+  // Scales every sound so that the modelled mix peaks at peakDb and makes the sound files and
+  // the chart for demo/<folder>/. Touches nothing outside the song, so songs can be made on
+  // threads of their own and written afterwards.
+  std::vector<File> Render(double peakDb);
 
  private:
   std::string folder_;

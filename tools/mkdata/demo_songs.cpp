@@ -11,6 +11,8 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -191,9 +193,28 @@ void PutBga(Song& song, const std::vector<int>& frames, int lastMeasure, double 
   }
 }
 
+// A song made, waiting for its pictures and to be written.
+struct DemoSong {
+  std::unique_ptr<Song> song;
+  BgaTheme theme = BgaTheme::kSunrise;
+  std::string title;
+  std::string subtitle;
+  std::vector<Song::File> files;
+};
+
+DemoSong Finish(Song song, BgaTheme theme, const std::string& title, const std::string& subtitle) {
+  DemoSong d;
+  d.files = song.Render(kSongPeakDb);
+  d.song = std::make_unique<Song>(std::move(song));
+  d.theme = theme;
+  d.title = title;
+  d.subtitle = subtitle;
+  return d;
+}
+
 // ---- 1: First Light (7 keys) ---------------------------------------------------------------
 
-void FirstLight(Output& out) {
+DemoSong FirstLight() {
   Song song("first_light", "first_light_7k.bms", 138);
   const Band drums = MakeDrums(song, 0.85f, 0.55f, 0.22f);
   MelodyStyle lead;
@@ -253,13 +274,12 @@ void FirstLight(Output& out) {
   PutBga(song, frames, 20, 2);
   song.Put(21, 0, 4, frames.back());  // the last chord rings out before the chart ends
   FinishHeader(song, "Synth Pop", "First Light");
-  WriteStageAndBga(out, song, BgaTheme::kSunrise, "First Light", "Synth Pop  /  7 keys");
-  song.Write(out, kSongPeakDb);
+  return Finish(std::move(song), BgaTheme::kSunrise, "First Light", "Synth Pop  /  7 keys");
 }
 
 // ---- 2: Five Keys Home (5 keys) -------------------------------------------------------------
 
-void FiveKeys(Output& out) {
+DemoSong FiveKeys() {
   Song song("five_keys", "five_keys_5k.bms", 124);
   // Chip drums: a short kick, a noise snare and a thin hat.
   const Band drums = MakeDrums(song, 0.8f, 0.5f, 0.2f, 0.7);
@@ -323,13 +343,12 @@ void FiveKeys(Output& out) {
   PutBga(song, frames, 18, 1);
   song.Put(19, 0, 4, frames.back());
   FinishHeader(song, "Chiptune", "Five Keys Home");
-  WriteStageAndBga(out, song, BgaTheme::kPixels, "Five Keys Home", "Chiptune  /  5 keys");
-  song.Write(out, kSongPeakDb);
+  return Finish(std::move(song), BgaTheme::kPixels, "Five Keys Home", "Chiptune  /  5 keys");
 }
 
 // ---- 3: Twin Horizons (double play) ---------------------------------------------------------
 
-void TwinHorizons(Output& out) {
+DemoSong TwinHorizons() {
   Song song("twin_horizons", "twin_horizons_dp.bms", 150);
   song.Player(3);
   const Band drums = MakeDrums(song, 0.9f, 0.45f, 0.2f, 1.1);
@@ -415,13 +434,12 @@ void TwinHorizons(Output& out) {
   PutBga(song, frames, 20, 1);
   song.Put(21, 0, 4, frames.back());
   FinishHeader(song, "Trance", "Twin Horizons");
-  WriteStageAndBga(out, song, BgaTheme::kHorizon, "Twin Horizons", "Trance  /  double play");
-  song.Write(out, kSongPeakDb);
+  return Finish(std::move(song), BgaTheme::kHorizon, "Twin Horizons", "Trance  /  double play");
 }
 
 // ---- 4: Long Tones (long notes) -------------------------------------------------------------
 
-void LongTones(Output& out) {
+DemoSong LongTones() {
   Song song("long_tones", "long_tones_ln.bms", 96);
   song.Header("LNTYPE", "1");
   constexpr int kLnEnd = 575;  // "FZ", the #LNOBJ end marker
@@ -481,13 +499,12 @@ void LongTones(Output& out) {
   PutBga(song, frames, 20, 4);
   song.Put(21, 0, 4, frames.back());
   FinishHeader(song, "Ambient", "Long Tones", kLnEnd);
-  WriteStageAndBga(out, song, BgaTheme::kAurora, "Long Tones", "Ambient  /  long notes");
-  song.Write(out, kSongPeakDb);
+  return Finish(std::move(song), BgaTheme::kAurora, "Long Tones", "Ambient  /  long notes");
 }
 
 // ---- 5: Shifting Gears (tempo changes and a stop) -------------------------------------------
 
-void ShiftingGears(Output& out) {
+DemoSong ShiftingGears() {
   Song song("shifting_gears", "shifting_gears_7k.bms", 120);
   const Band drums = MakeDrums(song, 0.9f, 0.6f, 0.22f, 1.2);
   MelodyStyle lead;
@@ -552,16 +569,21 @@ void ShiftingGears(Output& out) {
   PutBga(song, frames, 14, 1);
   song.Put(15, 0, 4, frames.back());
   FinishHeader(song, "Breakbeat", "Shifting Gears");
-  WriteStageAndBga(out, song, BgaTheme::kGears, "Shifting Gears", "Breakbeat  /  tempo changes and a stop");
-  song.Write(out, kSongPeakDb);
+  return Finish(std::move(song), BgaTheme::kGears, "Shifting Gears", "Breakbeat  /  tempo changes and a stop");
 }
 
 void GenerateDemoSongs(Output& out) {
-  FirstLight(out);
-  FiveKeys(out);
-  TwinHorizons(out);
-  LongTones(out);
-  ShiftingGears(out);
+  // The songs' sounds are made on threads of their own (the synthesis is most of mkdata's
+  // time); the pictures, which use the text layer, and all writing stay on this thread.
+  DemoSong (*const makers[])() = {FirstLight, FiveKeys, TwinHorizons, LongTones, ShiftingGears};
+  std::vector<DemoSong> songs(std::size(makers));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < std::size(makers); ++i) threads.emplace_back([&songs, &makers, i] { songs[i] = makers[i](); });
+  for (std::thread& t : threads) t.join();
+  for (DemoSong& d : songs) {
+    WriteStageAndBga(out, *d.song, d.theme, d.title, d.subtitle);
+    for (const Song::File& f : d.files) out.Write(f.path, f.bytes);
+  }
   // The player's own list once it exists: written only when there is none.
   out.WriteOnce("kvr_searchdir.txt",
                 "// Folders searched for charts, one a line; \"#\" in front leaves a folder out.\r\n"

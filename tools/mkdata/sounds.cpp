@@ -1,6 +1,9 @@
 // The sixteen interface sounds in wav/: list moves and counts are short clicks, decisions short
 // chimes, the result stings a few seconds, the song-select music a soft seamless loop.
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 #include <initializer_list>
 #include <string>
 
@@ -14,20 +17,21 @@ using namespace synth;
 
 // Peak levels: clicks sit lowest, the result stings highest; the select music peaks lower
 // still in loudness (its RMS is far below the stings') though its peak is in the same range.
-constexpr double kClickDb = -6.0;
+constexpr double kClickDb = -5.5;
 constexpr double kChimeDb = -4.0;
 constexpr double kStingDb = -3.0;
 constexpr double kMusicDb = -5.5;
 
-void Emit(Output& out, const std::string& name, Mono s, double peakDb) {
+// A sound at its peak level, encoded.
+std::vector<uint8_t> Encode(Mono s, double peakDb) {
   const float p = Peak(s);
   if (p > 0) Scale(s, DbToGain(peakDb) / p);
-  out.Write("wav/" + name, ToWav(s));
+  return ToWav(s);
 }
 
-void Emit(Output& out, const std::string& name, Stereo s, double peakDb) {
+std::vector<uint8_t> Encode(Stereo s, double peakDb) {
   s.NormalizePeak(peakDb);
-  out.Write("wav/" + name, ToWav(s));
+  return ToWav(s);
 }
 
 // A soft electric piano: FM with the modulator at the carrier's pitch.
@@ -299,18 +303,34 @@ Stereo SelectMusic() {
 }
 
 void GenerateInterfaceSounds(Output& out) {
-  Emit(out, "sngchg.wav", ListMove(), kClickDb);
-  Emit(out, "select.wav", SelectMusic(), kMusicDb);
-  Emit(out, "sngdecide.wav", Decide(), kChimeDb);
-  Emit(out, "ready.wav", Ready(), kChimeDb);
-  Emit(out, "fade.wav", Fade(), kClickDb);
-  const char* const classes[7] = {"class_ss.wav", "class_s.wav", "class_a.wav", "class_b.wav",
-                                  "class_c.wav",  "class_d.wav", "class_e.wav"};
-  for (int c = 0; c < 7; ++c) Emit(out, classes[c], ClassSound(c), kChimeDb);
-  Emit(out, "selstart.wav", SelectStart(), kChimeDb);
-  Emit(out, "res_clear.wav", Cleared(), kStingDb);
-  Emit(out, "res_fail.wav", FailedSting(), kStingDb);
-  Emit(out, "ptscount.wav", CountTick(), kClickDb);
+  struct Job {
+    const char* file;
+    std::function<std::vector<uint8_t>()> make;
+  };
+  const std::vector<Job> jobs = {
+      {"sngchg.wav", [] { return Encode(ListMove(), kClickDb); }},
+      {"select.wav", [] { return Encode(SelectMusic(), kMusicDb); }},
+      {"sngdecide.wav", [] { return Encode(Decide(), kChimeDb); }},
+      {"ready.wav", [] { return Encode(Ready(), kChimeDb); }},
+      {"fade.wav", [] { return Encode(Fade(), kClickDb); }},
+      {"class_ss.wav", [] { return Encode(ClassSound(0), kChimeDb); }},
+      {"class_s.wav", [] { return Encode(ClassSound(1), kChimeDb); }},
+      {"class_a.wav", [] { return Encode(ClassSound(2), kChimeDb); }},
+      {"class_b.wav", [] { return Encode(ClassSound(3), kChimeDb); }},
+      {"class_c.wav", [] { return Encode(ClassSound(4), kChimeDb); }},
+      {"class_d.wav", [] { return Encode(ClassSound(5), kChimeDb); }},
+      {"class_e.wav", [] { return Encode(ClassSound(6), kChimeDb); }},
+      {"selstart.wav", [] { return Encode(SelectStart(), kChimeDb); }},
+      {"res_clear.wav", [] { return Encode(Cleared(), kStingDb); }},
+      {"res_fail.wav", [] { return Encode(FailedSting(), kStingDb); }},
+      {"ptscount.wav", [] { return Encode(CountTick(), kClickDb); }},
+  };
+  // Made side by side (the select music alone takes most of the time), written in order.
+  std::vector<std::vector<uint8_t>> files(jobs.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < jobs.size(); ++i) threads.emplace_back([&, i] { files[i] = jobs[i].make(); });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < jobs.size(); ++i) out.Write(std::string("wav/") + jobs[i].file, files[i]);
 }
 
 const Generator kInterfaceSounds("sounds", &GenerateInterfaceSounds);

@@ -421,15 +421,23 @@ void Stereo::Add(const Mono& mono, double atSeconds, float gain, float pan, bool
   }
 }
 
-void Stereo::Add(const Stereo& other, double atSeconds, float gain, bool wrap) {
+void Stereo::Add(const Stereo& other, double atSeconds, float gain, bool wrap, size_t frames) {
   const size_t at = synth::Frames(atSeconds);
-  if (!wrap && at + other.Frames() > left.size()) {
-    left.resize(at + other.Frames(), 0.0f);
+  const size_t count = std::min(frames, other.Frames());
+  if (!wrap && at + count > left.size()) {
+    left.resize(at + count, 0.0f);
     right.resize(left.size(), 0.0f);
   }
   const size_t n = left.size();
   if (n == 0) return;
-  for (size_t i = 0; i < other.Frames(); ++i) {
+  if (!wrap) {
+    for (size_t i = 0; i < count; ++i) {
+      left[at + i] += gain * other.left[i];
+      right[at + i] += gain * other.right[i];
+    }
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
     const size_t j = (at + i) % n;
     left[j] += gain * other.left[i];
     right[j] += gain * other.right[i];

@@ -109,7 +109,9 @@ struct Stereo {
   // start (a seamless loop).
   void Add(const Mono& mono, double atSeconds, float gain = 1.0f, float pan = 0.0f,
            bool wrap = false);
-  void Add(const Stereo& other, double atSeconds, float gain = 1.0f, bool wrap = false);
+  // At most `frames` frames of other (all of it by default).
+  void Add(const Stereo& other, double atSeconds, float gain = 1.0f, bool wrap = false,
+           size_t frames = SIZE_MAX);
   float Peak() const;
   double Rms() const;
   void Scale(float gain);
