@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "chart/chart_hooks.h"
 #include "chart/course_chart.h"
 #include "platform/encode.h"
+#include "platform/pump.h"
 #include "draw/skin.h"
 #include "draw/skin_positions.h"
 #include "media/screen_fixture.h"
@@ -286,12 +288,16 @@ class ResultScreen : public ScreenTest {
     const int n = presents - kOpeningPresents - 1;
     if (n >= 0 && !ended) {
       frameStep[n] = ResultScrollStep(core::NowMs);
+      frameMs[n] = core::NowMs;
+      // The whole picture is presented, the band opening inside it (never a stretched strip).
+      if (frame.Width() != 640 || frame.Height() != 480) ++partialFrames;
       if (wanted.count(n)) {
         auto copy = platform::Surface::Create(640, 480, platform::PixelDepth::k32);
         copy->BltFast(0, 0, frame, frame.Bounds(), 0);
         frames[n] = std::move(copy);
       }
       if (n == turntableFrame) play::Lanes[16].LaneHeld = true;
+      if (n == lostFrame && onLost) onLost();
       if (n == keyFrame) {
         play::Lanes[11].LaneHeld = true;
         ended = true;
@@ -323,12 +329,16 @@ class ResultScreen : public ScreenTest {
 
   int presents = 0;
   int turntableFrame = -1;
+  int lostFrame = -1;
+  int partialFrames = 0;
+  std::function<void()> onLost;
   int keyFrame = 200;
   int lastLoopFrame = -1;
   bool ended = false;
   std::set<int> wanted;
   std::map<int, platform::SurfacePtr> frames;
   std::map<int, int32_t> frameStep;
+  std::map<int, int32_t> frameMs;
 };
 
 TEST_F(ResultScreen, FramesProbedByPixels) {
@@ -337,6 +347,7 @@ TEST_F(ResultScreen, FramesProbedByPixels) {
   keyFrame = 110;
   ShowResult();
 
+  EXPECT_EQ(partialFrames, 0);
   // Frame 0: the band is the middle line, nothing shows.
   EXPECT_TRUE(Same(At(0, 320, 240), kBlack));
   EXPECT_TRUE(Same(At(0, 600, 250), kBlack));
@@ -405,6 +416,30 @@ TEST_F(ResultScreen, OnlyAKeyLaneEndsTheScreen) {
   // The turntable never ended it; the key lane ended it after the frame it was seen in.
   EXPECT_EQ(lastLoopFrame, 150);
   EXPECT_EQ(presents, kOpeningPresents + 151 + kOpeningPresents);
+}
+
+// A display lost in the middle of the screen: nothing is drawn while it is gone (the screen
+// waits in CheckLostSurfaces, 50 ms a look), then the surfaces come back and the screen goes on
+// drawing until the key.
+TEST_F(ResultScreen, ALostDisplayIsWaitedOutAndTheScreenGoesOn) {
+  platform::Timer back(300, [this] { display.SetLost(false); });
+  int presentsWhenLost = 0;
+  lostFrame = 30;
+  onLost = [&] {
+    display.SetLost(true);
+    back.SetEnabled(true);
+    presentsWhenLost = presents;
+  };
+  keyFrame = 40;
+  wanted = {40};
+  ShowResult();
+  back.SetEnabled(false);
+  EXPECT_EQ(lastLoopFrame, 40);
+  EXPECT_GT(presentsWhenLost, 0);
+  EXPECT_GE(frameMs.at(31) - frameMs.at(30), 300) << "no frame while the display was gone";
+  EXPECT_FALSE(media::SurfacesLost);
+  // The frame after the loss is drawn in full again (t = 300 + 10 x 20 + the wait, the band open).
+  EXPECT_TRUE(Same(At(40, 600, 295), kFailTile));
 }
 
 TEST_F(ResultScreen, CourseListInTheSkinsNumberFont) {

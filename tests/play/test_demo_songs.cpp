@@ -9,6 +9,9 @@
 
 #include "chart/bms_reader.h"
 #include "chart/chart_model.h"
+#include "media/image.h"
+#include "platform/records.h"
+#include "platform/text.h"
 #include "play/headless_play.h"
 #include "play/play_state.h"
 
@@ -64,6 +67,42 @@ TEST(DemoSongs, PlayToTheEndAllPerfectAtAListeningLevel) {
     EXPECT_GT(Db(Rms(std::vector<double>(full.Samples.begin(), full.Samples.end()))), -30.0) << "silent";
     EXPECT_GT(keyDb, bgDb - 3.0) << "keys " << keyDb << " dBFS, background " << bgDb << " dBFS";
     std::printf("%s: peak %.1f dBFS, keys %.1f dBFS, background %.1f dBFS\n", demo, Db(peak), keyDb, bgDb);
+  }
+}
+
+// The stage picture and the BGA frames each chart names are there and load.
+TEST(DemoSongs, StagePictureAndBgaLoad) {
+  for (const char* demo : kDemos) {
+    SCOPED_TRACE(demo);
+    const std::string path = std::string(KVR_DATA_DIR) + "/" + demo;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(path, text));
+    int images = 0;
+    bool stage = false;
+    for (const std::string& line : platform::SplitLines(text)) {
+      std::string file;
+      int32_t w = 256, h = 256;
+      if (line.rfind("#STAGEFILE ", 0) == 0) {
+        file = line.substr(11);
+        w = 640;
+        h = 480;
+        stage = true;
+      } else if (line.rfind("#BMP", 0) == 0 && line.size() > 7) {
+        file = line.substr(7);
+        ++images;
+      } else {
+        continue;
+      }
+      platform::SurfacePtr s;
+      platform::Rect size{};
+      media::LoadImageFile(folder + file, s, size);
+      ASSERT_NE(s, nullptr) << file;
+      EXPECT_EQ(size.right, w) << file;
+      EXPECT_EQ(size.bottom, h) << file;
+    }
+    EXPECT_TRUE(stage);
+    EXPECT_GE(images, 4);
   }
 }
 
