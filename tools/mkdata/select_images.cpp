@@ -50,9 +50,11 @@ void Digits(Canvas& c, const std::string& glyphs, int32_t x0, int32_t pitch, int
 
 void SpriteSheet(Output& out) {
   Canvas c(420, 176);
-  // Star: the level and course stars.
-  art::Star(c, 10, 10.5, 9.5, 4, kGold);
-  art::Star(c, 10, 9.5, 5, 2, {255, 250, 210}, 0.6);
+  // Star: the level and course stars, drawn 10 pixels apart (so the star is narrower than its
+  // cell), with room above and below for their bobbing.
+  c.Glow(10, 10.5, 8, kGold, 0.35);
+  art::Star(c, 10, 10.5, 6, 2.6, kGold);
+  art::Star(c, 10, 10, 3, 1.3, {255, 250, 210}, 0.6);
   // Ranks: the judge windows of #RANK 0 (hardest) to 3.
   const char* ranks[4] = {"VERY HARD", "HARD", "NORMAL", "EASY"};
   const Rgb rankColours[4] = {{200, 40, 60}, {220, 120, 30}, {40, 150, 80}, {40, 110, 210}};
@@ -178,7 +180,7 @@ void Background(Output& out) {
   Panel(c, 46, 6, 212, 28, kGold);
   Panel(c, 120, 66, 142, 22);
   Caption(c, 128, 75, "LIST");
-  c.Text(208, 71, "/", {.face = "DejaVu Sans", .height = 14, .bold = true}, {150, 170, 220});
+  c.Text(213, 71, "/", {.face = "DejaVu Sans", .height = 14, .bold = true}, {150, 170, 220});
   // Ranking panel (play count at 270, 26; places from 322, 34 to 160).
   Panel(c, 256, 14, 168, 152);
   Caption(c, 262, 152, "PLAYS");
