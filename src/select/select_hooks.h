@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // Not "select": glibc declares ::select (sys/select.h, pulled in by <string>), and a namespace
 // of that name does not compile.
@@ -15,6 +18,11 @@ struct SelectHooks {
   // The start-up menu's caption: the scan's progress ("Adding...", "Scan complete."). Filled by
   // the start-up menu. Default: nothing is shown.
   std::function<void(const std::string& caption)> SetMenuCaption;
+
+  // Every hook by name and whether it is filled (the wiring check).
+  std::vector<std::pair<std::string_view, bool>> Filled() const {
+    return {{"SetMenuCaption", bool(SetMenuCaption)}};
+  }
 };
 inline SelectHooks Hooks{};
 void ResetSelectHooks();

@@ -482,7 +482,8 @@ namespace draw {
 namespace {
 
 // The generated data folder's result images on a played-looking result: every sprite where the
-// screen cuts it. The frame is also written to result_frame.png (the tests' folder) to look at.
+// screen cuts it. The frame is also written to result_frame.png beside the data folder (in the
+// build) to look at.
 TEST_F(ResultScreen, TheGeneratedImagesMakeAWholeScreen) {
   const std::string data = KVR_DATA_DIR;
   core::AppPath = data.substr(0, data.rfind('/'));
@@ -504,7 +505,7 @@ TEST_F(ResultScreen, TheGeneratedImagesMakeAWholeScreen) {
   wanted = {110};
   keyFrame = 110;
   ShowResult();
-  ASSERT_TRUE(platform::SavePng(*frames.at(110), "result_frame.png"));
+  ASSERT_TRUE(platform::SavePng(*frames.at(110), core::AppPath + "/result_frame.png"));
   auto lit = [&](int32_t x, int32_t y) { return !Same(At(110, x, y), kBlack); };
   EXPECT_TRUE(lit(20, 300 + 8)) << "PERFECT label";
   EXPECT_TRUE(lit(81 + 64 + 8, 304 + 16)) << "the last digit of 812";

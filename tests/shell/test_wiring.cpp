@@ -20,6 +20,7 @@
 #include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "select/course_file.h"
+#include "select/select_hooks.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ const Unwired kUnwired[] = {
     {"media.KeyConfigBtnDown", "shell"},
     {"media.SetKeyConfigCaption", "shell"},
     {"play.ExitApp", "shell"},
+    {"select.SetMenuCaption", "shell"},
     // The song select: key dispatch, lists, the loading screen.
     {"media.DispatchKeyDown", "select"},
     {"media.DispatchKeyUp", "select"},
@@ -90,7 +92,7 @@ Layer Describe(const char* name, const H& hooks) {
 std::vector<Layer> Layers() {
   return {Describe("platform", platform::Hooks), Describe("core", core::Hooks),
           Describe("media", media::Hooks), Describe("chart", chart::Hooks),
-          Describe("play", play::Hooks)};
+          Describe("play", play::Hooks), Describe("select", songselect::Hooks)};
 }
 
 class WiringTest : public ::testing::Test {
