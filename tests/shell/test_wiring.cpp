@@ -56,22 +56,15 @@ const Unwired kUnwired[] = {
     {"play.MarkSelectedPlayed", "select"},
     {"play.SelectedChartPath", "select"},
     // The draw engine: skins, the play-screen renderer, BGA, transitions.
-    {"media.ReloadSkin", "draw"},
-    {"media.ReleaseSkinSurfaces", "draw"},
-    {"chart.ScrollerPad", "draw"},
     {"chart.LoadCourseImage", "draw"},
     {"chart.LoadStagePicture", "draw"},
     {"chart.ReleaseStagePicture", "draw"},
-    {"play.LoadSkin", "draw"},
-    {"play.UpdateOptionIcons", "draw"},
     {"play.ClearBga", "draw"},
     {"play.DrawPlayScreen", "draw"},
-    {"play.GetIntroLayout", "draw"},
     {"play.BuildShatterTiles", "draw"},
     {"play.RenderPlayFrame", "draw"},
     {"play.LoadStagePicture", "draw"},
     {"play.ChangeBga", "draw"},
-    {"play.ApplyScratchSide", "draw"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;
