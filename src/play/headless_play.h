@@ -21,6 +21,7 @@ struct HeadlessPlayOptions {
   int64_t MaxFrames = 0;
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
+  bool BackgroundSounds = true;  // false: the background channel stays silent (PlaySound off)
   // Runs once the layers are reset, wired and set up for the run, before the chart is loaded:
   // the caller wires the layers above the play engine (the play screen) and changes settings.
   std::function<void()> SetUp;
