@@ -22,8 +22,11 @@ struct HeadlessPlayOptions {
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
   bool BackgroundSounds = true;  // false: the background channel stays silent (PlaySound off)
-  // Runs once the layers are reset, wired and set up for the run, before the chart is loaded:
-  // the caller wires the layers above the play engine (the play screen) and changes settings.
+  // The screen's depth setting: 3 (32 bits) or 1 (16 bits).
+  int ScreenColors = 3;
+  // Runs once the layers are reset and wired, the settings made and the devices open, before
+  // the chart is loaded: the caller wires the layers above the play engine (the play screen),
+  // loads the bitmap font and changes settings.
   std::function<void()> SetUp;
   // When not negative, the frame before this play time (ElapsedMs) is shortened so that one
   // frame is drawn at exactly this time.
