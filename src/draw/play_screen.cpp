@@ -280,10 +280,13 @@ void DrawPlayScreen() {
   play::AdvanceFlashPhase();
   UpdateClipFrames();
   platform::Surface* back = media::ddsBack.get();
-  if (back) back->BltColorFill(media::rcScreenSrc, 0);
-  if (drawLimit < 2 && SkinBackSurface && back) {
-    back->BltFast(0, 0, *SkinBackSurface, platform::Rect{0, 0, 640, 480}, kWait);
-  }
+  // A background image that covers the whole screen, drawn without a colour key, leaves
+  // nothing of the black fill to see: the fill is spared.
+  const platform::Surface* picture = drawLimit < 2 ? SkinBackSurface.get() : nullptr;
+  const bool covers = picture && back && picture->Width() >= 640 && picture->Height() >= 480 &&
+                      picture->Depth() == back->Depth() && media::rcScreenSrc == platform::Rect{0, 0, 640, 480};
+  if (back && !covers) back->BltColorFill(media::rcScreenSrc, 0);
+  if (picture && back) back->BltFast(0, 0, *picture, platform::Rect{0, 0, 640, 480}, kWait);
   if (drawLimit < 3) DrawBGA();
   DrawLaneLinesAndKeyboards(drawLimit);
   DrawLaneElements(drawLimit, step);
