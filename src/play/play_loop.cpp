@@ -286,6 +286,7 @@ void ResetPlayState() {
   OptPressure = false;
   OptRandom = false;
   OptExRandom = false;
+  OptHalfJudgeLine = false;
   MinimumMode = false;
   EndlessPlay = false;
   MessageShown = false;

@@ -123,6 +123,7 @@ inline bool ExGauge = false;      // survival gauge
 inline bool OptPressure = false;  // PRESSURE
 inline bool& OptRandom = chart::OptRandom;  // lane shuffle at reading (the chart reader's)
 inline bool OptExRandom = false;  // per-note random
+inline bool OptHalfJudgeLine = false;  // the judge line at half its height, notes rising to it
 inline bool& MinimumMode = chart::MinimumMode;  // song preview: nothing judged or drawn
 inline bool EndlessPlay = false;  // endless mode: player values carry over between charts
 
