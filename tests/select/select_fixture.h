@@ -382,7 +382,8 @@ class SelectTest : public ::testing::Test {
       step.action();
     }
     if (frames > maxFrames && songselect::Running) {
-      ADD_FAILURE() << "the run did not end within " << maxFrames << " frames";
+      ADD_FAILURE() << "the run did not end within " << maxFrames << " frames; state "
+                    << core::GameState << ", " << script.size() << " steps left";
       script.clear();
       songselect::CloseGameWindow();
       core::GameState = core::kStateSongList;  // ends a name entry waiting for typing
