@@ -252,5 +252,63 @@ TEST_F(SongSelectRunTest, AChartThatDoesNotLoadGoesBackToTheListWithTheReason) {
   EXPECT_TRUE(std::filesystem::exists(ScoreFileOf(s0)));
 }
 
+TEST_F(SongSelectRunTest, ATurntableHeldThroughAPlayDoesNotScrollTheListAfterIt) {
+  const std::string a = WriteChart("a.bms", Titled("A"));
+  const std::string b = WriteChart("b.bms", Titled("B"));
+  const std::string c = WriteChart("c.bms", Titled("C"));
+  WriteJukeList("three", {a, b, c});
+  AttachController();
+  core::KeyMap[260] = 16;  // button 0: the turntable, list Up
+
+  ScriptTap(kEnter, InState(core::kStateJukeLists));
+  When(InState(core::kStateSongList), [this] {
+    input.joysticks[0].reading.buttons[0] = 1;
+    platform::SignalInputEvent();
+  });
+  ScriptTap(kEnter);  // decided with the button still held
+  When([] { return State(core::kStatePlaying) && play::PlayClock.ChartPos > 50; }, [this] {
+    input.joysticks[0].reading.buttons[0] = 0;
+    platform::SignalInputEvent();
+  });
+  ScriptTap(kZ, InState(core::kStateResult));
+  int32_t cursorBack = -1;
+  When([this] { return BackOnList(core::kStateSongList); }, [&] { cursorBack = songselect::ListCursor; });
+  ScriptWaitFrames(60);
+  int32_t cursorLater = -1;
+  When([] { return true; }, [&] { cursorLater = songselect::ListCursor; });
+  ScriptTap(kEsc);
+
+  RunSongSelect();
+
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].title, "C");  // Up from the first song wrapped to the last
+  EXPECT_EQ(cursorBack, 2);
+  EXPECT_EQ(cursorLater, 2);
+  EXPECT_EQ(songselect::ButtonRepeatCode, 0);
+}
+
+TEST_F(SongSelectRunTest, APendingDecisionStartsOnePlayOnly) {
+  const std::string a = WriteChart("a.bms", Titled("A"));
+  WriteJukeList("one", {a});
+  play::Lanes[11].AutoLane = true;
+  maxFrames = 3000;
+  // Something that would start the decided chart again in the middle of its play (the play's
+  // own closing fade sets the pending flag the decision uses).
+  everyFrame = [] {
+    if (State(core::kStatePlaying) && play::ExitAfterTransition == 1) songselect::StartSelected();
+  };
+  ScriptTap(kEnter, InState(core::kStateJukeLists));
+  ScriptTap(kEnter, InState(core::kStateSongList));
+  ScriptTap(kZ, InState(core::kStateResult));
+  ScriptType(kEnter, 13, InState(core::kStateNameEntry));
+  ScriptTap(kEsc, [this] { return BackOnList(core::kStateSongList); });
+  ScriptTap(kEsc);
+
+  RunSongSelect();
+
+  EXPECT_EQ(plays.size(), 1u);
+  EXPECT_FALSE(songselect::timPostFadeEnd.Enabled());
+}
+
 }  // namespace
 }  // namespace selecttest
