@@ -193,6 +193,4 @@ void ResetLoadOptions() {
   LoadCancel = false;
 }
 
-void ResetChartHooks() { Hooks = ChartHooks{}; }
-
 }  // namespace chart

@@ -7,6 +7,7 @@
 #include "chart/channel_data.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_resources.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/log.h"
@@ -120,6 +121,27 @@ int32_t ChartIdOf(int64_t notes, int32_t playLevel, int32_t rank, float bpm, int
   const double id = static_cast<double>(notes) * (static_cast<double>(playLevel) + 1) +
                     (static_cast<double>(rank) + 1) * static_cast<double>(bpm) + lengthMs;
   return platform::RoundHalfEven32(id);
+}
+
+void SetPlayValues() {
+  if (CurrentChart.Total == 0) CurrentChart.Total = NoteCount[0] + 100;
+  const bool exGauge = Hooks.ExGauge && Hooks.ExGauge();
+  for (int p = 0; p < 2; ++p) {
+    // A player without notes never judges one; 0 keeps the values finite.
+    GaugeGain[p] = exGauge ? 0.05f
+                   : NoteCount[p] != 0
+                       ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
+                       : 0.0f;
+    ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
+  }
+
+  const int32_t player = CurrentChart.Player;
+  if (player == 0 || player == 1) PlayerCount = 1;
+  if (player >= 2 && player <= 4) PlayerCount = 2;
+
+  // #RANK beyond the table's rows takes the nearest row (4 plays like 3, -1 like 0).
+  const int32_t row = std::clamp(CurrentChart.Rank, 0, 3);
+  for (int k = 0; k < 4; ++k) JudgeWindows[k] = core::JudgeWindowTable[row * 4 + k];
 }
 
 bool BMSPrepare() {
@@ -285,16 +307,7 @@ bool BMSPrepare() {
                      "pixels",
                  -1);
 
-  if (CurrentChart.Total == 0) CurrentChart.Total = NoteCount[0] + 100;
-  const bool exGauge = Hooks.ExGauge && Hooks.ExGauge();
-  for (int p = 0; p < 2; ++p) {
-    // A player without notes never judges one; 0 keeps the values finite.
-    GaugeGain[p] = exGauge ? 0.05f
-                   : NoteCount[p] != 0
-                       ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
-                       : 0.0f;
-    ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
-  }
+  SetPlayValues();
 
   core::SetWindowCaption("[" + CurrentChart.Genre + "] " + CurrentChart.Title + " / " +
                          CurrentChart.Artist + " - quelvatori");
@@ -309,14 +322,6 @@ bool BMSPrepare() {
   if (Hooks.SetPlayClockTempo)
     Hooks.SetPlayClockTempo(CurrentChart.Bpm, effectiveBpm, effectiveBpm / 1250.0);
 
-  const int32_t player = CurrentChart.Player;
-  if (player == 0 || player == 1) PlayerCount = 1;
-  if (player >= 2 && player <= 4) PlayerCount = 2;
-
-  // #RANK beyond the table's rows takes the nearest row (4 plays like 3, -1 like 0).
-  const int32_t row = std::clamp(CurrentChart.Rank, 0, 3);
-  for (int k = 0; k < 4; ++k) JudgeWindows[k] = core::JudgeWindowTable[row * 4 + k];
-
   bool ok = true;
   if (OverCapacity()) {
     RefuseChart();
@@ -327,7 +332,7 @@ bool BMSPrepare() {
     ok = false;
   }
 
-  if (!MinimumMode && Hooks.RemoveUndefinedChartSounds) Hooks.RemoveUndefinedChartSounds();
+  if (!MinimumMode && ResourcesLinked) RemoveUndefinedChartSounds();
   core::WriteLog("complete.", -1);
   return ok;
 }

@@ -20,7 +20,7 @@ namespace {
 bool IsId(int32_t id) { return id >= 0 && id < kIdCount; }
 
 void ShowMessage(const std::string& text) {
-  if (ResourceLinks.ShowMessage) ResourceLinks.ShowMessage(text);
+  if (Hooks.ShowMessage) Hooks.ShowMessage(text);
 }
 
 bool PlayingNow() { return core::GameState == core::kStatePlaying; }
@@ -68,15 +68,10 @@ void ResetChartResources() {
   CourseBgaSurface.assign(kCourseImageRows, {});
   CourseBgaRect.assign(kCourseImageRows, {});
   CourseEditing = false;
+  ResourcesLinked = false;
 }
 
-void ResetResourceHooks() { ResourceLinks = ResourceHooks{}; }
-
-void LinkChartResources() {
-  Hooks.DefineChartSound = DefineChartSound;
-  Hooks.DefineChartImage = DefineChartImage;
-  Hooks.RemoveUndefinedChartSounds = RemoveUndefinedChartSounds;
-}
+void LinkChartResources() { ResourcesLinked = true; }
 
 void DefineChartSound(int32_t id, const std::string& file) {
   if (!IsId(id)) return;
@@ -108,8 +103,8 @@ void DefineChartImage(int32_t id, const std::string& file) {
     if (!IsCourseImageRow(song)) return;
     CourseBgaPath[song][id] = file;
     CourseBgaLoaded[song][id] = false;
-    if (core::Config.CourseLoadMode == 2 && ResourceLinks.LoadCourseImage)
-      ResourceLinks.LoadCourseImage(song, id);
+    if (core::Config.CourseLoadMode == 2 && Hooks.LoadCourseImage)
+      Hooks.LoadCourseImage(song, id);
     return;
   }
   BmpFile[id] = file;

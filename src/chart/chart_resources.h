@@ -33,20 +33,12 @@ inline std::vector<std::array<SharedSurface, kIdCount>> CourseBgaSurface(kCourse
 inline std::vector<std::array<platform::Rect, kIdCount>> CourseBgaRect(kCourseImageRows);
 // The course editor's flag (a song is being picked for a course); set by the editor, read here.
 inline bool CourseEditing = false;
+// Set by the chart loaders (BMSLoad, BMSLoadCourse): the reader's #WAV and #BMP steps attach
+// their sounds and images by the rules below, and preparation releases the sounds the chart does
+// not define. Clear, the reader only records the definitions (WavDefined, BmpFile): tools and
+// benchmarks read charts without touching a sound or an image.
+inline bool ResourcesLinked = false;
 void ResetChartResources();
-
-// --- Resource hooks ----------------------------------------------------------------------------
-// Filled at start-up by the play screen, the BGA code and the loading screen; every default does
-// nothing, so charts load without them (tools, tests).
-struct ResourceHooks {
-  std::function<void(const std::string& text)> ShowMessage;       // the one-line status message
-  std::function<void(int32_t song, int32_t id)> LoadCourseImage;  // a course song's image
-  std::function<void(const std::string& path)> LoadStagePicture;
-  std::function<void()> ReleaseStagePicture;
-  std::function<void()> DrawLoading;  // one frame of the loading screen
-};
-inline ResourceHooks ResourceLinks{};
-void ResetResourceHooks();
 
 // The #WAV step of the reader: marks the identifier defined and attaches the file to its sound.
 void DefineChartSound(int32_t id, const std::string& file);
@@ -70,7 +62,7 @@ void TakeCourseImage(int32_t song, int32_t id);
 // True when song is a row of the course image tables.
 inline bool IsCourseImageRow(int32_t song) { return song >= 0 && song < kCourseImageRows; }
 
-// Points the reader's #WAV, #BMP and clean-up steps at the rules above (every load does this).
+// Sets ResourcesLinked (every load does this).
 void LinkChartResources();
 
 // Identifier in upper-case hexadecimal without leading zeros, as the load messages show it

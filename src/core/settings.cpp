@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/core_hooks.h"
 #include "core/clock.h"
 #include "core/utils.h"
 #include "platform/ini.h"
@@ -229,7 +230,7 @@ bool SaveConfig() {
   std::string path = ConfigFilePath();
   platform::IniFile ini;
   if (FileExists(path)) ini.Load(path);  // keep the lines the program does not know
-  WindowGeometry g = MainFormGeometryHook ? MainFormGeometryHook() : WindowGeometry{};
+  WindowGeometry g = Hooks.MainFormGeometry ? Hooks.MainFormGeometry() : WindowGeometry{};
   ini.Set("MainForm", "Left", platform::FormatInt(g.Left));
   ini.Set("MainForm", "Top", platform::FormatInt(g.Top));
   ini.Set("MainForm", "Width", platform::FormatInt(g.Width));
@@ -245,7 +246,6 @@ bool SaveConfig() {
 
 void ResetConfig() {
   Config = Settings{};
-  MainFormGeometryHook = nullptr;
 }
 
 }  // namespace core

@@ -132,7 +132,6 @@ void DrawWipeReveal(float percent, const platform::Surface* source) {
 
 void ResetPrimitives() {
   SkinSurfaceOfSlot = [](uint8_t) { return static_cast<platform::Surface*>(nullptr); };
-  PlayInterfaceSoundHook = PlayInterfaceSound;
 }
 
 void PlayInterfaceSound(std::string_view key) {
@@ -143,7 +142,7 @@ void FadeScreen(uint8_t direction, int32_t& durationMs) {
   const int32_t start = core::GetTime();
   play::TransitionStartMs = start;
   if (durationMs == 0) durationMs = 200;
-  PlayInterfaceSoundHook("FADE");
+  PlayInterfaceSound("FADE");
   const int32_t step = durationMs / 100;
   const platform::Rect screen{0, 0, 640, 480};
   auto restore = [&] {

@@ -26,11 +26,10 @@ struct SkinNumFont {
 inline std::function<platform::Surface*(uint8_t slot)> SkinSurfaceOfSlot = [](uint8_t) {
   return static_cast<platform::Surface*>(nullptr);
 };
-// Plays an interface sound of SystemSounds from its start ("FADE"); tests record it instead.
+// Plays an interface sound of SystemSounds from its start ("FADE").
 void PlayInterfaceSound(std::string_view key);
-inline std::function<void(std::string_view key)> PlayInterfaceSoundHook = PlayInterfaceSound;
 
-// The hooks back to their start-up values (tests).
+// SkinSurfaceOfSlot back to its start-up value (tests).
 void ResetPrimitives();
 
 // Copies srcRect of src unscaled to (x, y) of dst, cut to clip; nothing when it lies wholly

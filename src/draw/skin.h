@@ -161,11 +161,18 @@ struct SkinIgnoredLine {
 // The lines the last loadSkin ignored (also written to the debug trace, and to the message log
 // when the Debug setting is on). Header lines (#SKINSTYLE, #TITLE) are not ignored lines.
 inline std::vector<SkinIgnoredLine> SkinIgnoredLines;
+// Lines the last loadSkin read with a field it could not read (the field kept its value);
+// Reason names the field.
+inline std::vector<SkinIgnoredLine> SkinUnreadFields;
 // The images the last loadSkin could not load (FIL and BAC lines), as named in the file.
 inline std::vector<std::string> SkinMissingImages;
 
 // Skin image files larger than this are not read.
 inline constexpr uint64_t kMaxSkinImageBytes = uint64_t{32} << 20;
+// The pixels one loadSkin may decode in all: past it, later images are not read. One image
+// named by all 256 slots must take neither gigabytes nor minutes. 48 M pixels is 64 times a
+// full 640 x 480 sheet for every image.
+inline int64_t SkinPixelBudget = int64_t{48} << 20;
 
 // --- Operations ------------------------------------------------------------------------------
 

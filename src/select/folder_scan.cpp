@@ -45,6 +45,18 @@ std::string WithoutTrailingSeparators(std::string folder) {
   return folder;
 }
 
+// List files hold paths in CP932, which has no form for some characters of Linux file names
+// ("é"): such a path would come back naming no file, so its chart stays out of the stored list.
+void DropUnstorablePaths() {
+  for (int32_t i = SongListLast; i >= 0; --i) {
+    bool lossless = true;
+    platform::Utf8ToCp932(SongList[static_cast<size_t>(i)].FilePath, &lossless);
+    if (lossless) continue;
+    core::WriteLog("- chart path not storable in a juke list, skipped: " + SongList[static_cast<size_t>(i)].FilePath);
+    RemoveListEntry(i);
+  }
+}
+
 }  // namespace
 
 std::string SearchLineFolder(std::string_view line) {
@@ -94,7 +106,8 @@ int32_t AddFolderToList(const std::string& folder) {
   return added;
 }
 
-bool MakeBMSListFile(bool noLimit) {
+bool MakeBMSListFile(bool noLimit, ScanTotals* totals) {
+  ScanTotals counted;
   core::WriteLog(std::string("[MakeBMSListFile] depth limit:") + (noLimit ? "False" : "True"), 1);
   std::string bytes;
   if (!platform::ReadWholeFile(core::DataPath() + "/" + kSearchDirFile, bytes, kMaxSearchDirBytes))
@@ -110,8 +123,11 @@ bool MakeBMSListFile(bool noLimit) {
     core::WriteLog("seeking " + folder, 1);
     ClearList();
     const std::string searched = WithoutTrailingSeparators(platform::ResolvePath(folder));
-    const int32_t found = AddFolderToList(searched);
+    AddFolderToList(searched);
+    DropUnstorablePaths();
+    const int32_t found = SongListLast + 1;
     core::WriteLog("founds: " + std::to_string(found), -1);
+    counted.Charts += found;
     if (found == 0) continue;  // an earlier list of that name stays as it was
 
     // Named from the line as written, as the search-path list's Remove names it.
@@ -125,8 +141,9 @@ bool MakeBMSListFile(bool noLimit) {
       core::WriteLog("- " + core::GetFileNamePart(listPath) + " of " + it->second + " replaced by " + searched);
       it->second = searched;
     }
-    SaveListFile(listPath, true);
+    if (SaveListFile(listPath, true) && first) ++counted.Lists;
   }
+  if (totals) *totals = counted;
 
   UpdateJukeList();
   if (JukeListsLast < 0) {

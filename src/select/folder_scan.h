@@ -7,6 +7,7 @@
 // folder are dropped and "\" is a separator. A "#" later in the line belongs to the folder name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,16 @@ namespace songselect {
 inline constexpr char kSearchDirFile[] = "kvr_searchdir.txt";
 inline constexpr char kChartPatterns[] = "*.bms;*.bme;*.bml";
 
+// What one scan did, for tools and benchmarks.
+struct ScanTotals {
+  int32_t Charts = 0;  // charts listed, over all folders
+  int32_t Lists = 0;   // juke list files written (a name written twice counts once)
+};
+
 // Scans every ticked folder of the search-path list into its juke list, then rediscovers the
 // juke lists. True when at least one juke list exists afterwards; otherwise the "No BMSs" box.
 // noLimit is only logged (the search depth follows core::NoDepthLimit).
-bool MakeBMSListFile(bool noLimit);
+bool MakeBMSListFile(bool noLimit, ScanTotals* totals = nullptr);
 
 // Appends every chart of folder (and its sub-folders, within the search's depth rule) to
 // SongList, without emptying it first. Returns the number of charts found.

@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chart/bms_reader.h"
 #include "core/utils.h"
 #include "platform/numbers.h"
@@ -100,6 +104,33 @@ bool ReadMeasure(std::string_view line, int32_t& measure) {
   return measure <= chart::kMaxMeasureRead;
 }
 
+// The line ends of the 64 bytes from p (fewer when the text ends sooner), a bit per byte: a
+// whole block at once, so the loop over lines does not branch per byte. In a block without a
+// lone CR only its LFs are given: each line then ends at its LF, less the CR before it.
+uint64_t LineEndBits(const char* p, const char* end) {
+  uint64_t lf = 0, cr = 0;
+  size_t k = 0;
+#if defined(__SSE2__)
+  if (end - p >= 64) {
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i crs = _mm_set1_epi8('\r');
+    for (; k < 64; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      lf |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))} << k;
+      cr |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))} << k;
+    }
+  }
+#endif
+  for (; k < 64 && p + k < end; ++k) {
+    if (p[k] == '\n') lf |= uint64_t{1} << k;
+    if (p[k] == '\r') cr |= uint64_t{1} << k;
+  }
+  // A CR followed by an LF (also across the block's end) is one line end.
+  uint64_t followedByLf = lf >> 1;
+  if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
+  return (cr & ~followedByLf) == 0 ? lf : lf | cr;
+}
+
 struct TempoChange {
   int32_t Measure = 0;
   int32_t Offset = 0;  // 0..191 inside the measure
@@ -177,6 +208,16 @@ void HandleChannelLine(std::string_view raw, ScanState& scan) {
 }
 
 void HandleHeaderLine(std::string_view raw, ScanState& scan) {
+  // The definitions are only counted; their prefix is ASCII at the start of the line, so the
+  // raw bytes tell as well as the decoded text.
+  if (StartsWithWord(raw, "WAV")) {
+    ++scan.wavLines;
+    return;
+  }
+  if (StartsWithWord(raw, "BMP")) {
+    ++scan.bmpLines;
+    return;
+  }
   std::string decoded;
   std::string_view line = raw;
   if (!IsAscii(raw)) {
@@ -184,11 +225,7 @@ void HandleHeaderLine(std::string_view raw, ScanState& scan) {
     line = decoded;
   }
   chart::ChartHeader& entry = scan.entry;
-  if (StartsWithWord(line, "WAV")) {
-    ++scan.wavLines;
-  } else if (StartsWithWord(line, "BMP")) {
-    ++scan.bmpLines;
-  } else if (StartsWithWord(line, "STA")) {
+  if (StartsWithWord(line, "STA")) {
     entry.StageFile = TrimmedTail(line, 11);
   } else if (StartsWithWord(line, "TIT")) {
     entry.Title = TrimmedTail(line, 7);
@@ -272,26 +309,38 @@ void ScanChartHeader(std::string_view bytes, const std::string& path, chart::Cha
 
   ScanState scan(entry);
   // Lines as the reader finds them: ended by CR LF, LF or a lone CR; blanks before "#" allowed.
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const char* e = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!e) e = end;
-    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(e - p))) e = static_cast<const char*>(cr);
-    const char* lineStart = p;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  auto handleLine = [&scan](const char* lineStart, const char* e) {
     while (lineStart < e && IsBlank(*lineStart)) ++lineStart;
-    if (lineStart + 1 < e && *lineStart == '#') {
-      const std::string_view line(lineStart + 1, static_cast<size_t>(e - lineStart - 1));
-      if (IsDigit(line[0])) {
-        HandleChannelLine(line, scan);
-      } else {
-        HandleHeaderLine(line, scan);
-      }
+    if (e - lineStart < 2 || *lineStart != '#') return;
+    const std::string_view line(lineStart + 1, static_cast<size_t>(e - lineStart - 1));
+    if (!IsDigit(line[0])) {
+      HandleHeaderLine(line, scan);
+      return;
     }
-    p = e;
-    if (p < end && *p == '\r') ++p;
-    if (p < end && *p == '\n' && (p == e || p[-1] == '\r')) ++p;
+    // Most lines of a chart are note channels: their measure counts, their data does not.
+    if (line.size() >= 5 && IsDigit(line[1]) && IsDigit(line[2]) && IsDigit(line[3]) && IsDigit(line[4]) &&
+        !(line[3] == '0' && (line[4] == '2' || line[4] == '3'))) {
+      const int32_t measure = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+      if (measure > scan.largestMeasure) scan.largestMeasure = measure;
+      return;
+    }
+    HandleChannelLine(line, scan);
+  };
+  const char* lineStart = begin;
+  for (const char* block = begin; block < end; block += 64) {
+    for (uint64_t bits = LineEndBits(block, end); bits != 0; bits &= bits - 1) {
+      const char* e = block + __builtin_ctzll(bits);
+      if (e < lineStart) continue;  // the LF of a CR LF already taken
+      // An LF right after a CR ends the line at the CR, also when that CR lay in a block that
+      // gave only its LFs.
+      handleLine(lineStart, *e == '\n' && e > lineStart && e[-1] == '\r' ? e - 1 : e);
+      lineStart = e + 1;
+      if (*e == '\r' && lineStart < end && *lineStart == '\n') ++lineStart;
+    }
   }
+  if (lineStart < end) handleLine(lineStart, end);
 
   entry.WavCount = scan.wavLines;
   entry.BmpCount = scan.bmpLines;

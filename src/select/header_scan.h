@@ -19,9 +19,10 @@ namespace songselect {
 // an index outside the list does nothing.
 void ScanBMSHeader(const std::string& path, int32_t index);
 
-// The same on a header and the file's bytes (CP932). FilePath := path. Title, artist, genre,
-// stage file and the counts are replaced; the other fields keep their value unless the chart
-// sets them. Bpm and Total start from the reader's defaults (120 and 0).
+// The same on an entry and the file's bytes (CP932). FilePath := path; Player, PlayLevel, Rank,
+// Bpm and Total start from the reader's defaults (1, 3, 2, 120, 0), the counts of #WAV and #BMP
+// lines are set, and every other field keeps its value unless the chart sets it. LengthMs keeps
+// its value when the header tempo rounds to 0 (no finite time).
 void ScanChartHeader(std::string_view bytes, const std::string& path, chart::ChartHeader& entry);
 
 }  // namespace songselect

@@ -250,7 +250,7 @@ void SongSelectKeyDown(int16_t& code) {
       return;
     case 60:  // F2
       PlayInterfaceSound("PTSCOUNT");
-      CycleTwo(play::OptRandom, play::OptExRandom);
+      CycleTwo(chart::OptRandom, play::OptExRandom);
       return;
     case 79: Sort(SortListByLevel, "Sorted by LEVEL"); return;    // numeric pad 1
     case 80: Sort(SortListByGenre, "Sorted by GENRE"); return;    // numeric pad 2

@@ -1,28 +1,29 @@
-#include "select/select_wiring.h"
-
 #include <algorithm>
+#include <span>
 
-#include "chart/chart_resources.h"
-#include "core/settings.h"
-#include "media/input.h"
+#include "chart/chart_hooks.h"
+#include "core/log.h"
+#include "media/media_hooks.h"
 #include "media/screen.h"
-#include "platform/pump.h"
-#include "play/play_frame.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
-#include "play/ranking.h"
-#include "play/score_file.h"
 #include "select/course_file.h"
 #include "select/key_dispatch.h"
-#include "select/name_typing.h"
+#include "select/list_discovery.h"
 #include "select/select_hooks.h"
 #include "select/song_list.h"
-#include "select/song_preview.h"
+#include "select/song_select.h"
 #include "select/song_select_state.h"
-#include "select/start_play.h"
 
 namespace songselect {
 
 namespace {
+
+// The slots of the course that hold its songs: at most SongCount, and no more than were read.
+std::span<chart::ChartHeader> CourseSongSlots() {
+  const size_t count = std::min<size_t>(Course.SongCount, CourseSongs.size());
+  return {CourseSongs.data(), count};
+}
 
 bool CursorOnEntry() {
   return ListCursor >= 0 && ListCursor <= SongListLast && static_cast<size_t>(ListCursor) < SongList.size();
@@ -30,46 +31,28 @@ bool CursorOnEntry() {
 
 }  // namespace
 
-void InstallSelectTimers() {
-  timPlayCurSong.SetInterval(static_cast<uint32_t>(std::max(core::Config.PreviewDelay, 1)));
-  timPlayCurSong.SetEnabled(false);
-  timPlayCurSong.SetCallback([] {
-    timPlayCurSong.SetEnabled(false);
-    StartPreview();
-  });
-  timPostFadeEnd.SetInterval(10);
-  timPostFadeEnd.SetEnabled(false);
-  timPostFadeEnd.SetCallback([] {
-    timPostFadeEnd.SetEnabled(false);
-    StartSelected();
-  });
-}
-
 void WireHooks() {
-  media::DispatchKeyDown = [](int16_t& code) { DispatchKeyDown(code); };
-  media::DispatchKeyUp = [](int16_t& code) { DispatchKeyUp(code); };
-  platform::OnTypedChar = GameWindowKeyPress;
-
-  // Until the play screen presents the play's frames itself, they are presented plainly.
-  if (!play::Hooks.PresentFrame) play::Hooks.PresentFrame = [] { media::PresentFrame(false, false); };
-
-  play::SelectedChartPath = [] {
-    return CursorOnEntry() ? SongList[static_cast<size_t>(ListCursor)].FilePath : std::string();
-  };
-  play::RankHooks.MarkSelectedPlayed = [](bool cleared) {
-    if (!CursorOnEntry()) return;
-    ResizeListMarks();
-    ListPlayed[static_cast<size_t>(ListCursor)] = 1;
-    if (cleared) ListCleared[static_cast<size_t>(ListCursor)] = 1;
+  chart::Hooks.CourseSongs = [] { return CourseSongSlots(); };
+  play::Hooks.CourseSong = [](int32_t song) -> const chart::ChartHeader* {
+    const std::span<chart::ChartHeader> songs = CourseSongSlots();
+    if (song < 0 || static_cast<size_t>(song) >= songs.size()) return nullptr;
+    return &songs[static_cast<size_t>(song)];
   };
 
-  LinkCourseSongs();
-  play::FrameHook.CourseSong = [](int32_t song) -> const chart::ChartHeader* {
-    if (song < 0 || song >= Course.SongCount || static_cast<size_t>(song) >= CourseSongs.size()) return nullptr;
-    return &CourseSongs[static_cast<size_t>(song)];
+  media::Hooks.DispatchKeyDown = [](int16_t& code) { DispatchKeyDown(code); };
+  media::Hooks.DispatchKeyUp = [](int16_t& code) { DispatchKeyUp(code); };
+  media::Hooks.ReloadSelectImages = [] {
+    if (Hooks.LoadSS) Hooks.LoadSS();
+  };
+
+  // A refused chart: the reason is on the loading screen's status line now; the play road
+  // shows it again on the list it goes back to.
+  chart::Hooks.ChartRefused = [](const std::string& title, const std::string& text) {
+    core::WriteLog("- " + title);
+    play::ShowMessage(title);
   };
   // The course reader draws the loading screen between its songs.
-  chart::ResourceLinks.DrawLoading = [] {
+  chart::Hooks.DrawLoading = [] {
     if (Hooks.DrawLoading) {
       Hooks.DrawLoading();
     } else {
@@ -77,7 +60,25 @@ void WireHooks() {
     }
   };
 
+  play::Hooks.SelectedChartPath = [] {
+    return CursorOnEntry() ? SongList[static_cast<size_t>(ListCursor)].FilePath : std::string();
+  };
+  play::Hooks.MarkSelectedPlayed = [](bool cleared) {
+    if (!CursorOnEntry()) return;
+    ResizeListMarks();
+    ListPlayed[static_cast<size_t>(ListCursor)] = 1;
+    if (cleared) ListCleared[static_cast<size_t>(ListCursor)] = 1;
+  };
+
   InstallSelectTimers();
+}
+
+void ResetAll() {
+  ResetCourse();
+  ResetSongList();
+  ResetListDiscovery();
+  ResetSongSelectState();
+  ResetSelectHooks();
 }
 
 }  // namespace songselect

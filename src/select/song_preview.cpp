@@ -89,7 +89,7 @@ void StartPreview() {
   if (ListCursor < 0 || ListCursor > SongListLast) return;
   // A preview still running (its stop asked for) is ended cleanly before the next starts.
   if (PreviewTimerOn) StopPreview();
-  play::MinimumMode = true;
+  chart::MinimumMode = true;
   if (state == core::kStateCourseList) {
     if (IsNewCourseEntry(ListCursor)) {
       CourseSongs.clear();

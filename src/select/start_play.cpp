@@ -21,6 +21,7 @@
 #include "play/last_play_log.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
 #include "play/replay.h"
@@ -144,7 +145,7 @@ void StartSelected() {
   std::vector<int32_t> order(static_cast<size_t>(std::max(SongListLast, 0)) + 1);
   std::iota(order.begin(), order.end(), 0);
   int32_t counter = 0;
-  play::MinimumMode = false;
+  chart::MinimumMode = false;
   play::DeleteLastPlay();
   chart::CourseSongIndex = 0;
   const int32_t returnState = core::GameState;
@@ -222,7 +223,7 @@ void ReadyBMS(std::string path) {
     return;
   }
   core::SavedState = chart::CourseMode ? core::kStateCourseList : core::kStateSongList;
-  play::MinimumMode = false;
+  chart::MinimumMode = false;
 
   // 9.
   const bool course = core::SavedState == core::kStateCourseList;

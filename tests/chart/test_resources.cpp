@@ -229,7 +229,7 @@ TEST_F(ChartResourceTest, ChartTooLargeForTheObjectArrayIsRefused) {
 // In a course every song keeps its own sounds and images, under its song index.
 TEST_F(ChartResourceTest, CourseDefinitionsGoToTheSongsSlots) {
   std::vector<std::pair<int, int>> imageRequests;
-  chart::ResourceLinks.LoadCourseImage = [&](int32_t s, int32_t id) {
+  chart::Hooks.LoadCourseImage = [&](int32_t s, int32_t id) {
     imageRequests.emplace_back(s, id);
   };
   chart::LinkChartResources();

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
 #include "core/clock.h"
+#include "core/core_hooks.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/bitmap_font.h"
+#include "media/media_hooks.h"
 #include "media/screen.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -110,13 +112,8 @@ class ScreenTest : public ::testing::Test {
     platform::SetDisplay(nullptr);
   }
   static void ResetAll() {
-    media::ResetScreen();
-    media::ResetBitmapFont();
-    core::ResetClock();
-    core::ResetLog();
-    core::ResetConfig();
-    core::ResetGameState();
-    core::DrawBootLogHook = nullptr;
+    media::ResetAll();
+    core::ResetAll();
   }
 
   // The display opened and the surfaces made, as the start sequence does.

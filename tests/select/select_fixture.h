@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chart/chart_hooks.h"
+#include "media/media_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "chart/chart_resources.h"
@@ -39,9 +40,11 @@
 #include "platform/encode.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
+#include "platform/platform_hooks.h"
 #include "platform/pump.h"
 #include "platform/ttf.h"
 #include "play/engine_links.h"
+#include "play/play_hooks.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
@@ -56,12 +59,12 @@
 #include "select/list_keys.h"
 #include "select/name_typing.h"
 #include "select/select_hooks.h"
-#include "select/select_wiring.h"
 #include "select/song_list.h"
 #include "select/song_preview.h"
 #include "select/song_select.h"
 #include "select/song_select_state.h"
 #include "select/start_play.h"
+#include "shell/wiring.h"
 #include "support/temp_dir.h"
 
 namespace selecttest {
@@ -158,43 +161,7 @@ class SelectTest : public ::testing::Test {
     platform::SetSystemClock(nullptr);
   }
 
-  static void ResetAll() {
-    platform::ResetPump();
-    songselect::ResetSongSelectState();
-    songselect::ResetSelectHooks();
-    songselect::ResetSongList();
-    songselect::ResetListDiscovery();
-    songselect::ResetCourse();
-    media::ResetInput();
-    media::ResetSounds();
-    media::ResetSoundDevice();
-    media::ResetScreen();
-    media::ResetMixerVolume();
-    media::ResetBitmapFont();
-    media::ChartSounds.Clear();
-    media::SystemSounds.Clear();
-    core::ResetLog();
-    core::ResetConfig();
-    core::ResetGameState();
-    core::ResetKeyMap();
-    core::ResetClock();
-    chart::ResetChartModel();
-    chart::ResetLoadOptions();
-    chart::ResetPreparedValues();
-    chart::ResetChartHooks();
-    chart::ResetChartResources();
-    chart::ResetResourceHooks();
-    play::ResetPlayState();
-    play::ResetPlayClock();
-    play::ResetJudge();
-    play::ResetPlayFrame();
-    play::ResetReplay();
-    play::ResetPlayKeys();
-    play::ResetRanking();
-    play::ResetScoreTable();
-    play::links::Sounds = {};
-    draw::ResetPrimitives();
-  }
+  static void ResetAll() { shell::ResetAll(); }
 
   // ---- devices ----
 
@@ -214,20 +181,20 @@ class SelectTest : public ::testing::Test {
     media::DSInit(0);
     mixer = media::DSObject ? media::DSObject->GetMixer() : nullptr;
     ASSERT_NE(mixer, nullptr);
-    play::InstallChartHooks();
-    play::InstallMediaHooks();
+    shell::WireAll();
     LoadInterfaceSounds();
     media::InitDI_Keyboard(platform::kGameWindow);
     media::InitDI_Joysticks(platform::kGameWindow);
-    songselect::WireHooks();
-    // The start-up menu's input callback, once the game runs: the poll, then the characters
-    // of the keys it reported (the pump delivers a key's edge before its character).
-    platform::OnInputNotify = [this] {
+    // What the shell's game window and start-up form will do once the game runs: the typed
+    // characters to the name typing, and on an input notification the poll, then the
+    // characters of the keys it reported (the pump delivers a key's edge before its character).
+    platform::Hooks.OnTypedChar = songselect::GameWindowKeyPress;
+    platform::Hooks.OnInputNotify = [this] {
       media::PollInputInGame();
       std::deque<uint8_t> chars;
       chars.swap(pendingChars);
       for (uint8_t ch : chars) {
-        if (platform::OnTypedChar) platform::OnTypedChar(ch);
+        if (platform::Hooks.OnTypedChar) platform::Hooks.OnTypedChar(ch);
       }
     };
   }

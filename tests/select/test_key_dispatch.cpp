@@ -18,7 +18,7 @@ class KeyDispatchTest : public SelectTest {
     ShowJukeLists();
     Tap(kEnter);
     ASSERT_EQ(core::GameState, core::kStateSongList);
-    platform::OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
+    platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
     songselect::Hooks.CreateCourse = [this](int16_t& code) { courseKeys.push_back(code); };
     songselect::Running = true;
   }
@@ -324,17 +324,17 @@ TEST(PlaySpeedSteps, StayWithinQuarterAndThree) {
 TEST_F(KeyDispatchTest, HiSpeedKeysOutsideAPlay) {
   Tap(kW);
   EXPECT_EQ(core::Config.ActHiSpeed[0], 1.25f);
-  EXPECT_EQ(play::MessageText, "[0P] ctohispeed: 1.25");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "[0P] ctohispeed: 1.25");
   EXPECT_EQ(core::Config.ActHiSpeed[1], 1.0f);  // player 2 keeps its hi-speed
   Tap(kY);
   EXPECT_EQ(core::Config.ActHiSpeed[1], 0.75f);
-  EXPECT_EQ(play::MessageText, "[1P] ctohispeed: 0.75");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "[1P] ctohispeed: 0.75");
   // W held while Q is pressed links the hi-speed to the combo instead.
   Down(kW);
   Tap(kQ);
   Up(kW);
   EXPECT_TRUE(play::Stats[0].ComboHiSpeed);
-  EXPECT_EQ(play::MessageText, "COMBO-LINKED HiSpeed");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "COMBO-LINKED HiSpeed");
   // From 0.5 a step down is random hi-speed: a value in 0..8 drawn at random.
   play::Stats[0].HiSpeedTarget = 0.5f;
   Tap(kQ);
@@ -355,7 +355,7 @@ TEST_F(KeyDispatchTest, HiSpeedDuringAPlayNeedsASecondPressWithinFiveSeconds) {
   core::GameState = core::kStatePlaying;
   Advance(6000);
   Tap(kQ);
-  EXPECT_EQ(play::MessageText, "** HiSpeed: Re-Press to Change **");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "** HiSpeed: Re-Press to Change **");
   EXPECT_EQ(play::Stats[0].HiSpeedTarget, 0.0f);
   Advance(4000);
   Tap(kQ);
@@ -364,7 +364,7 @@ TEST_F(KeyDispatchTest, HiSpeedDuringAPlayNeedsASecondPressWithinFiveSeconds) {
   EXPECT_EQ(core::Config.ActHiSpeed[0], 1.0f);
   Advance(5001);
   Tap(kQ);
-  EXPECT_EQ(play::MessageText, "** HiSpeed: Re-Press to Change **");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "** HiSpeed: Re-Press to Change **");
 }
 
 TEST_F(KeyDispatchTest, PlaySpeedSleepAndTheirModifiers) {
@@ -373,7 +373,7 @@ TEST_F(KeyDispatchTest, PlaySpeedSleepAndTheirModifiers) {
   Tap(kKey1);
   EXPECT_EQ(core::Config.RealHiSpeed, 0.95f);
   EXPECT_TRUE(play::PlayAltered);
-  EXPECT_EQ(play::MessageText, "[3+1,2] Real ActHiSpeed: 0.95 (1:Down/2:Up)");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "[3+1,2] Real ActHiSpeed: 0.95 (1:Down/2:Up)");
   Tap(kKey2);
   Tap(kKey2);
   EXPECT_EQ(core::Config.RealHiSpeed, 1.05f);
@@ -381,7 +381,7 @@ TEST_F(KeyDispatchTest, PlaySpeedSleepAndTheirModifiers) {
   // Alone: Sleep, 0..15.
   Tap(kKey2);
   EXPECT_EQ(core::Config.Sleep, 1);
-  EXPECT_EQ(play::MessageText, "[1,2] Sleep: 1 (1:Down/2:Up)");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "[1,2] Sleep: 1 (1:Down/2:Up)");
   Tap(kKey1);
   Tap(kKey1);
   EXPECT_EQ(core::Config.Sleep, 0);
@@ -421,7 +421,7 @@ TEST_F(KeyDispatchTest, ToggleKeysAndDrawLimit) {
     play::StopRequest = false;
     Tap(row.key);
     EXPECT_TRUE(row.changed());
-    EXPECT_EQ(play::MessageText, row.message);
+    EXPECT_EQ(media::OnScreenMessage.MessageText, row.message);
     EXPECT_TRUE(Sounding("PTSCOUNT"));
   }
 }
@@ -434,7 +434,7 @@ TEST_F(KeyDispatchTest, SpeakerVolumeStepsByATwentieth) {
   // The step is 65535 \ 20 = 3276.
   Tap(kKey8);
   EXPECT_EQ(recorder->value, 33276u);
-  EXPECT_EQ(play::MessageText, "Volume: 33276/65535");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "Volume: 33276/65535");
   recorder->value = 1000;
   Tap(kKey7);
   EXPECT_EQ(recorder->value, 0u);
@@ -461,7 +461,7 @@ TEST_F(KeyDispatchTest, F9DuringAPlayTakesTheNextSkinOfThePlayMode) {
   Tap(kF9);
   EXPECT_EQ(loaded, std::vector<std::string>{"any.brd"});
   EXPECT_EQ(songselect::SkinListIndex, 2);
-  EXPECT_EQ(play::MessageText, "Skin Change: ANY");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "Skin Change: ANY");
   Tap(kF9);
   EXPECT_EQ(songselect::SkinListIndex, 0);
   // No skin suits the mode: the search ends and the skin in use stays.

@@ -11,7 +11,7 @@ class ListKeysTest : public SelectTest {
   void SetUp() override {
     SelectTest::SetUp();
     StartDevices();
-    platform::OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
+    platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
     songselect::Running = true;
   }
 
@@ -104,7 +104,7 @@ TEST_F(ListKeysTest, OptionKeysCycle) {
   const std::vector<Row> rows = {
       // Hidden, Sudden, Stealth: five presses run H, S, H+S, Stealth, off.
       {kF1, {"100", "010", "110", "001", "000"}, [&] { return flags({c.Hidden, c.Sudden, c.Stealth}); }},
-      {60, {"10", "01", "00"}, [&] { return flags({play::OptRandom, play::OptExRandom}); }},  // F2
+      {60, {"10", "01", "00"}, [&] { return flags({chart::OptRandom, play::OptExRandom}); }},  // F2
       {61, {"10", "01", "00"}, [&] { return flags({c.Accel, c.Vexa}); }},                     // F3
       {64, {"10", "01", "00"}, [&] { return flags({c.ShowRec, c.UserRec}); }},                // F6
       {62, {"1", "0"}, [&] { return flags({play::OptHalfJudgeLine}); }},                      // F4
@@ -121,7 +121,7 @@ TEST_F(ListKeysTest, OptionKeysCycle) {
       EXPECT_EQ(row.state(), row.states[i]);
     }
   }
-  EXPECT_EQ(play::MessageText, "4DMODE: False");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "4DMODE: False");
   // A combination the cycle does not hold (from the settings file) goes back to off.
   c.Hidden = c.Stealth = true;
   Tap(kF1);
@@ -269,7 +269,7 @@ TEST_F(ListKeysTest, SortedScreensStillOpenWhatTheCursorShows) {
   ASSERT_EQ(songselect::SongList[0].Title, "mixed");
   // Every juke list has level 0: the sort's equal keys end in reverse order.
   Tap(79);
-  EXPECT_EQ(play::MessageText, "Sorted by LEVEL");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "Sorted by LEVEL");
   ASSERT_EQ(songselect::SongList[0].Title, "ten");
   songselect::ListCursor = 0;
   Tap(kEnter);
@@ -306,7 +306,7 @@ TEST_F(ListKeysTest, SortMessages) {
   for (const auto& [key, message] : rows) {
     SCOPED_TRACE(message);
     Tap(key);
-    EXPECT_EQ(play::MessageText, message);
+    EXPECT_EQ(media::OnScreenMessage.MessageText, message);
   }
 }
 

@@ -13,7 +13,7 @@ class NameTypingTest : public SelectTest {
     const std::string a = WriteChart("a.bms", Titled("A"));
     WriteJukeList("one", {a});
     ShowJukeLists();
-    platform::OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
+    platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
     songselect::Running = true;
   }
 
@@ -41,7 +41,7 @@ TEST_F(NameTypingTest, CourseNameRefusesWhatAFileNameCannotHold) {
     int16_t code = Code(refused);
     songselect::CourseNameKeyPress(code);
     EXPECT_EQ(songselect::CourseEditName, "AB");
-    EXPECT_EQ(play::MessageText, std::string("sorry, can't use ") + refused + " for filename.");
+    EXPECT_EQ(media::OnScreenMessage.MessageText, std::string("sorry, can't use ") + refused + " for filename.");
   }
   // Characters other than ASCII never reach the name; other control codes are ignored.
   for (int code : {128, 200, 255, 7, 9, 0}) {
@@ -64,7 +64,7 @@ TEST_F(NameTypingTest, CourseNameStaysOneFileName) {
   songselect::CourseNameKeyPress(x);
   EXPECT_EQ(songselect::CourseEditName.size(), songselect::kMaxCourseNameLength);
   EXPECT_EQ(songselect::CourseEditName.back(), 'x');
-  EXPECT_EQ(play::MessageText, "sorry, the course name can't be any longer.");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "sorry, the course name can't be any longer.");
   // Ending the typing with nothing typed gives the new course's name back.
   songselect::CourseEditName.clear();
   int16_t enter = 13;

@@ -78,7 +78,7 @@ TEST_F(SongPreviewTest, RestingStartsThePreviewAfterTheDelayAtTheFirstNote) {
   // The clock stands on the first note, not at measure 0; its sound is loaded.
   EXPECT_EQ(play::PlayClock.ChartPos, 576);
   EXPECT_TRUE(play::Playing);
-  EXPECT_TRUE(play::MinimumMode);
+  EXPECT_TRUE(chart::MinimumMode);
   EXPECT_FALSE(core::Config.UserPlay);
   EXPECT_TRUE(core::Config.PlayKeySound);
   EXPECT_EQ(core::Config.WAVLoadmode, 0);  // the preview's load settings are back
@@ -113,7 +113,7 @@ TEST_F(SongPreviewTest, MovingStopsItWithinOneTickAndTheMusicComesBack) {
   const int32_t movedAt = core::NowMs;
   ASSERT_TRUE(PassUntil([] { return !songselect::PreviewTimerOn; }, 5));
   EXPECT_LE(core::NowMs - movedAt, 20 + frameMs);
-  EXPECT_EQ(play::MessageText, "PLAY STOP");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "PLAY STOP");
   EXPECT_FALSE(play::Playing);
   EXPECT_FALSE(KeySoundPlaying());
   EXPECT_TRUE(core::Config.UserPlay);
@@ -133,7 +133,7 @@ TEST_F(SongPreviewTest, PreviewOffLoadsNothingUntilF7TurnsItOn) {
   EXPECT_FALSE(songselect::PreviewTimerOn);
   EXPECT_EQ(chart::ObjectCount, 0);
   EXPECT_EQ(media::ChartSounds.item("#1"), nullptr);
-  EXPECT_FALSE(play::MinimumMode);
+  EXPECT_FALSE(chart::MinimumMode);
   Tap(kF7);
   EXPECT_EQ(core::Config.BMSPreview, 1);
   PassUntil([] { return false; }, 60);
@@ -191,7 +191,7 @@ TEST_F(SongPreviewTest, ADelayThatEndsOffTheListsTouchesNothing) {
   OpenList();
   core::GameState = core::kStatePlaying;
   songselect::StartPreview();
-  EXPECT_FALSE(play::MinimumMode);
+  EXPECT_FALSE(chart::MinimumMode);
   EXPECT_FALSE(songselect::PreviewTimerOn);
   EXPECT_EQ(chart::ObjectCount, 0);
 }

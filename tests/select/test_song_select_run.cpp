@@ -25,7 +25,7 @@ class SongSelectRunTest : public SelectTest {
     core::Config.MyName = "";
     // The shell's exit routine: the key map and the settings are written, then the process
     // would end.
-    platform::OnCloseRequest = [this](platform::WindowHandle) {
+    platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) {
       ++closes;
       core::SaveKeyConfig(core::KeyConfigFilePath());
       core::SaveConfig();

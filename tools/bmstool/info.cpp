@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "chart/bms_reader.h"
-#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "commands.h"
@@ -28,13 +27,9 @@ int Info(const std::vector<std::string>& args) {
     std::fprintf(stderr, "cannot read chart: %s\n", path.c_str());
     return 1;
   }
-  core::ResetConfig();
   core::Config.numObjs = 65535;
   core::Config.RealHiSpeed = 1.0f;
   core::InitJudgeWindowTable();
-  chart::ResetChartModel();
-  chart::ResetLoadOptions();
-  chart::ResetChartHooks();
   chart::InitDigitTables();
 
   chart::BMSInit();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "shell/wiring.h"
 
 namespace bmstool {
 namespace {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     for (auto& [name, cmd] : commands) std::fprintf(stderr, "  bmstool %s\n", cmd.usage.c_str());
     return 2;
   }
+  // The layers connected as the player connects them; each command replaces only the devices.
+  shell::WireAll();
   std::vector<std::string> args(argv + 2, argv + argc);
   return commands[argv[1]].fn(args);
 }
