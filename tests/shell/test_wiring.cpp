@@ -59,8 +59,7 @@ const Unwired kUnwired[] = {
     {"select.OpenCourseEditor", "select (the course editor)"},
     {"select.LoadSS", "select (the song-select images)"},
     {"select.ReleaseSSSurfaces", "select (the song-select images)"},
-    // What the draw engine will answer: the result screen and the stage picture held.
-    {"select.ShowResult", "draw (the result screen)"},
+    // What the draw engine will answer: the stage picture held.
     {"select.StagePicture", "draw (the BGA)"},
     // The draw engine: skins, the play-screen renderer, BGA, transitions.
     {"chart.LoadCourseImage", "draw"},
