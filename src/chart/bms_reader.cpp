@@ -217,7 +217,7 @@ void HandleHeaderCommand(std::string_view line, ReadContext& ctx) {
   }
 }
 
-// One line, the text after "#" (CP932 bytes).
+// One line, the text after "#" (CP932 bytes, or UTF-8 where the line is UTF-8).
 void HandleLine(std::string_view raw, ReadContext& ctx) {
   if (raw.empty()) return;
   const bool active = ctx.randoms.Active();
@@ -228,7 +228,7 @@ void HandleLine(std::string_view raw, ReadContext& ctx) {
   std::string decoded;
   std::string_view line = raw;
   if (!IsAscii(raw)) {
-    decoded = platform::Cp932ToUtf8(raw);
+    decoded = platform::DecodeFileText(raw);
     line = decoded;
   }
   // Block lines count whether or not the branch is read.

@@ -126,7 +126,7 @@ void ReadChannelLine(std::string_view line) {
     ReadChannelText(line, false);
   } else {
     // Positions count characters: decode before looking for the data.
-    ReadChannelText(platform::Cp932ToUtf8(line), true);
+    ReadChannelText(platform::DecodeFileText(line), true);
   }
 }
 
@@ -165,7 +165,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
   std::string decodedData;
   const bool ascii = IsAscii(data);
   if (!ascii && !utf8) {
-    decodedData = platform::Cp932ToUtf8(data);
+    decodedData = platform::DecodeFileText(data);
     data = decodedData;
   }
   const size_t charCount = ascii ? data.size() : CountCharacters(data);

@@ -52,7 +52,7 @@ double ChartRandom();
 // Rebuilds ChannelRemap for this read: identity, single-play folding, the RANDOM shuffle.
 void BuildChannelRemap();
 
-// One channel line, the text after "#" (CP932 bytes).
+// One channel line, the text after "#" (CP932 bytes, or UTF-8 where the line is UTF-8).
 void ReadChannelLine(std::string_view line);
 
 // A course song's song-change and tempo objects and its gap measure.

@@ -36,7 +36,7 @@ std::string LastPlayLogPath() { return core::AppPath + "/lastplay.txt"; }
 
 void AppendLastPlay(int32_t number, const chart::ChartHeader& header) {
   std::string bytes =
-      platform::Utf8ToCp932(FormatLastPlayBlock(number, header, chart::PlayerCount));
+      platform::EncodeFileLines(FormatLastPlayBlock(number, header, chart::PlayerCount));
   std::FILE* f = std::fopen(LastPlayLogPath().c_str(), "ab");
   if (!f) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);

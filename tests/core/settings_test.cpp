@@ -139,4 +139,26 @@ TEST_F(SettingsTest, SavingKeepsOtherLinesUpdatesInPlaceAndCannotInjectLines) {
   EXPECT_FALSE(core::Config.Debug);
 }
 
+// Paths and names CP932 cannot hold survive an exit and a start; what CP932 holds stays CP932.
+TEST_F(SettingsTest, TextsOfAnyScriptSurviveSavingAndLoading) {
+  core::LoadConfig();
+  core::Config.brd = "/home/j\u00fcrgen/skin.brd";
+  core::Config.SkinMap = {"/s/caf\u00e9.brd", "/s/\u4e2d\ud55c.brd", "/s/\U0001F3B5.brd"};
+  core::Config.Font = "\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";  // ＭＳ Ｐゴシック
+  core::Config.MyName = "\u66f2";
+  ASSERT_TRUE(core::SaveConfig());
+  const std::string file = ReadIni();
+  EXPECT_NE(file.find("brd=/home/j\xC3\xBCrgen/skin.brd\r\n"), std::string::npos);
+  EXPECT_NE(file.find("MyName=\x8B\xC8\r\n"), std::string::npos);
+  EXPECT_EQ(file.find('?'), std::string::npos);
+
+  const core::Settings saved = core::Config;
+  core::ResetConfig();
+  core::LoadConfig();
+  EXPECT_EQ(core::Config.brd, saved.brd);
+  EXPECT_EQ(core::Config.SkinMap, saved.SkinMap);
+  EXPECT_EQ(core::Config.Font, saved.Font);
+  EXPECT_EQ(core::Config.MyName, saved.MyName);
+}
+
 }  // namespace
