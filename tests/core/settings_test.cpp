@@ -91,8 +91,12 @@ TEST_F(SettingsTest, ValueConversionTable) {
       {"[Setting]\nRealHiSpeed=0.25", [](auto& c) { return c.RealHiSpeed == 0.25f; }},
       {"[Setting]\nPreviewDelay=0", [](auto& c) { return c.PreviewDelay == 1; }},
       {"[Setting]\nPreviewDelay=2500", [](auto& c) { return c.PreviewDelay == 2500; }},
-      {"[Core]\nnumObjs=-1", [](auto& c) { return c.numObjs == 0; }},
-      {"[Core]\nnumObjs=2000000000", [](auto& c) { return c.numObjs == core::kMaxNumObjs; }},
+      // A capacity out of range leaves the setting as it was: a clamp to 0 would refuse every chart.
+      {"[Core]\nnumObjs=-1", [](auto& c) { return c.numObjs == 65535; }},
+      {"[Core]\nnumObjs=-70000", [](auto& c) { return c.numObjs == 65535; }},
+      {"[Core]\nnumObjs=2000000000", [](auto& c) { return c.numObjs == 65535; }},
+      {"[Core]\nnumObjs=4000000", [](auto& c) { return c.numObjs == core::kMaxNumObjs; }},
+      {"[Core]\nnumObjs=0", [](auto& c) { return c.numObjs == 0; }},
       {"[Core]\nnumObjs=99999999999", [](auto& c) { return c.numObjs == 65535; }},
       {"[Core]\nnumObjs=100", [](auto& c) { return c.numObjs == 100; }},
       {"[SKIN]\n1P=/skins/a.brd\n[NetSetting]\nMyName=", [](auto& c) { return c.SkinMap[0] == "/skins/a.brd" && c.MyName.empty(); }},
@@ -159,6 +163,22 @@ TEST_F(SettingsTest, TextsOfAnyScriptSurviveSavingAndLoading) {
   EXPECT_EQ(core::Config.SkinMap, saved.SkinMap);
   EXPECT_EQ(core::Config.Font, saved.Font);
   EXPECT_EQ(core::Config.MyName, saved.MyName);
+}
+
+// 17 MB of the player's own sections must not become a file of the known keys alone.
+TEST_F(SettingsTest, FileOverTheCapIsNotWrittenOverAndTheLogSaysSoOnce) {
+  std::string big = "[Mine]\r\n";
+  while (big.size() < (17u << 20)) big += "key" + std::to_string(big.size()) + "=value\r\n";
+  WriteIni(big);
+  core::LoadConfig();
+  EXPECT_EQ(core::Config.numObjs, 65535);  // read like a file whose keys are missing
+  EXPECT_FALSE(core::SaveConfig());
+  EXPECT_FALSE(core::SaveConfig());
+  EXPECT_EQ(ReadIni(), big);
+  int lines = 0;
+  for (const auto& line : core::BootLog)
+    if (line.Text.find("settings file unreadable") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
 }
 
 }  // namespace
