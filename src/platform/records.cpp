@@ -304,6 +304,33 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, OldTail ta
       tail);
 }
 
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  bool created = false;
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
+  int raw = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (raw < 0 && errno == ENOENT) {
+    raw = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    created = raw >= 0;
+  }
+  Fd fd(raw);
+  if (fd.get() < 0) return false;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t oldLength = st.st_size;
+  bool ok = WriteAll(fd.get(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  // A failed close can mean the data never reached the disk.
+  if (close(fd.release()) != 0) ok = false;
+  if (ok) return true;
+  // Take back what this call added.
+  if (created) {
+    unlink(path.c_str());
+  } else if (truncate(path.c_str(), oldLength) != 0) {
+    return false;  // nothing more can be done
+  }
+  return false;
+}
+
 bool WriteFileIfChanged(const std::string& path, std::span<const uint8_t> bytes) {
   std::vector<uint8_t> old;
   if (ReadWholeFile(path, old, bytes.size() + 1) && old.size() == bytes.size() &&

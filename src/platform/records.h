@@ -83,6 +83,11 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
 bool WriteFileAtomic(const std::string& path, std::string_view bytes,
                      OldTail tail = OldTail::kDrop);
 
+// Appends bytes to a regular file, creating it. Every write is checked; when one fails (a full
+// disk) the file is cut back to the length it had, or removed when this call created it, so it
+// never ends in half a block. False on any failure.
+bool AppendToFile(const std::string& path, std::string_view bytes);
+
 // Writes the file (atomically) only when it is missing or its bytes differ, so a build-time
 // generator run again leaves its unchanged outputs, and their times, alone.
 bool WriteFileIfChanged(const std::string& path, std::span<const uint8_t> bytes);
