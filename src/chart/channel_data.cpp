@@ -83,13 +83,119 @@ size_t CountCharacters(std::string_view s) {
 // would run positions backwards or past the 32-bit range.
 constexpr double kMaxMeasureLengthFactor = 1000.0;
 
+// Channels whose objects the identifier's count takes: lanes, invisible objects of player 1
+// (copied under forced double play) and every long-note channel.
+bool CountsForIdentifier(int c) {
+  return (c >= 11 && c <= 29 && c != 17 && c != 20 && c != 27) || (c >= 31 && c <= 39) ||
+         (c >= 51 && c <= 69 && c != 60);
+}
+
+// The identifier's count of one channel line (see IdNoteCounting).
+class IdLine {
+ public:
+  IdLine(int channel, int32_t measure) : measure_(measure) {
+    if (!CountsForIdentifier(channel)) return;
+    active_ = true;
+    song_ = CourseMode ? std::clamp(CourseSongIndex, 0, 255) : 0;
+    if (channel > 50) {  // long-note channels stay as written
+      longNote_ = true;
+      objects_ = &IdCount.Objects[static_cast<size_t>(channel - 51)];
+    } else if (channel >= 31) {
+      invisible_ = true;
+    } else {
+      const int lane = ChannelRemap[channel];  // lanes go where the notes go
+      if (lane >= 11 && lane <= 29) {
+        objects_ = &IdCount.Objects[static_cast<size_t>(lane - 11)];
+        side_ = lane <= 19 ? 0 : 1;
+      }
+    }
+  }
+  bool Active() const { return active_; }
+  void Stop() { active_ = false; }
+
+  // One pair other than "00", at the offset its line's pair count gives.
+  void Add(int32_t offset, int32_t value) {
+    if (invisible_) {
+      ++IdCount.ReadInvisible;
+      return;
+    }
+    if (side_ >= 0) ++IdCount.ReaderCount[static_cast<size_t>(side_)];
+    if (objects_) objects_->push_back(PackIdObject(measure_, offset, value, song_, longNote_));
+  }
+
+  // A whole line's data as written (UTF-8), without trimming.
+  void AddLine(std::string_view data) {
+    const bool ascii = IsAscii(data);
+    const size_t pairs = (ascii ? data.size() : CountCharacters(data)) / 2;
+    if (pairs == 0) return;
+    const float step = 192.0f / static_cast<float>(pairs);
+    size_t at = 0;
+    for (size_t k = 0; k < pairs; ++k) {
+      std::string_view pair;
+      if (ascii) {
+        pair = data.substr(2 * k, 2);
+      } else {
+        const size_t a = CharLength(data, at);
+        const size_t b = at + a < data.size() ? CharLength(data, at + a) : 0;
+        pair = data.substr(at, a + b);
+        at += a + b;
+      }
+      if (pair == "00") continue;
+      const int32_t value =
+          ascii ? AsciiPairId(pair[0], pair[1]) : ParseObjectId(pair);
+      Add(RoundSmall(static_cast<double>(step) * static_cast<double>(k)), value);
+    }
+  }
+
+ private:
+  int32_t measure_;
+  bool active_ = false;
+  bool longNote_ = false;
+  bool invisible_ = false;
+  int side_ = -1;
+  int32_t song_ = 0;
+  std::vector<uint64_t>* objects_ = nullptr;
+};
+
+// The forced player modes as the identifier's count has them (see ApplyForcedPlayer).
+void ForceIdCount(bool copy) {
+  auto& c = IdCount;
+  if (copy) {
+    int64_t copies = c.ReadInvisible;
+    for (size_t g = 0; g <= 8; ++g) {
+      auto& from = c.Objects[g];
+      auto& to = c.Objects[g + 10];
+      for (size_t i = c.ReadStart[g]; i < from.size(); ++i) to.push_back(from[i]);
+      copies += static_cast<int64_t>(from.size() - c.ReadStart[g]);
+    }
+    if (ForcedPlayer == 2) {
+      c.ReaderCount[1] = c.ReaderCount[0];
+    } else {
+      c.ReaderCount[1] += copies;  // every copy counts, invisible and long-note ones too
+    }
+  }
+  if (ForcedPlayer == 3) {
+    c.ReaderCount[0] += c.ReaderCount[1];
+    c.ReaderCount[1] = 0;
+  }
+}
+
 }  // namespace
+
+void ResetIdCount() {
+  IdCount.ReaderCount = {0, 0};
+  for (auto& objects : IdCount.Objects) objects.clear();
+  IdCount.ReadStart = {};
+  IdCount.ReadInvisible = 0;
+}
 
 void SeedChartRandom(uint32_t seed) { gRandom.seed(seed); }
 
 double ChartRandom() { return static_cast<double>(gRandom()) / 4294967296.0; }
 
 void BuildChannelRemap() {
+  for (size_t g = 0; g < IdCount.Objects.size(); ++g) IdCount.ReadStart[g] = IdCount.Objects[g].size();
+  IdCount.ReadInvisible = 0;
   ChannelRemap[0] = 0;
   for (int c = 1; c < 100; ++c) ChannelRemap[c] = static_cast<uint8_t>(c);
   if (ForcedPlayer == 1) {
@@ -140,19 +246,26 @@ void ReadChannelText(std::string_view line, bool utf8) {
   // Two decimal digits name the channel; extension channels ("SC", "1A") are not ours.
   if (line.size() < 5 || !IsDigit(line[3]) || !IsDigit(line[4])) return;
   const int channel = (line[3] - '0') * 10 + (line[4] - '0');
+  // The data as written, and as the play reads it: blanks at its ends would make blank pairs
+  // and shift every offset. The identifier's count takes it as written.
+  const std::string_view written =
+      utf8 ? line.substr(std::min(line.size(), platform::Utf8Left(line, 6).size()))
+           : line.size() > 6 ? line.substr(6)
+                             : std::string_view{};
+  std::string_view data = platform::TrimBlanks(written);
+  IdLine id(channel, measure);
+  // Unless the play reads the same pairs, the identifier's count reads the line on its own.
+  if (id.Active() && (kChannelKinds[channel] == ChannelKind::kIgnored ||
+                      data.size() != written.size())) {
+    id.AddLine(utf8 || IsAscii(written) ? std::string(written) : platform::DecodeFileText(written));
+    id.Stop();
+  }
   ChannelKind kind = kChannelKinds[channel];
   if (kind == ChannelKind::kIgnored) return;
   if (kind == ChannelKind::kImage) {
     if (core::Config.NoBGA) return;
     kind = ChannelKind::kIdentifier;
   }
-
-  // Blanks at the end of the data would make blank pairs and shift every offset.
-  std::string_view data = utf8 ? std::string_view(line).substr(
-                                     std::min(line.size(), platform::Utf8Left(line, 6).size()))
-                              : line.size() > 6 ? line.substr(6)
-                                                : std::string_view{};
-  data = platform::TrimBlanks(data);
 
   if (kind == ChannelKind::kMeasureLength) {
     if (measure >= kMeasureLengthCount) return;
@@ -196,6 +309,8 @@ void ReadChannelText(std::string_view line, bool utf8) {
       text += b;
       value = kind == ChannelKind::kHexTempo ? HexPairValue(text) : ParseObjectId(text);
     }
+    const int32_t offset = RoundSmall(static_cast<double>(step) * static_cast<double>(k));
+    if (id.Active()) id.Add(offset, value);
     // Identifier 0 and tempo 0 mean nothing ("00", or a pair that evaluates to nothing).
     if (value == 0) continue;
 
@@ -203,7 +318,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
     object.Channel = lane;
     object.Measure = measure;
     // 384 or more pairs would round the last one onto the next measure's start.
-    object.Offset = std::min(RoundSmall(static_cast<double>(step) * static_cast<double>(k)), 191);
+    object.Offset = std::min(offset, 191);
     object.Pos = measurePos + object.Offset;
     object.Value = value;
     object.NextInLane = -1;
@@ -254,6 +369,7 @@ void ApplyForcedPlayer(int32_t firstNew) {
   }
   if (ForcedPlayer != 2 && ForcedPlayer != 3) return;
   core::WriteLog("Player FORCED TO 2P/BP");
+  ForceIdCount(CurrentChart.Player == kPlayerSingle);
   if (CurrentChart.Player == kPlayerSingle) {
     core::WriteLog("COPYING objects to 2P");
     const int32_t end = ObjectCount;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace chart {
 
@@ -45,11 +46,42 @@ inline constexpr std::array<ChannelKind, 100> kChannelKinds = [] {
   return kinds;
 }();
 
+// --- The note term of the chart identifier -------------------------------------------------------
+// Replays name their chart by an identifier (ChartId) whose note term charts have always been
+// counted with: every pair other than "00" makes a note (blank pairs, pairs worth nothing and the
+// blanks that end a line included), long notes on channels 57 and 67 count, and under forced
+// double play every copied object counts, invisible ones too. The play itself counts only notes
+// that can be played (NoteCount); this group counts the other way, for the identifier alone:
+// the reader's count here, and every such object on a lane or long-note channel, which
+// preparation runs through the long-note and duplicate steps (IdNoteTerm).
+inline constexpr int kIdLaneGroups = 19;  // lanes 11..29, each with its long-note channel (+40)
+struct IdNoteCounting {
+  std::array<int64_t, 2> ReaderCount{};  // per side, as the reader counts
+  // Per lane group, one packed entry per object: measure, offset, value, song, long-note flag.
+  std::array<std::vector<uint64_t>, kIdLaneGroups> Objects;
+  // The current read's first entry per group, and its objects on channels 31..39 (copied, and
+  // counted, under forced double play).
+  std::array<size_t, kIdLaneGroups> ReadStart{};
+  int64_t ReadInvisible = 0;
+};
+inline IdNoteCounting IdCount{};
+void ResetIdCount();
+
+// Entry packing: measure (24 bits), offset (9), value (11), course song (8), long-note flag.
+inline uint64_t PackIdObject(int32_t measure, int32_t offset, int32_t value, int32_t song,
+                             bool longNote) {
+  return (static_cast<uint64_t>(measure & 0xFFFFFF) << 40) |
+         (static_cast<uint64_t>(offset & 0x1FF) << 31) |
+         (static_cast<uint64_t>(value & 0x7FF) << 20) |
+         (static_cast<uint64_t>(song & 0xFF) << 12) | (longNote ? 1u : 0u);
+}
+
 // The load's random source: seeded once per read, uniform in [0, 1).
 void SeedChartRandom(uint32_t seed);
 double ChartRandom();
 
-// Rebuilds ChannelRemap for this read: identity, single-play folding, the RANDOM shuffle.
+// Rebuilds ChannelRemap for this read: identity, single-play folding, the RANDOM shuffle. Also
+// starts the read's part of IdCount.
 void BuildChannelRemap();
 
 // One channel line, the text after "#" (CP932 bytes, or UTF-8 where the line is UTF-8).

@@ -59,6 +59,80 @@ std::vector<int32_t> TempoChanges() {
 
 std::string Flag(bool v) { return v ? "True" : "False"; }
 
+// Where each measure starts: each start is the one before plus 192 x the length of the measure
+// before, the sum rounded half to even. (Rounding each increment instead differs on ties after an
+// odd start: 15 + 13.5 gives 28, not 15 + 14 = 29.)
+class MeasureStarts {
+ public:
+  // Measures 0..last are looked up in a table; later ones are added as they are asked for.
+  explicit MeasureStarts(int32_t last) {
+    const size_t n = static_cast<size_t>(std::max(last, 0)) + 1;
+    starts_.reserve(n);
+    lengths_.reserve(n);
+    starts_.push_back(0);
+    lengths_.push_back(MeasureLengthOf(0));
+    while (starts_.size() < n) Extend();
+  }
+  // A position inside a measure: the start plus offset x length, the sum rounded half to even
+  // (start 15, offset 64 of a 0.0703125 measure: 15 + 4.5 gives 20).
+  int32_t PosOf(int32_t measure, int32_t offset) {
+    if (measure < 0) measure = 0;
+    while (static_cast<size_t>(measure) >= starts_.size()) Extend();
+    const size_t m = static_cast<size_t>(measure);
+    return Clamp32(static_cast<int64_t>(std::nearbyint(
+        static_cast<double>(starts_[m]) + std::clamp(offset, 0, 192) * lengths_[m])));
+  }
+
+ private:
+  void Extend() {
+    const int32_t next = static_cast<int32_t>(starts_.size());
+    starts_.push_back(static_cast<int64_t>(
+        std::nearbyint(static_cast<double>(starts_.back()) + 192.0 * lengths_.back())));
+    lengths_.push_back(MeasureLengthOf(next));
+  }
+  std::vector<int64_t> starts_;
+  std::vector<double> lengths_;
+};
+
+// The identifier's note term (see IdNoteCounting): the reader's count, plus a note for every
+// long-note start, less one for every second note at one lane position, with the #LNOBJ end
+// markers counted as notes. Lane by lane in position order; at one position the order does not
+// change the count.
+int64_t IdNoteTerm(MeasureStarts& starts) {
+  int64_t total = IdCount.ReaderCount[0] + IdCount.ReaderCount[1];
+  // The #LNOBJ identifier in force for each course song: its own, else the one before.
+  std::vector<LnObjEntry> active(256);
+  LnObjEntry current = LnObj.empty() ? LnObjEntry{} : LnObj[0];
+  for (size_t s = 0; s < active.size(); ++s) {
+    if (s < LnObj.size() && LnObj[s].On && !(MinimumMode && CourseMode)) current = LnObj[s];
+    active[s] = current;
+  }
+  for (auto& objects : IdCount.Objects) {
+    if (!std::is_sorted(objects.begin(), objects.end())) std::sort(objects.begin(), objects.end());
+    int32_t lastNotePos = -1;
+    bool open = false;
+    for (uint64_t packed : objects) {
+      const auto measure = static_cast<int32_t>(packed >> 40);
+      const auto offset = static_cast<int32_t>((packed >> 31) & 0x1FF);
+      const auto value = static_cast<int32_t>((packed >> 20) & 0x7FF);
+      const LnObjEntry& lnObj = active[(packed >> 12) & 0xFF];
+      if (packed & 1) {  // a long-note object: starts and ends alternate
+        open = !open;
+        if (!open) continue;
+        ++total;
+      }
+      if (lnObj.On && value == lnObj.Id) continue;
+      const int32_t pos = starts.PosOf(measure, offset);
+      if (pos == lastNotePos) {
+        --total;
+      } else {
+        lastNotePos = pos;
+      }
+    }
+  }
+  return total;
+}
+
 }  // namespace
 
 void ResetPreparedValues() {
@@ -155,7 +229,6 @@ bool BMSPrepare() {
   std::array<int32_t, 30> scheduleSound{};
   bool lnObjOn = !LnObj.empty() && LnObj[0].On;
   int32_t lnObjId = LnObj.empty() ? 0 : LnObj[0].Id;
-  int64_t lnObjMarkers = 0;  // end markers are no notes, but the identifier counts them
 
   auto lastObjectOf = [&](int32_t channel) -> int32_t& {
     static int32_t none;
@@ -165,21 +238,9 @@ bool BMSPrepare() {
   };
 
   std::vector<int32_t> tempoChanges;
-  int64_t measureStart = 0;
-  int32_t previousMeasure = -1;
-  bool havePrevious = false;
+  MeasureStarts starts(LastMeasure + 1);
   for (int32_t i = 0; i < ObjectCount; ++i) {
     ChartObject& object = ChartObjects[i];
-
-    // a. Measure start: the lengths of the measures before this one.
-    if (!havePrevious || object.Measure != previousMeasure) {
-      if (havePrevious) {
-        for (int32_t m = previousMeasure; m < object.Measure; ++m)
-          measureStart += platform::RoundHalfEven32(192.0 * MeasureLengthOf(m));
-      }
-      previousMeasure = object.Measure;
-      havePrevious = true;
-    }
 
     // b. Anything left on channel 8 (the reader resolves its own) becomes a tempo change; a
     // course song's #LNOBJ becomes active at its song change.
@@ -200,12 +261,8 @@ bool BMSPrepare() {
       lnObjId = LnObj[object.Value].Id;
     }
 
-    // c. Position from the measure lengths (0.75 of a measure: offset 96 -> 72).
-    // Offsets and measure lengths are bounded (191 x 1000), so nearbyint rounds half to even
-    // without leaving 32 bits.
-    object.Pos = Clamp32(measureStart + static_cast<int64_t>(std::nearbyint(
-                                            std::clamp(object.Offset, 0, 191) *
-                                            static_cast<double>(MeasureLengthOf(object.Measure)))));
+    // a, c. Position from the measure lengths (0.75 of a measure: offset 96 -> 72).
+    object.Pos = starts.PosOf(object.Measure, object.Offset);
 
     // d. Long-note channels: objects alternate between start and end.
     if (object.Channel > 50 && object.Channel < 70) {
@@ -230,7 +287,6 @@ bool BMSPrepare() {
         if (previous >= 0) ChartObjects[previous].LnLength = object.Pos - ChartObjects[previous].Pos;
         object.Channel = kChannelRemoved;
         --NoteCount[side];
-        ++lnObjMarkers;
         continue;
       }
       if (lastNotePos[lane] == object.Pos) {
@@ -269,9 +325,9 @@ bool BMSPrepare() {
     NoteCount[1] = 0;
   }
 
-  ChartId = ChartIdOf(int64_t{NoteCount[0]} + NoteCount[1] + lnObjMarkers, CurrentChart.PlayLevel,
-                      CurrentChart.Rank, CurrentChart.Bpm,
-                      LengthMsOf(tempoChanges, true, false));
+  // The note term as charts have always been counted, so stored replays keep matching.
+  ChartId = ChartIdOf(IdNoteTerm(starts), CurrentChart.PlayLevel, CurrentChart.Rank,
+                      CurrentChart.Bpm, LengthMsOf(tempoChanges, true, false));
 
   core::WriteLog("BMSInfo --------", 1);
   core::WriteLog("* BMS-ID: " + std::to_string(ChartId));
