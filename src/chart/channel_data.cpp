@@ -47,7 +47,12 @@ int32_t AsciiPairId(char first, char second) {
 }
 
 // Half to even, for values known to lie well inside 32 bits (offsets 0..192).
-inline int32_t RoundSmall(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Adding and taking away 1.5 x 2^52 rounds as nearbyint does (half to even in the default mode)
+// without a library call per pair.
+inline int32_t RoundSmall(double v) {
+  constexpr double kRound = 6755399441055744.0;
+  return static_cast<int32_t>((v + kRound) - kRound);
+}
 
 float SpeedFactorForNewObject() {
   return Opt4DMode ? static_cast<float>(1.0 + ChartRandom() * 0.5) : 1.0f;
@@ -114,7 +119,7 @@ class IdLine {
   void Stop() { active_ = false; }
 
   // One pair other than "00", at the offset its line's pair count gives.
-  void Add(int32_t offset, int32_t value) {
+  [[gnu::always_inline]] void Add(int32_t offset, int32_t value) {
     if (invisible_) {
       ++IdCount.ReadInvisible;
       return;

@@ -76,11 +76,22 @@ class MeasureStarts {
   // A position inside a measure: the start plus offset x length, the sum rounded half to even
   // (start 15, offset 64 of a 0.0703125 measure: 15 + 4.5 gives 20).
   int32_t PosOf(int32_t measure, int32_t offset) {
+    double start, length;
+    Measure(measure, start, length);
+    return Round(start + std::clamp(offset, 0, 192) * length);
+  }
+  void Measure(int32_t measure, double& start, double& length) {
     if (measure < 0) measure = 0;
     while (static_cast<size_t>(measure) >= starts_.size()) Extend();
-    const size_t m = static_cast<size_t>(measure);
-    return Clamp32(static_cast<int64_t>(std::nearbyint(
-        static_cast<double>(starts_[m]) + std::clamp(offset, 0, 192) * lengths_[m])));
+    start = static_cast<double>(starts_[static_cast<size_t>(measure)]);
+    length = lengths_[static_cast<size_t>(measure)];
+  }
+  static int32_t Round(double pos) {
+    // Adding and taking away 1.5 x 2^52 rounds as nearbyint does (half to even in the default
+    // mode) for anything below 2^51, without the library call this would make per object.
+    constexpr double kRound = 6755399441055744.0;
+    if (pos >= 0 && pos < 2147483647.0) return static_cast<int32_t>((pos + kRound) - kRound);
+    return Clamp32(static_cast<int64_t>(std::nearbyint(pos)));
   }
 
  private:
@@ -108,26 +119,35 @@ int64_t IdNoteTerm(MeasureStarts& starts) {
     active[s] = current;
   }
   for (auto& objects : IdCount.Objects) {
+    // Entries come in reading order, which is position order for charts written measure by
+    // measure; others are sorted first.
     if (!std::is_sorted(objects.begin(), objects.end())) std::sort(objects.begin(), objects.end());
     int32_t lastNotePos = -1;
     bool open = false;
+    int32_t measure = -1;
+    double start = 0, length = 1;
+    uint64_t song = ~uint64_t{0};
+    LnObjEntry lnObj;
     for (uint64_t packed : objects) {
-      const auto measure = static_cast<int32_t>(packed >> 40);
-      const auto offset = static_cast<int32_t>((packed >> 31) & 0x1FF);
-      const auto value = static_cast<int32_t>((packed >> 20) & 0x7FF);
-      const LnObjEntry& lnObj = active[(packed >> 12) & 0xFF];
+      if (static_cast<int32_t>(packed >> 40) != measure) {
+        measure = static_cast<int32_t>(packed >> 40);
+        starts.Measure(measure, start, length);
+      }
+      if (((packed >> 12) & 0xFF) != song) {
+        song = (packed >> 12) & 0xFF;
+        lnObj = active[song];
+      }
       if (packed & 1) {  // a long-note object: starts and ends alternate
         open = !open;
         if (!open) continue;
         ++total;
       }
-      if (lnObj.On && value == lnObj.Id) continue;
-      const int32_t pos = starts.PosOf(measure, offset);
-      if (pos == lastNotePos) {
-        --total;
-      } else {
-        lastNotePos = pos;
-      }
+      if (lnObj.On && static_cast<int32_t>((packed >> 20) & 0x7FF) == lnObj.Id) continue;
+      const int32_t pos =
+          MeasureStarts::Round(start + static_cast<double>((packed >> 31) & 0x1FF) * length);
+      // A second note at one position is dropped (without a branch: the two are equal then).
+      total -= pos == lastNotePos;
+      lastNotePos = pos;
     }
   }
   return total;
@@ -149,41 +169,60 @@ void ResetPreparedValues() {
 void SortObjects() {
   const size_t n = static_cast<size_t>(std::max(ObjectCount, 0));
   if (n < 2) return;
-  // Least-significant-digit radix sort of (position, index) pairs: stable, and linear whatever
-  // order a chart is written in. Digits are as wide as the position range needs (a 999-measure
-  // chart spans 18 bits: two passes of 9).
-  std::vector<uint64_t> keys(n), next(n);
   int32_t minPos = INT32_MAX, maxPos = INT32_MIN;
+  bool inOrder = true;
   for (size_t i = 0; i < n; ++i) {
-    minPos = std::min(minPos, ChartObjects[i].Pos);
-    maxPos = std::max(maxPos, ChartObjects[i].Pos);
+    const int32_t pos = ChartObjects[i].Pos;
+    if (i > 0 && pos < ChartObjects[i - 1].Pos) inOrder = false;
+    minPos = std::min(minPos, pos);
+    maxPos = std::max(maxPos, pos);
   }
-  bool sorted = true;
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t pos = static_cast<uint64_t>(int64_t{ChartObjects[i].Pos} - minPos);
-    keys[i] = pos << 32 | i;
-    if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
-  }
-  if (sorted) return;
-  const uint64_t range = static_cast<uint64_t>(int64_t{maxPos} - minPos);
-  int bits = 0;
-  while (bits < 33 && (range >> bits) != 0) ++bits;
-  const int passes = std::max(1, (bits + 10) / 11);
-  const int width = (bits + passes - 1) / passes;
-  const uint64_t mask = (uint64_t{1} << width) - 1;
-  std::vector<uint32_t> counts(static_cast<size_t>(mask) + 2);
-  for (int pass = 0; pass < passes; ++pass) {
-    const int shift = 32 + pass * width;
-    std::fill(counts.begin(), counts.end(), 0);
-    for (uint64_t key : keys) ++counts[((key >> shift) & mask) + 1];
+  if (inOrder) return;
+  const uint64_t range = static_cast<uint64_t>(int64_t{maxPos} - minPos) + 1;
+
+  // order[k]: the index of the object that goes to place k. Stable, and linear whatever order a
+  // chart is written in. The buffers are kept from load to load.
+  thread_local std::vector<uint32_t> order;
+  order.resize(n);
+  if (range <= 4 * uint64_t{n} + 65536) {
+    // A counting sort on the position itself: a chart's positions lie close together.
+    thread_local std::vector<uint32_t> counts;
+    counts.assign(static_cast<size_t>(range) + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++counts[static_cast<size_t>(ChartObjects[i].Pos - minPos) + 1];
     for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-    for (uint64_t key : keys) next[counts[(key >> shift) & mask]++] = key;
-    keys.swap(next);
+    for (size_t i = 0; i < n; ++i)
+      order[counts[static_cast<size_t>(ChartObjects[i].Pos - minPos)]++] = static_cast<uint32_t>(i);
+  } else {
+    // Least-significant-digit radix sort of (position, index) pairs, digits as wide as the
+    // range needs (a range of 33 bits: three passes of 11).
+    thread_local std::vector<uint64_t> keys, next;
+    keys.resize(n);
+    next.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      keys[i] = static_cast<uint64_t>(int64_t{ChartObjects[i].Pos} - minPos) << 32 | i;
+    int bits = 0;
+    while (bits < 33 && ((range - 1) >> bits) != 0) ++bits;
+    const int passes = std::max(1, (bits + 10) / 11);
+    const int width = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t{1} << width) - 1;
+    std::vector<uint32_t> counts(static_cast<size_t>(mask) + 2);
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = 32 + pass * width;
+      std::fill(counts.begin(), counts.end(), 0);
+      for (uint64_t key : keys) ++counts[((key >> shift) & mask) + 1];
+      for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
+      for (uint64_t key : keys) next[counts[(key >> shift) & mask]++] = key;
+      keys.swap(next);
+    }
+    for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(keys[k] & 0xFFFFFFFFu);
   }
-  std::vector<ChartObject> result;
-  result.reserve(ChartObjects.capacity());
-  for (uint64_t key : keys) result.push_back(ChartObjects[key & 0xFFFFFFFFu]);
-  ChartObjects.swap(result);
+  // The objects are copied in order into a second array, which then becomes the chart's; the
+  // old one is kept for the next load, so no load allocates and touches a fresh array.
+  thread_local std::vector<ChartObject> sorted;
+  sorted.clear();
+  sorted.reserve(ChartObjects.capacity());
+  for (uint32_t i : order) sorted.push_back(ChartObjects[i]);
+  ChartObjects.swap(sorted);
 }
 
 int32_t GetBMSLength() { return LengthMsOf(TempoChanges(), false, true); }
