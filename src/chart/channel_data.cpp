@@ -104,31 +104,38 @@ class IdLine {
     song_ = CourseMode ? std::clamp(CourseSongIndex, 0, 255) : 0;
     if (channel > 50) {  // long-note channels stay as written
       longNote_ = true;
-      objects_ = &IdCount.Objects[static_cast<size_t>(channel - 51)];
+      player1Copy_ = channel <= 59;
+      extra_ = &IdCount.Extra[static_cast<size_t>(channel - 51)];
     } else if (channel >= 31) {
       invisible_ = true;
     } else {
       const int lane = ChannelRemap[channel];  // lanes go where the notes go
       if (lane >= 11 && lane <= 29) {
-        objects_ = &IdCount.Objects[static_cast<size_t>(lane - 11)];
+        extra_ = &IdCount.Extra[static_cast<size_t>(lane - 11)];
         side_ = lane <= 19 ? 0 : 1;
       }
     }
   }
   bool Active() const { return active_; }
-  void Stop() { active_ = false; }
 
-  // One pair other than "00", at the offset its line's pair count gives.
-  [[gnu::always_inline]] void Add(int32_t offset, int32_t value) {
+  // One pair other than "00".
+  [[gnu::always_inline]] void Count() {
     if (invisible_) {
       ++IdCount.ReadInvisible;
-      return;
+    } else if (side_ >= 0) {
+      ++IdCount.ReaderCount[static_cast<size_t>(side_)];
+      if (side_ == 0) ++IdCount.ReadLanes;
+    } else if (player1Copy_) {
+      ++IdCount.ReadLongNotes;
     }
-    if (side_ >= 0) ++IdCount.ReaderCount[static_cast<size_t>(side_)];
-    if (objects_) objects_->push_back(PackIdObject(measure_, offset, value, song_, longNote_));
+  }
+  // An object the count has and the play has not.
+  void AddExtra(int32_t offset, int32_t value) {
+    if (extra_) extra_->push_back(PackIdObject(measure_, offset, value, song_, longNote_));
   }
 
-  // A whole line's data as written (UTF-8), without trimming.
+  // A whole line's data as written (UTF-8), without trimming: every pair other than "00" at the
+  // offset its own pair count gives.
   void AddLine(std::string_view data) {
     const bool ascii = IsAscii(data);
     const size_t pairs = (ascii ? data.size() : CountCharacters(data)) / 2;
@@ -146,9 +153,21 @@ class IdLine {
         at += a + b;
       }
       if (pair == "00") continue;
-      const int32_t value =
-          ascii ? AsciiPairId(pair[0], pair[1]) : ParseObjectId(pair);
-      Add(RoundSmall(static_cast<double>(step) * static_cast<double>(k)), value);
+      Count();
+      AddExtra(RoundSmall(static_cast<double>(step) * static_cast<double>(k)),
+               ascii ? AsciiPairId(pair[0], pair[1]) : ParseObjectId(pair));
+    }
+  }
+
+  // The play's objects from index first on, which the count has read on its own.
+  void AddMissing(int32_t first) {
+    for (int32_t i = std::max(first, 0); i < ObjectCount; ++i) {
+      const ChartObject& o = ChartObjects[static_cast<size_t>(i)];
+      const int c = o.Channel;
+      const int group = c >= 11 && c <= 29 ? c - 11 : c >= 51 && c <= 69 ? c - 51 : -1;
+      if (group < 0) continue;
+      IdCount.Missing[static_cast<size_t>(group)].push_back(
+          PackIdObject(o.Measure, o.Offset, o.Value, song_, c > 50));
     }
   }
 
@@ -156,27 +175,31 @@ class IdLine {
   int32_t measure_;
   bool active_ = false;
   bool longNote_ = false;
+  bool player1Copy_ = false;
   bool invisible_ = false;
   int side_ = -1;
   int32_t song_ = 0;
-  std::vector<uint64_t>* objects_ = nullptr;
+  std::vector<uint64_t>* extra_ = nullptr;
 };
 
 // The forced player modes as the identifier's count has them (see ApplyForcedPlayer).
 void ForceIdCount(bool copy) {
   auto& c = IdCount;
   if (copy) {
-    int64_t copies = c.ReadInvisible;
+    // The copies of player 1's objects: the differences of this read are copied with them.
     for (size_t g = 0; g <= 8; ++g) {
-      auto& from = c.Objects[g];
-      auto& to = c.Objects[g + 10];
-      for (size_t i = c.ReadStart[g]; i < from.size(); ++i) to.push_back(from[i]);
-      copies += static_cast<int64_t>(from.size() - c.ReadStart[g]);
+      for (auto* table : {&c.Extra, &c.Missing}) {
+        auto& from = (*table)[g];
+        auto& to = (*table)[g + 10];
+        const size_t start = table == &c.Extra ? c.ExtraStart[g] : c.MissingStart[g];
+        for (size_t i = start; i < from.size(); ++i) to.push_back(from[i]);
+      }
     }
     if (ForcedPlayer == 2) {
       c.ReaderCount[1] = c.ReaderCount[0];
     } else {
-      c.ReaderCount[1] += copies;  // every copy counts, invisible and long-note ones too
+      // Every copy counts, invisible and long-note ones too.
+      c.ReaderCount[1] += c.ReadLanes + c.ReadInvisible + c.ReadLongNotes;
     }
   }
   if (ForcedPlayer == 3) {
@@ -187,11 +210,29 @@ void ForceIdCount(bool copy) {
 
 }  // namespace
 
+bool IdNoteCounting::Differs() const {
+  for (size_t g = 0; g < Extra.size(); ++g)
+    if (!Extra[g].empty() || !Missing[g].empty()) return true;
+  return false;
+}
+
 void ResetIdCount() {
   IdCount.ReaderCount = {0, 0};
-  for (auto& objects : IdCount.Objects) objects.clear();
-  IdCount.ReadStart = {};
-  IdCount.ReadInvisible = 0;
+  for (auto& objects : IdCount.Extra) objects.clear();
+  for (auto& objects : IdCount.Missing) objects.clear();
+  IdCount.ExtraStart = {};
+  IdCount.MissingStart = {};
+  IdCount.ReadLanes = IdCount.ReadInvisible = IdCount.ReadLongNotes = 0;
+  IdCount.SongStarts.clear();
+}
+
+int32_t IdSongOf(int32_t measure) {
+  int32_t song = 0;
+  for (const auto& [start, index] : IdCount.SongStarts) {
+    if (start > measure) break;
+    song = index;
+  }
+  return std::clamp(song, 0, 255);
 }
 
 void SeedChartRandom(uint32_t seed) { gRandom.seed(seed); }
@@ -199,8 +240,12 @@ void SeedChartRandom(uint32_t seed) { gRandom.seed(seed); }
 double ChartRandom() { return static_cast<double>(gRandom()) / 4294967296.0; }
 
 void BuildChannelRemap() {
-  for (size_t g = 0; g < IdCount.Objects.size(); ++g) IdCount.ReadStart[g] = IdCount.Objects[g].size();
-  IdCount.ReadInvisible = 0;
+  for (size_t g = 0; g < IdCount.Extra.size(); ++g) {
+    IdCount.ExtraStart[g] = IdCount.Extra[g].size();
+    IdCount.MissingStart[g] = IdCount.Missing[g].size();
+  }
+  IdCount.ReadLanes = IdCount.ReadInvisible = IdCount.ReadLongNotes = 0;
+  if (CourseMode) IdCount.SongStarts.emplace_back(MeasureBase, CourseSongIndex);
   ChannelRemap[0] = 0;
   for (int c = 1; c < 100; ++c) ChannelRemap[c] = static_cast<uint8_t>(c);
   if (ForcedPlayer == 1) {
@@ -259,14 +304,14 @@ void ReadChannelText(std::string_view line, bool utf8) {
                              : std::string_view{};
   std::string_view data = platform::TrimBlanks(written);
   IdLine id(channel, measure);
-  // Unless the play reads the same pairs, the identifier's count reads the line on its own.
-  if (id.Active() && (kChannelKinds[channel] == ChannelKind::kIgnored ||
-                      data.size() != written.size())) {
-    id.AddLine(utf8 || IsAscii(written) ? std::string(written) : platform::DecodeFileText(written));
-    id.Stop();
-  }
+  auto decodedWritten = [&] {
+    return utf8 || IsAscii(written) ? std::string(written) : platform::DecodeFileText(written);
+  };
   ChannelKind kind = kChannelKinds[channel];
-  if (kind == ChannelKind::kIgnored) return;
+  if (kind == ChannelKind::kIgnored) {
+    if (id.Active()) id.AddLine(decodedWritten());  // long notes on 57 and 67
+    return;
+  }
   if (kind == ChannelKind::kImage) {
     if (core::Config.NoBGA) return;
     kind = ChannelKind::kIdentifier;
@@ -280,6 +325,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
     return;
   }
 
+  const std::string_view trimmed = data;
   std::string decodedData;
   const bool ascii = IsAscii(data);
   if (!ascii && !utf8) {
@@ -289,9 +335,20 @@ void ReadChannelText(std::string_view line, bool utf8) {
   const size_t charCount = ascii ? data.size() : CountCharacters(data);
   size_t at = 0;  // byte position of the next pair in non-ASCII data
   const size_t pairs = charCount / 2;  // a trailing odd character is ignored
+  const int lane = ChannelRemap[channel];
+  // The identifier's count reads the line on its own where the play's pairs differ from the
+  // written ones (blanks trimmed at the start, or a blank pair at the end), where the last
+  // offsets are held to 191 (384 pairs or more), or where the play moves a long-note channel
+  // (the RANDOM option, single-play folding).
+  const size_t leading = static_cast<size_t>(trimmed.data() - written.data());
+  const size_t trailing = written.size() - leading - trimmed.size();
+  const bool countApart = id.Active() && (leading > 0 || (charCount + trailing) / 2 != pairs ||
+                                          pairs >= 384 || (channel > 50 && lane != channel));
+  const bool countHere = id.Active() && !countApart;
+  const int32_t firstNew = ObjectCount;
+  if (countApart) id.AddLine(decodedWritten());
   if (pairs == 0) return;
   const float step = 192.0f / static_cast<float>(pairs);
-  const int lane = ChannelRemap[channel];
   const int32_t measurePos = measure * 192;
 
   for (size_t k = 0; k < pairs; ++k) {
@@ -315,9 +372,13 @@ void ReadChannelText(std::string_view line, bool utf8) {
       value = kind == ChannelKind::kHexTempo ? HexPairValue(text) : ParseObjectId(text);
     }
     const int32_t offset = RoundSmall(static_cast<double>(step) * static_cast<double>(k));
-    if (id.Active()) id.Add(offset, value);
-    // Identifier 0 and tempo 0 mean nothing ("00", or a pair that evaluates to nothing).
-    if (value == 0) continue;
+    if (countHere) id.Count();
+    // Identifier 0 and tempo 0 mean nothing ("00", or a pair that evaluates to nothing); the
+    // identifier's count still has the object.
+    if (value == 0) {
+      if (countHere) id.AddExtra(offset, value);
+      continue;
+    }
 
     ChartObject object;
     object.Channel = lane;
@@ -338,6 +399,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
       ++NoteCount[1];
     }
   }
+  if (countApart) id.AddMissing(firstNew);
 }
 
 }  // namespace

@@ -51,18 +51,23 @@ inline constexpr std::array<ChannelKind, 100> kChannelKinds = [] {
 // counted with: every pair other than "00" makes a note (blank pairs, pairs worth nothing and the
 // blanks that end a line included), long notes on channels 57 and 67 count, and under forced
 // double play every copied object counts, invisible ones too. The play itself counts only notes
-// that can be played (NoteCount); this group counts the other way, for the identifier alone:
-// the reader's count here, and every such object on a lane or long-note channel, which
-// preparation runs through the long-note and duplicate steps (IdNoteTerm).
+// that can be played (NoteCount); this group counts the other way, for the identifier alone.
+// Most lines give the play the same objects as the count, so only the differences are kept: the
+// objects the count has and the play has not (Extra), and the play's objects of lines the count
+// reads otherwise (Missing). Preparation runs the long-note and duplicate steps over the play's
+// objects with these applied (IdNoteTerm in chart_prepare.cpp).
 inline constexpr int kIdLaneGroups = 19;  // lanes 11..29, each with its long-note channel (+40)
 struct IdNoteCounting {
   std::array<int64_t, 2> ReaderCount{};  // per side, as the reader counts
-  // Per lane group, one packed entry per object: measure, offset, value, song, long-note flag.
-  std::array<std::vector<uint64_t>, kIdLaneGroups> Objects;
-  // The current read's first entry per group, and its objects on channels 31..39 (copied, and
-  // counted, under forced double play).
-  std::array<size_t, kIdLaneGroups> ReadStart{};
-  int64_t ReadInvisible = 0;
+  std::array<std::vector<uint64_t>, kIdLaneGroups> Extra;    // packed objects (PackIdObject)
+  std::array<std::vector<uint64_t>, kIdLaneGroups> Missing;  // packed objects
+  // The current read: its first Extra and Missing entries, and its objects on player 1's lanes,
+  // invisible channels 31..39 and long-note channels 51..59 (all copied under forced play).
+  std::array<size_t, kIdLaneGroups> ExtraStart{}, MissingStart{};
+  int64_t ReadLanes = 0, ReadInvisible = 0, ReadLongNotes = 0;
+  // Course songs by the measure they start at (MeasureBase), in reading order.
+  std::vector<std::pair<int32_t, int32_t>> SongStarts;
+  bool Differs() const;
 };
 inline IdNoteCounting IdCount{};
 void ResetIdCount();
@@ -75,6 +80,8 @@ inline uint64_t PackIdObject(int32_t measure, int32_t offset, int32_t value, int
          (static_cast<uint64_t>(value & 0x7FF) << 20) |
          (static_cast<uint64_t>(song & 0xFF) << 12) | (longNote ? 1u : 0u);
 }
+// The course song a measure belongs to (0 outside a course).
+int32_t IdSongOf(int32_t measure);
 
 // The load's random source: seeded once per read, uniform in [0, 1).
 void SeedChartRandom(uint32_t seed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "chart/channel_data.h"
@@ -105,11 +106,49 @@ class MeasureStarts {
   std::vector<double> lengths_;
 };
 
-// The identifier's note term (see IdNoteCounting): the reader's count, plus a note for every
-// long-note start, less one for every second note at one lane position, with the #LNOBJ end
-// markers counted as notes. Lane by lane in position order; at one position the order does not
-// change the count.
-int64_t IdNoteTerm(MeasureStarts& starts) {
+using IdObjects = std::array<std::vector<uint64_t>, kIdLaneGroups>;
+
+// The objects the identifier's count has (see IdNoteCounting), per lane group in position
+// order: the play's objects on lanes and long-note channels as read (ChartObjects sorted, before
+// preparation changes them), less Missing, plus Extra.
+IdObjects CollectIdObjects() {
+  IdObjects objects;
+  size_t songAt = 0;
+  int32_t song = 0;
+  const auto& songs = IdCount.SongStarts;
+  for (int32_t i = 0; i < ObjectCount; ++i) {
+    const ChartObject& o = ChartObjects[static_cast<size_t>(i)];
+    const int c = o.Channel;
+    const int group = c >= 11 && c <= 29 ? c - 11 : c >= 51 && c <= 69 ? c - 51 : -1;
+    if (group < 0) continue;
+    // Sorted objects come measure by measure, so the songs are found in turn.
+    if (songAt < songs.size() && songs[songAt].first <= o.Measure) song = IdSongOf(o.Measure);
+    while (songAt < songs.size() && songs[songAt].first <= o.Measure) ++songAt;
+    objects[static_cast<size_t>(group)].push_back(
+        PackIdObject(o.Measure, o.Offset, o.Value, song, c > 50));
+  }
+  for (size_t g = 0; g < objects.size(); ++g) {
+    auto& have = objects[g];
+    std::vector<uint64_t> missing = IdCount.Missing[g];
+    std::vector<uint64_t> extra = IdCount.Extra[g];
+    if (missing.empty() && extra.empty()) continue;
+    std::sort(have.begin(), have.end());
+    std::sort(missing.begin(), missing.end());
+    std::sort(extra.begin(), extra.end());
+    std::vector<uint64_t> kept;
+    kept.reserve(have.size());
+    std::set_difference(have.begin(), have.end(), missing.begin(), missing.end(),
+                        std::back_inserter(kept));
+    have.clear();
+    std::merge(kept.begin(), kept.end(), extra.begin(), extra.end(), std::back_inserter(have));
+  }
+  return objects;
+}
+
+// The identifier's note term: the reader's count, plus a note for every long-note start, less
+// one for every second note at one lane position, with the #LNOBJ end markers counted as notes.
+// Lane by lane in position order; at one position the order does not change the count.
+int64_t IdNoteTerm(IdObjects& objectsByGroup, MeasureStarts& starts) {
   int64_t total = IdCount.ReaderCount[0] + IdCount.ReaderCount[1];
   // The #LNOBJ identifier in force for each course song: its own, else the one before.
   std::vector<LnObjEntry> active(256);
@@ -118,9 +157,7 @@ int64_t IdNoteTerm(MeasureStarts& starts) {
     if (s < LnObj.size() && LnObj[s].On && !(MinimumMode && CourseMode)) current = LnObj[s];
     active[s] = current;
   }
-  for (auto& objects : IdCount.Objects) {
-    // Entries come in reading order, which is position order for charts written measure by
-    // measure; others are sorted first.
+  for (auto& objects : objectsByGroup) {
     if (!std::is_sorted(objects.begin(), objects.end())) std::sort(objects.begin(), objects.end());
     int32_t lastNotePos = -1;
     bool open = false;
@@ -258,6 +295,14 @@ bool BMSPrepare() {
   SortObjects();
 
   core::WriteLog("recaliculating objects position...");
+  // The identifier's count: where its objects differ from the play's, it is counted over its own
+  // objects; otherwise it differs from the play's count only by the reader's count and the
+  // #LNOBJ end markers (no notes, but counted).
+  const int64_t notesRead = int64_t{NoteCount[0]} + NoteCount[1];
+  const bool idDiffers = IdCount.Differs();
+  IdObjects idObjects;
+  if (idDiffers) idObjects = CollectIdObjects();
+  int64_t lnObjMarkers = 0;
 
   std::vector<int32_t> lastObject(kChannelTableSize, -1);
   std::array<int32_t, 30> lastNotePos;
@@ -326,6 +371,7 @@ bool BMSPrepare() {
         if (previous >= 0) ChartObjects[previous].LnLength = object.Pos - ChartObjects[previous].Pos;
         object.Channel = kChannelRemoved;
         --NoteCount[side];
+        ++lnObjMarkers;
         continue;
       }
       if (lastNotePos[lane] == object.Pos) {
@@ -355,6 +401,11 @@ bool BMSPrepare() {
     last = i;
   }
 
+  const int64_t idNotes =
+      idDiffers ? IdNoteTerm(idObjects, starts)
+                : IdCount.ReaderCount[0] + IdCount.ReaderCount[1] +
+                      (int64_t{NoteCount[0]} + NoteCount[1] - notesRead) + lnObjMarkers;
+
   SongLengthMs = LengthMsOf(tempoChanges, false, true);
   CurrentChart.LengthMs = SongLengthMs;
 
@@ -365,7 +416,7 @@ bool BMSPrepare() {
   }
 
   // The note term as charts have always been counted, so stored replays keep matching.
-  ChartId = ChartIdOf(IdNoteTerm(starts), CurrentChart.PlayLevel, CurrentChart.Rank,
+  ChartId = ChartIdOf(idNotes, CurrentChart.PlayLevel, CurrentChart.Rank,
                       CurrentChart.Bpm, LengthMsOf(tempoChanges, true, false));
 
   core::WriteLog("BMSInfo --------", 1);

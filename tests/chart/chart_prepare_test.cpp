@@ -59,6 +59,9 @@ TEST_F(Prepare, IdentifierCountsNotesAsChartsAlwaysHave) {
       {"long note on channel 57", {"#00157:0101", "#00111:01"}, 0, 1, 2},
       {"long notes on 57 and 67", {"#00157:01010101", "#00167:0101"}, 0, 0, 3},
       {"duplicate notes", {"#00111:01", "#00111:02"}, 0, 1, 1},
+      // Trimmed, the first line's second note meets the second line's; as written it does not.
+      {"trimming moves notes", {"#00111:0101  ", "#00111:0001"}, 0, 2, 4},
+      {"a leading blank", {"#00111: 0101"}, 0, 2, 2},
       // Forced double play copies notes, invisible objects and long-note objects, and every
       // copy counts: 1 + (1 + 1 + 2) + two long-note starts.
       {"forced double play", {"#00111:01", "#00131:02", "#00151:00030003"}, 3, 4, 7},
