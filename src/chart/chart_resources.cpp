@@ -86,6 +86,7 @@ void DefineChartSound(int32_t id, const std::string& file) {
     // Every course song keeps its own sounds; they are never loaded through LoadWav.
     media::SoundPtr sound = sounds.Add(media::CourseSoundKey(CourseSongIndex, id));
     sound->FileName(file);
+    sound->ForgetLoadFailure();
     if (core::Config.CourseLoadMode == 2) LoadSoundFile(*sound);
     return;
   }
@@ -97,6 +98,8 @@ void DefineChartSound(int32_t id, const std::string& file) {
     sound = sounds.Add(key);
     sound->FileName(file);
   }
+  // This chart tries the file once, whatever an earlier chart found.
+  sound->ForgetLoadFailure();
   if (!sound->Enabled() && core::Config.WAVLoadmode == 0) LoadWav(id);
 }
 
@@ -131,6 +134,10 @@ bool LoadWav(int32_t id) {
     if (!sound || sound->Enabled()) {
       core::WriteLog("loadwav: " + std::to_string(id) + " > cancelled");
       loadedNow = false;
+    } else if (sound->LoadFailed()) {
+      // Tried once for this chart already: a missing or undecodable file is not looked up
+      // again at every frame and every press, nor logged and shown again.
+      return false;
     } else {
       core::WriteLog("loadwav: " + std::to_string(id));
       LoadSoundFile(*sound);
@@ -203,6 +210,8 @@ void UnloadBMS(bool keepSounds) {
     CourseBgaLoaded[song].fill(false);
   }
   core::WriteLog("BGA Unloaded");
+  // The next chart tries the files that failed for this one again.
+  for (const media::SoundPtr& sound : media::ChartSounds) sound->ForgetLoadFailure();
   if (keepSounds) return;
   media::ChartSounds.StopAll();
   if (CourseMode) media::ChartSounds.ReleaseLike("c*[#]*");

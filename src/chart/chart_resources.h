@@ -55,7 +55,8 @@ void DefineChartImage(int32_t id, const std::string& file);
 // The last step of preparation: releases the sounds of identifiers the new chart does not define.
 void RemoveUndefinedChartSounds();
 // Loads the key sound of id now. True when it was loaded now (in a course during play: when the
-// request was accepted); false for an undefined identifier or a sound already loaded.
+// request was accepted); false for an undefined identifier, a sound already loaded, or one whose
+// file failed to load for this chart already (tried once, logged and shown once).
 bool LoadWav(int32_t id);
 // Loads the image of id into its slot (in a course: the current song's image).
 void LoadBGAImage(int32_t id);
