@@ -3,8 +3,11 @@
 // presses handled between frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/keymap.h"
 #include "play/headless_play.h"
@@ -86,6 +89,36 @@ TEST_F(HeadlessPlayTest, AutoplayEndsByItselfAllPerfectWithSoundsInPlace) {
     EXPECT_EQ(r.Samples[2 * (at + 199)], snd.value);
     EXPECT_EQ(r.Samples[2 * (at + 200)], 0) << "200 samples long";
   }
+}
+
+// The mix streamed to a sink as it is made is the mix a play keeps otherwise, and nothing is
+// held in the result; a sink that wants no more stops the mixing while the play goes on.
+TEST_F(HeadlessPlayTest, StreamedMixIsTheKeptMixAndCanStop) {
+  play::HeadlessPlayOptions o;
+  o.FrameMs = 25;
+  const play::HeadlessPlayResult kept = play::RunHeadlessPlay(chartPath, o);
+  ASSERT_TRUE(kept.Completed) << kept.Error;
+
+  std::vector<int16_t> streamed;
+  size_t largestBlock = 0;
+  o.SampleSink = [&](std::span<const int16_t> samples) {
+    streamed.insert(streamed.end(), samples.begin(), samples.end());
+    largestBlock = std::max(largestBlock, samples.size());
+    return true;
+  };
+  const play::HeadlessPlayResult r = play::RunHeadlessPlay(chartPath, o);
+  ASSERT_TRUE(r.Completed) << r.Error;
+  EXPECT_TRUE(r.Samples.empty());
+  EXPECT_EQ(streamed, kept.Samples);
+  EXPECT_LE(largestBlock, 2u * 1103u);  // one 25 ms frame at a time
+
+  size_t calls = 0;
+  o.SampleSink = [&](std::span<const int16_t>) { return ++calls < 3; };
+  const play::HeadlessPlayResult stopped = play::RunHeadlessPlay(chartPath, o);
+  EXPECT_TRUE(stopped.Completed);
+  EXPECT_EQ(calls, 3u);
+  EXPECT_EQ(stopped.Frames, r.Frames);
+  EXPECT_EQ(play::Stats[0].JudgeCounts, (std::array<int32_t, 5>{5, 0, 0, 0, 0}));
 }
 
 // A person plays lane 11 (key Z): on time, 6 late, 18 late, and the last note not at all.
