@@ -6,20 +6,22 @@
 
 #include "core/settings.h"
 #include "media/input.h"
+#include "media/media_hooks.h"
 #include "platform/input.h"
 #include "platform/pump.h"
+#include "platform/platform_hooks.h"
 
 namespace {
 
 void BM_KeyEventToEdge(benchmark::State& state) {
   SDL_InitSubSystem(SDL_INIT_EVENTS);
-  media::ResetInput();
-  platform::ResetPump();
+  media::ResetAll();
+  platform::ResetAll();
   media::InitDI_Keyboard(platform::kGameWindow);
   int64_t edges = 0;
-  media::DispatchKeyDown = [&](int16_t&) { ++edges; };
-  media::DispatchKeyUp = [&](int16_t&) { ++edges; };
-  platform::OnInputNotify = [] { media::PollInputInGame(); };
+  media::Hooks.DispatchKeyDown = [&](int16_t&) { ++edges; };
+  media::Hooks.DispatchKeyUp = [&](int16_t&) { ++edges; };
+  platform::Hooks.OnInputNotify = [] { media::PollInputInGame(); };
   bool down = false;
   for (auto _ : state) {
     down = !down;
@@ -30,8 +32,8 @@ void BM_KeyEventToEdge(benchmark::State& state) {
     platform::PumpMessages();
   }
   if (edges != static_cast<int64_t>(state.iterations())) state.SkipWithError("an edge was late");
-  media::ResetInput();
-  platform::ResetPump();
+  media::ResetAll();
+  platform::ResetAll();
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 BENCHMARK(BM_KeyEventToEdge);
@@ -41,12 +43,12 @@ void BM_PollInputInGame(benchmark::State& state) {
   devices.joysticks.resize(static_cast<size_t>(state.range(0)));
   for (auto& j : devices.joysticks) j.caps.buttons = 32;
   platform::SetInputBackend(&devices);
-  media::ResetInput();
+  media::ResetAll();
   core::Config.JoyXYEnable = true;
   media::InitDI_Keyboard(platform::kGameWindow);
   media::InitDI_Joysticks(platform::kGameWindow);
-  media::DispatchKeyDown = [](int16_t&) {};
-  media::DispatchKeyUp = [](int16_t&) {};
+  media::Hooks.DispatchKeyDown = [](int16_t&) {};
+  media::Hooks.DispatchKeyUp = [](int16_t&) {};
   bool down = false;
   for (auto _ : state) {
     down = !down;
@@ -54,7 +56,7 @@ void BM_PollInputInGame(benchmark::State& state) {
     devices.joysticks[0].reading.buttons[0] = down ? 1 : 0;
     media::PollInputInGame();
   }
-  media::ResetInput();
+  media::ResetAll();
   platform::SetInputBackend(nullptr);
 }
 BENCHMARK(BM_PollInputInGame)->Arg(1)->Arg(11);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -18,13 +19,18 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "platform/clock.h"
-#include "play/engine_links.h"
-#include "play/judge.h"
+#include "media/screen.h"
+#include "media/sound.h"
+#include "media/sound_device.h"
+#include "platform/audio_device.h"
+#include "platform/encode.h"
+#include "platform/records.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
-#include "play/play_keys.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/replay.h"
+#include "shell/wiring.h"
 
 #include "bench_charts.h"
 
@@ -35,38 +41,52 @@ using benchcharts::Id;
 
 platform::ManualClock benchClock(1000);
 
+constexpr int kWavs = 1000;
+
+// The chart's sounds loaded, as after a normal load: each a few samples on a sound device
+// pulled by hand, so playing one costs what it costs in the game.
+void LoadChartSounds() {
+  media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(); };
+  media::DSInit(0);
+  const std::vector<int16_t> samples{1000, -1000, 1000, -1000};
+  const std::string file = std::filesystem::temp_directory_path() / "bench_play_tone.wav";
+  platform::WriteFileAtomic(file, platform::EncodeWav16(samples, 1, 44100));
+  for (int id = 1; id <= kWavs; ++id) {
+    std::string name = file;
+    media::ChartSounds.Add(media::ChartSoundKey(id))->Loadfile(name);
+  }
+  std::filesystem::remove(file);
+}
+
 void LoadDenseChart() {
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
   platform::SetSystemClock(&benchClock);
-  core::ResetConfig();
+  shell::WireAll();
   core::Config.numObjs = 65535;
   core::InitConstants();
   chart::InitDigitTables();
   chart::BMSInit();
-  chart::BMSReadText(BuildChart(999, 7, 1000), "/bench/chart.bms");
+  chart::BMSReadText(BuildChart(999, 7, kWavs), "/bench/chart.bms");
   chart::BMSPrepare();
+  LoadChartSounds();
 }
 
 // A play set up as the song select starts one, the clock at `percent` of the chart. Every
 // lane plays itself (each due note is judged), the player's lanes are armed as for a person,
-// and the per-note random runs every frame. Sounds go nowhere.
+// and the per-note random runs every frame. Sounds play into the pulled mixer; each presented
+// frame sleeps the frame's 17 ms on the manual clock.
 void StartPlayAt(int percent) {
   core::Config.RealHiSpeed = 1.0f;
   core::Config.PlaySound = true;
   core::Config.DEMOMode = true;
   core::Config.UserPlay = true;
   core::Config.ActHiSpeed = {1.0f, 1.0f};
-  play::ResetPlayState();
-  play::ResetPlayClock();
-  play::ResetPlayFrame();
-  play::ResetReplay();
+  play::ResetAll();
+  core::Config.Sleep = 17;
   play::OptExRandom = true;
-  play::FPS = 60;
-  play::Hooks.PresentFrame = [] { benchClock.Advance(17); };
-  // The chart's sounds count as loaded, as after a normal load; playing them goes nowhere.
-  play::links::Sounds.SoundLoaded = [](const std::string&) { return true; };
+  media::FPS = 60;
   play::InitPlayState();
   const int32_t lastPos = chart::ChartObjects[static_cast<size_t>(chart::ObjectCount - 1)].Pos;
   play::SeekPlayPosition(static_cast<int32_t>(static_cast<int64_t>(lastPos) * percent / 100), true);

@@ -9,6 +9,7 @@
 #include "chart/channel_data.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_resources.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -148,16 +149,16 @@ void SetIfConverts(T& field, std::string_view text, Parse parse) {
 }
 
 void DefineSound(int32_t id, const std::string& file) {
-  if (Hooks.DefineChartSound) {
-    Hooks.DefineChartSound(id, file);
+  if (ResourcesLinked) {
+    DefineChartSound(id, file);
   } else {
     WavDefined[id] = 1;
   }
 }
 
 void DefineImage(int32_t id, const std::string& file) {
-  if (Hooks.DefineChartImage) {
-    Hooks.DefineChartImage(id, file);
+  if (ResourcesLinked) {
+    DefineChartImage(id, file);
   } else {
     BmpFile[id] = file;
   }

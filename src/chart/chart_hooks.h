@@ -1,12 +1,18 @@
 // What chart loading reads from, and hands to, the subsystems above it. The options are set by
-// the song select and the course loader; the hooks are filled at start-up by the sound and image
-// loader, the play engine, the renderer and the shell. Every hook has a harmless default, so
-// the reader and preparation work alone (tools, tests).
+// the song select and the course loader; the hooks are filled at start-up by the wiring of the
+// play engine, the renderer and the song select. Every hook has a harmless default, so the
+// reader and preparation work alone (tools, tests).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "chart/chart_model.h"
 
 namespace chart {
 
@@ -23,29 +29,60 @@ inline bool LoadCancel = false;
 void ResetLoadOptions();
 
 // --- Hooks group -----------------------------------------------------------------------------
+// Every hook is empty by default; its caller then does what the comment says.
 struct ChartHooks {
-  // #WAVxx / #BMPxx definitions (folder already prefixed). Defaults record the definition in
-  // WavDefined / BmpFile only.
-  std::function<void(int32_t id, const std::string& file)> DefineChartSound;
-  std::function<void(int32_t id, const std::string& file)> DefineChartImage;
-  // End of preparation: release the sounds the new chart does not define.
-  std::function<void()> RemoveUndefinedChartSounds;
-  // A chart that cannot be loaded (too many objects). Default: written to the message log.
+  // A chart that cannot be loaded (too many objects): the song select's play road reports it
+  // (select). Default: written to the message log only.
   std::function<void(const std::string& title, const std::string& text)> ChartRefused;
-  // Trailing blanks of the title marquee, from the skin. Default 0.
+  // Trailing blanks of the title marquee, from the skin (draw). Default 0.
   std::function<int32_t()> ScrollerPad;
-  // The song select is in the playing state. Default false.
-  std::function<bool()> IsPlaying;
-  // The survival gauge option. Default false.
+  // The survival gauge option (play). Default false.
   std::function<bool()> ExGauge;
-  // The play clock's position offset back to 0 (every load).
+  // The play clock's position offset back to 0, every load (play). Default: nothing.
   std::function<void()> ResetPlayClockOffset;
-  // The eased score displays and the replay event count back to 0 (every load).
+  // The eased score displays and the replay event count back to 0, every load (play).
+  // Default: nothing.
   std::function<void()> ResetPlayCounters;
-  // The play clock's start tempo: current tempo, tempo times play speed, positions per ms.
+  // The play clock's start tempo: current tempo, tempo times play speed, positions per ms
+  // (play). Default: nothing.
   std::function<void(float currentBpm, float effectiveBpm, double unitsPerMs)> SetPlayClockTempo;
+  // The one-line status message ("WAV LOAD: 1F") (play). Default: not shown.
+  std::function<void(const std::string& text)> ShowMessage;
+  // A course song's image, loaded for its course slot (draw, the BGA). Default: not loaded.
+  std::function<void(int32_t song, int32_t id)> LoadCourseImage;
+  // The stage picture of a course song, and its release (draw, the BGA). Default: nothing.
+  std::function<void(const std::string& path)> LoadStagePicture;
+  std::function<void()> ReleaseStagePicture;
+  // One frame of the loading screen (select). Default: nothing drawn.
+  std::function<void()> DrawLoading;
+  // The songs of the course to read, in playing order; the course list owns them (select).
+  // Each song's Rank, PlayLevel and Bpm are written back after its read. Default: none.
+  std::function<std::span<ChartHeader>()> CourseSongs;
+
+  // Every hook by name and whether it is filled (the wiring check).
+  std::vector<std::pair<std::string_view, bool>> Filled() const {
+    return {{"ChartRefused", bool(ChartRefused)},
+            {"ScrollerPad", bool(ScrollerPad)},
+            {"ExGauge", bool(ExGauge)},
+            {"ResetPlayClockOffset", bool(ResetPlayClockOffset)},
+            {"ResetPlayCounters", bool(ResetPlayCounters)},
+            {"SetPlayClockTempo", bool(SetPlayClockTempo)},
+            {"ShowMessage", bool(ShowMessage)},
+            {"LoadCourseImage", bool(LoadCourseImage)},
+            {"LoadStagePicture", bool(LoadStagePicture)},
+            {"ReleaseStagePicture", bool(ReleaseStagePicture)},
+            {"DrawLoading", bool(DrawLoading)},
+            {"CourseSongs", bool(CourseSongs)}};
+  }
 };
 inline ChartHooks Hooks{};
-void ResetChartHooks();
+
+// Fills the hooks of the media layer that chart loading answers: the chart's images go with the
+// display at shut-down.
+void WireHooks();
+
+// Every group of the layer (chart model, load options, prepared values, chart resources) and the
+// hooks back to their start-up values.
+void ResetAll();
 
 }  // namespace chart

@@ -196,6 +196,4 @@ void ResetLoadOptions() {
   LoadCancel = false;
 }
 
-void ResetChartHooks() { Hooks = ChartHooks{}; }
-
 }  // namespace chart

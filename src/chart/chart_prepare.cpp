@@ -8,7 +8,9 @@
 #include "chart/channel_data.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
+#include "chart/chart_resources.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/romaji.h"
 #include "core/utils.h"
@@ -271,6 +273,27 @@ int32_t ChartIdOf(int64_t notes, int32_t playLevel, int32_t rank, float bpm, int
   return platform::RoundHalfEven32(id);
 }
 
+void SetPlayValues() {
+  if (CurrentChart.Total == 0) CurrentChart.Total = NoteCount[0] + 100;
+  const bool exGauge = Hooks.ExGauge && Hooks.ExGauge();
+  for (int p = 0; p < 2; ++p) {
+    // A player without notes never judges one; 0 keeps the values finite.
+    GaugeGain[p] = exGauge ? 0.05f
+                   : NoteCount[p] != 0
+                       ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
+                       : 0.0f;
+    ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
+  }
+
+  const int32_t player = CurrentChart.Player;
+  if (player == 0 || player == 1) PlayerCount = 1;
+  if (player >= 2 && player <= 4) PlayerCount = 2;
+
+  // #RANK beyond the table's rows takes the nearest row (4 plays like 3, -1 like 0).
+  const int32_t row = std::clamp(CurrentChart.Rank, 0, 3);
+  for (int k = 0; k < 4; ++k) JudgeWindows[k] = core::JudgeWindowTable[row * 4 + k];
+}
+
 bool BMSPrepare() {
   core::WriteLog("[BMSPrepare] minimum: " + Flag(MinimumMode), 1);
   PlayerOfSide = {0, 1};
@@ -430,16 +453,7 @@ bool BMSPrepare() {
                      "pixels",
                  -1);
 
-  if (CurrentChart.Total == 0) CurrentChart.Total = NoteCount[0] + 100;
-  const bool exGauge = Hooks.ExGauge && Hooks.ExGauge();
-  for (int p = 0; p < 2; ++p) {
-    // A player without notes never judges one; 0 keeps the values finite.
-    GaugeGain[p] = exGauge ? 0.05f
-                   : NoteCount[p] != 0
-                       ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
-                       : 0.0f;
-    ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
-  }
+  SetPlayValues();
 
   core::SetWindowCaption("[" + CurrentChart.Genre + "] " + CurrentChart.Title + " / " +
                          CurrentChart.Artist + " - quelvatori");
@@ -448,19 +462,11 @@ bool BMSPrepare() {
   ScrollerText = (CourseMode ? std::string("COURSE MODE!")
                              : CurrentChart.Title + " / " + CurrentChart.Artist) +
                  std::string(static_cast<size_t>(pad), ' ');
-  if (Hooks.IsPlaying && Hooks.IsPlaying()) ScrollerText = core::ConvertToRomaji(ScrollerText);
+  if (core::GameState == core::kStatePlaying) ScrollerText = core::ConvertToRomaji(ScrollerText);
 
   const float effectiveBpm = CurrentChart.Bpm * core::Config.RealHiSpeed;
   if (Hooks.SetPlayClockTempo)
     Hooks.SetPlayClockTempo(CurrentChart.Bpm, effectiveBpm, effectiveBpm / 1250.0);
-
-  const int32_t player = CurrentChart.Player;
-  if (player == 0 || player == 1) PlayerCount = 1;
-  if (player >= 2 && player <= 4) PlayerCount = 2;
-
-  // #RANK beyond the table's rows takes the nearest row (4 plays like 3, -1 like 0).
-  const int32_t row = std::clamp(CurrentChart.Rank, 0, 3);
-  for (int k = 0; k < 4; ++k) JudgeWindows[k] = core::JudgeWindowTable[row * 4 + k];
 
   bool ok = true;
   if (OverCapacity()) {
@@ -472,7 +478,7 @@ bool BMSPrepare() {
     ok = false;
   }
 
-  if (!MinimumMode && Hooks.RemoveUndefinedChartSounds) Hooks.RemoveUndefinedChartSounds();
+  if (!MinimumMode && ResourcesLinked) RemoveUndefinedChartSounds();
   core::WriteLog("complete.", -1);
   return ok;
 }

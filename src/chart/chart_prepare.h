@@ -21,6 +21,11 @@ inline std::string ScrollerText;
 // Lane sounds of up to this many changes are kept for empty presses.
 void ResetPreparedValues();
 
+// The per-chart values a play reads, from the header and the note counts: the default #TOTAL
+// (notes of player 1 + 100), GaugeGain, ScorePerNote, PlayerCount and JudgeWindows. The last
+// steps of BMSPrepare; charts built in memory (tests) take their values from it too.
+void SetPlayValues();
+
 // Runs once after every load. Returns false when the load is refused (too many objects): the
 // objects are then emptied so that nothing plays.
 bool BMSPrepare();

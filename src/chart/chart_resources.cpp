@@ -4,6 +4,7 @@
 
 #include "chart/chart_hooks.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/image.h"
@@ -19,10 +20,10 @@ namespace {
 bool IsId(int32_t id) { return id >= 0 && id < kIdCount; }
 
 void ShowMessage(const std::string& text) {
-  if (ResourceLinks.ShowMessage) ResourceLinks.ShowMessage(text);
+  if (Hooks.ShowMessage) Hooks.ShowMessage(text);
 }
 
-bool PlayingNow() { return Hooks.IsPlaying && Hooks.IsPlaying(); }
+bool PlayingNow() { return core::GameState == core::kStatePlaying; }
 
 // "...bmp" in any letter case: the last three characters decide, as in the chart's own rule.
 bool NamesBitmap(const std::string& file) {
@@ -62,20 +63,22 @@ std::string IdHex(int32_t id) {
 void ResetChartResources() {
   for (auto& s : ddsBMP) s.reset();
   BmpRect.fill(platform::Rect{});
+  // Reset rows are empty rows, as a course load leaves them.
+  CourseBgaPath.clear();
+  MakeCourseImageRows();
+  CourseEditing = false;
+  ResourcesLinked = false;
+}
+
+void MakeCourseImageRows() {
+  if (CourseBgaPath.size() == static_cast<size_t>(kCourseImageRows)) return;
   CourseBgaPath.assign(kCourseImageRows, {});
   CourseBgaLoaded.assign(kCourseImageRows, {});
   CourseBgaSurface.assign(kCourseImageRows, {});
   CourseBgaRect.assign(kCourseImageRows, {});
-  CourseEditing = false;
 }
 
-void ResetResourceHooks() { ResourceLinks = ResourceHooks{}; }
-
-void LinkChartResources() {
-  Hooks.DefineChartSound = DefineChartSound;
-  Hooks.DefineChartImage = DefineChartImage;
-  Hooks.RemoveUndefinedChartSounds = RemoveUndefinedChartSounds;
-}
+void LinkChartResources() { ResourcesLinked = true; }
 
 void DefineChartSound(int32_t id, const std::string& file) {
   if (!IsId(id)) return;
@@ -110,8 +113,8 @@ void DefineChartImage(int32_t id, const std::string& file) {
     if (!IsCourseImageRow(song)) return;
     CourseBgaPath[song][id] = file;
     CourseBgaLoaded[song][id] = false;
-    if (core::Config.CourseLoadMode == 2 && ResourceLinks.LoadCourseImage)
-      ResourceLinks.LoadCourseImage(song, id);
+    if (core::Config.CourseLoadMode == 2 && Hooks.LoadCourseImage)
+      Hooks.LoadCourseImage(song, id);
     return;
   }
   BmpFile[id] = file;
@@ -205,7 +208,7 @@ void UnloadBMS(bool keepSounds) {
     BmpLoaded[id] = 0;
   }
   // A course's preloaded images go with the chart, not with the next course.
-  for (int32_t song = 0; song < kCourseImageRows; ++song) {
+  for (size_t song = 0; song < CourseBgaSurface.size(); ++song) {
     for (auto& s : CourseBgaSurface[song]) s.reset();
     CourseBgaLoaded[song].fill(false);
   }

@@ -26,27 +26,20 @@ inline constexpr int32_t kCourseImageRows = 128;
 // --- Chart images group ------------------------------------------------------------------------
 inline std::array<SharedSurface, kIdCount> ddsBMP{};
 inline std::array<platform::Rect, kIdCount> BmpRect{};
-// Per course song (rows 0..127) and identifier.
-inline std::vector<std::array<std::string, kIdCount>> CourseBgaPath(kCourseImageRows);
-inline std::vector<std::array<bool, kIdCount>> CourseBgaLoaded(kCourseImageRows);
-inline std::vector<std::array<SharedSurface, kIdCount>> CourseBgaSurface(kCourseImageRows);
-inline std::vector<std::array<platform::Rect, kIdCount>> CourseBgaRect(kCourseImageRows);
+// Per course song (rows 0..127) and identifier. The rows (10 MB) are made by the first course
+// load (MakeCourseImageRows), not at start-up: a program or tool that plays no course has none.
+inline std::vector<std::array<std::string, kIdCount>> CourseBgaPath;
+inline std::vector<std::array<bool, kIdCount>> CourseBgaLoaded;
+inline std::vector<std::array<SharedSurface, kIdCount>> CourseBgaSurface;
+inline std::vector<std::array<platform::Rect, kIdCount>> CourseBgaRect;
 // The course editor's flag (a song is being picked for a course); set by the editor, read here.
 inline bool CourseEditing = false;
+// Set by the chart loaders (BMSLoad, BMSLoadCourse): the reader's #WAV and #BMP steps attach
+// their sounds and images by the rules below, and preparation releases the sounds the chart does
+// not define. Clear, the reader only records the definitions (WavDefined, BmpFile): tools and
+// benchmarks read charts without touching a sound or an image.
+inline bool ResourcesLinked = false;
 void ResetChartResources();
-
-// --- Resource hooks ----------------------------------------------------------------------------
-// Filled at start-up by the play screen, the BGA code and the loading screen; every default does
-// nothing, so charts load without them (tools, tests).
-struct ResourceHooks {
-  std::function<void(const std::string& text)> ShowMessage;       // the one-line status message
-  std::function<void(int32_t song, int32_t id)> LoadCourseImage;  // a course song's image
-  std::function<void(const std::string& path)> LoadStagePicture;
-  std::function<void()> ReleaseStagePicture;
-  std::function<void()> DrawLoading;  // one frame of the loading screen
-};
-inline ResourceHooks ResourceLinks{};
-void ResetResourceHooks();
 
 // The #WAV step of the reader: marks the identifier defined and attaches the file to its sound.
 void DefineChartSound(int32_t id, const std::string& file);
@@ -69,9 +62,13 @@ void UnloadBMS(bool keepSounds);
 void TakeCourseImage(int32_t song, int32_t id);
 
 // True when song is a row of the course image tables.
-inline bool IsCourseImageRow(int32_t song) { return song >= 0 && song < kCourseImageRows; }
+inline bool IsCourseImageRow(int32_t song) {
+  return song >= 0 && song < kCourseImageRows && static_cast<size_t>(song) < CourseBgaPath.size();
+}
+// Makes the course image rows when they are not there yet.
+void MakeCourseImageRows();
 
-// Points the reader's #WAV, #BMP and clean-up steps at the rules above (every load does this).
+// Sets ResourcesLinked (every load does this).
 void LinkChartResources();
 
 // Identifier in upper-case hexadecimal without leading zeros, as the load messages show it

@@ -13,17 +13,18 @@ namespace chart {
 namespace {
 
 void ReleaseStagePicture() {
-  if (ResourceLinks.ReleaseStagePicture) ResourceLinks.ReleaseStagePicture();
+  if (Hooks.ReleaseStagePicture) Hooks.ReleaseStagePicture();
 }
 
 }  // namespace
 
 void BMSLoadCourse() {
   LinkChartResources();
+  MakeCourseImageRows();
   MinimumMode = false;
   BMSInit();
   const std::span<ChartHeader> songs =
-      CourseSongsHook ? CourseSongsHook() : std::span<ChartHeader>{};
+      Hooks.CourseSongs ? Hooks.CourseSongs() : std::span<ChartHeader>{};
   const int32_t songCount = static_cast<int32_t>(songs.size());
   LnObj.assign(songs.size() + 1, LnObjEntry{});
   CourseMode = true;
@@ -36,8 +37,8 @@ void BMSLoadCourse() {
     ChartHeader& song = songs[static_cast<size_t>(s)];
     ReleaseStagePicture();
     if (!song.StageFile.empty() && core::Config.CourseLoadMode == 2 &&
-        ResourceLinks.LoadStagePicture)
-      ResourceLinks.LoadStagePicture(core::GetPathPart(song.FilePath) + song.StageFile);
+        Hooks.LoadStagePicture)
+      Hooks.LoadStagePicture(core::GetPathPart(song.FilePath) + song.StageFile);
 
     const int32_t basePos = ObjectCount > 0 ? ChartObjects[ObjectCount - 1].Pos : 0;
     CourseSongIndex = s;
@@ -47,7 +48,7 @@ void BMSLoadCourse() {
     LastMeasure = LastMeasure + 2;
     core::WriteLog("*** loading " + std::to_string(s) + " : BasePos=" + std::to_string(basePos) +
                    " NumObjs=" + std::to_string(ObjectCount));
-    if (ResourceLinks.DrawLoading) ResourceLinks.DrawLoading();
+    if (Hooks.DrawLoading) Hooks.DrawLoading();
 
     // Course files made on Windows may spell the path with backslashes or in another case.
     BMSRead(platform::ResolvePath(song.FilePath));

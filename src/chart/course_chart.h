@@ -1,6 +1,6 @@
 // A course read into the one chart model: each song shifted to later measures behind a one-unit
 // gap measure holding its song-change object, every song with its own sounds, images, stops and
-// #LNOBJ, and one preparation for the whole.
+// #LNOBJ, and one preparation for the whole. The songs come from Hooks.CourseSongs.
 #pragma once
 
 #include <functional>
@@ -9,10 +9,6 @@
 #include "chart/chart_model.h"
 
 namespace chart {
-
-// The songs of the course to read, in playing order; the course list owns them and fills this at
-// start-up. Each song's Rank, PlayLevel and Bpm are written back after its read. Default: none.
-inline std::function<std::span<ChartHeader>()> CourseSongsHook;
 
 // The #LNOBJ entry of a song that names none: on, with an identifier no object has, so that the
 // previous song's end marker does not carry over into it.

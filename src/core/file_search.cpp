@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "core/core_hooks.h"
 #include "core/utils.h"
 #include "platform/dirlist.h"
 #include "platform/paths.h"
@@ -36,6 +37,25 @@ std::vector<std::string_view> SplitPatterns(std::string_view patterns) {
   return out;
 }
 
+// The matches of one folder's listing: all of the first pattern, then of the second, ...
+void AppendMatches(const std::string& base, const std::vector<platform::DirEntry>& entries,
+                   std::string_view patterns) {
+  for (std::string_view pattern : SplitPatterns(patterns)) {
+    if (pattern.empty()) continue;
+    for (const auto& e : entries) {
+      // Only regular files: a folder named "x.bms" is not a chart, nor is a FIFO or a
+      // broken link.
+      if (!e.isRegular || !platform::WildcardMatch(pattern, e.name)) continue;
+      std::string name = e.name.substr(0, e.name.find('\0'));
+      FileList.push_back(base + name);
+      ++FileListCount;
+    }
+  }
+  if (Hooks.SearchCaption) {
+    Hooks.SearchCaption("Seaching " + std::to_string(FileListCount) + "... " + base);
+  }
+}
+
 }  // namespace
 
 void SearchFiles(std::string_view folder, std::string_view patterns, bool recurse) {
@@ -47,18 +67,19 @@ void SearchFiles(std::string_view folder, std::string_view patterns, bool recurs
     if (IdOf(base, id)) gVisited.insert(id);
   }
   ++SearchDepth;
+  // One listing serves both the sub-folders and the folder's own files.
+  std::vector<platform::DirEntry> entries;
+  const bool listed = platform::ListDirectory(base, entries);
   std::vector<std::string> subFolders;
-  if (recurse) {
-    std::vector<platform::DirEntry> entries;
-    if (platform::ListDirectory(base, entries)) {
-      for (const auto& e : entries) {
-        if (!e.isDirectory || e.name.starts_with('.')) continue;
-        if (!gVisited.insert({e.device, e.inode}).second) continue;
-        subFolders.push_back(e.name);
-      }
+  if (recurse && listed) {
+    for (const auto& e : entries) {
+      if (!e.isDirectory || e.name.starts_with('.')) continue;
+      if (!gVisited.insert({e.device, e.inode}).second) continue;
+      subFolders.push_back(e.name);
     }
   }
-  FindFilesInDir(base, patterns);
+  if (!listed) entries.clear();
+  AppendMatches(base, entries, patterns);
   if (SearchDepth < 2 || NoDepthLimit) {
     for (const auto& name : subFolders) SearchFiles(base + name + "/", patterns, recurse);
   }
@@ -68,22 +89,8 @@ void SearchFiles(std::string_view folder, std::string_view patterns, bool recurs
 void FindFilesInDir(std::string_view folder, std::string_view patterns) {
   std::string base(folder);
   std::vector<platform::DirEntry> entries;
-  if (platform::ListDirectory(base, entries)) {
-    for (std::string_view pattern : SplitPatterns(patterns)) {
-      if (pattern.empty()) continue;
-      for (const auto& e : entries) {
-        // Only regular files: a folder named "x.bms" is not a chart, nor is a FIFO or a
-        // broken link.
-        if (!e.isRegular || !platform::WildcardMatch(pattern, e.name)) continue;
-        std::string name = e.name.substr(0, e.name.find('\0'));
-        FileList.push_back(base + name);
-        ++FileListCount;
-      }
-    }
-  }
-  if (SearchCaptionHook) {
-    SearchCaptionHook("Seaching " + std::to_string(FileListCount) + "... " + base);
-  }
+  if (!platform::ListDirectory(base, entries)) entries.clear();
+  AppendMatches(base, entries, patterns);
 }
 
 void ResetFileSearch() {
@@ -92,7 +99,6 @@ void ResetFileSearch() {
   SearchDepth = 0;
   NoDepthLimit = false;
   gVisited.clear();
-  SearchCaptionHook = nullptr;
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "core/core_hooks.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "platform/numbers.h"
@@ -150,11 +151,11 @@ void DrawBootLog(bool expire, void* target) {
   if (expire) ExpireBootLog();
   if (!Config.Debug || BootLogCount <= 0) return;
   auto lines = LayoutBootLog(expire);
-  if (DrawBootLogHook) DrawBootLogHook(lines, target);
+  if (Hooks.DrawBootLog) Hooks.DrawBootLog(lines, target);
 }
 
 void DebugWrite(std::string_view text) {
-  if (DebugWriteHook) DebugWriteHook(text);
+  if (Hooks.DebugWrite) Hooks.DebugWrite(text);
 }
 
 void DebugLog(std::string_view text, int32_t level, std::string_view tag) {

@@ -48,11 +48,6 @@ struct BootLogDrawLine {
 // Does not expire lines itself and ignores the Debug setting.
 std::vector<BootLogDrawLine> LayoutBootLog(bool expire);
 
-// Puts the laid-out lines on the back buffer (black text background, the message-log font);
-// target is the caller's drawing context, nullptr for the back buffer. Filled by the screen.
-using DrawBootLogFn = std::function<void(const std::vector<BootLogDrawLine>& lines, void* target)>;
-inline DrawBootLogFn DrawBootLogHook;
-
 // Expires (with the flag), then draws the log when Debug is on and the log is not empty.
 void DrawBootLog(bool expire, void* target = nullptr);
 
@@ -63,9 +58,8 @@ inline std::array<std::string, kMaxTraceBlocks + 1> TraceTag{};
 inline std::array<int32_t, kMaxTraceBlocks + 1> TraceStart{};
 
 void DebugLog(std::string_view text, int32_t level = 0, std::string_view tag = {});
-// The trace sink: keeps nothing. The hook sees each finished line (tests, a debug console).
+// The trace sink: keeps nothing. Hooks.DebugWrite sees each finished line (tests, a debug console).
 void DebugWrite(std::string_view text);
-inline std::function<void(std::string_view)> DebugWriteHook;
 
 // Deletes debug.txt in the data folder and writes the two start-up header lines.
 void InitDebugLog();

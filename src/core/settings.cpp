@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/core_hooks.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/utils.h"
@@ -240,7 +241,7 @@ bool SaveConfig() {
     SaveRefusalLogged = true;
     return false;
   }
-  WindowGeometry g = MainFormGeometryHook ? MainFormGeometryHook() : WindowGeometry{};
+  WindowGeometry g = Hooks.MainFormGeometry ? Hooks.MainFormGeometry() : WindowGeometry{};
   ini.Set("MainForm", "Left", platform::FormatInt(g.Left));
   ini.Set("MainForm", "Top", platform::FormatInt(g.Top));
   ini.Set("MainForm", "Width", platform::FormatInt(g.Width));
@@ -256,7 +257,6 @@ bool SaveConfig() {
 
 void ResetConfig() {
   Config = Settings{};
-  MainFormGeometryHook = nullptr;
   SaveRefusalLogged = false;
 }
 

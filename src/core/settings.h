@@ -80,7 +80,7 @@ inline constexpr float kMinRealHiSpeed = 0.25f;
 inline constexpr float kMaxRealHiSpeed = 3.0f;
 
 // The game window's geometry written to section MainForm (twips; state 0 normal, 1 minimized,
-// 2 maximized). The window fills the hook; until then the defaults are written.
+// 2 maximized). The window fills Hooks.MainFormGeometry; until then the defaults are written.
 struct WindowGeometry {
   int32_t Left = 0;
   int32_t Top = 0;
@@ -88,7 +88,6 @@ struct WindowGeometry {
   int32_t Height = 7200;  // 480 px
   int32_t WindowState = 0;
 };
-inline std::function<WindowGeometry()> MainFormGeometryHook;
 
 // The settings file: DataPath() + "/kvr_conf.ini".
 std::string ConfigFilePath();

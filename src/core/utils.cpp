@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/core_hooks.h"
 #include "core/settings.h"
 #include "platform/dirlist.h"
 #include "platform/paths.h"
@@ -69,13 +70,13 @@ void MakeDirTree(std::string_view path) {
 
 std::string BrowseForFolder(void* owner, std::string_view title) {
   std::string shown = title.empty() ? std::string("フォルダの選択") : std::string(title);
-  std::string chosen = BrowseForFolderHook ? BrowseForFolderHook(owner, shown) : std::string();
+  std::string chosen = Hooks.BrowseForFolder ? Hooks.BrowseForFolder(owner, shown) : std::string();
   return chosen.empty() ? chosen : AddBackslash(chosen);
 }
 
 void SetWindowCaption(std::string_view text) {
   if (!Config.ddmode_Windowed) return;
-  if (SetWindowCaptionHook) SetWindowCaptionHook(std::string(text));
+  if (Hooks.SetWindowCaption) Hooks.SetWindowCaption(std::string(text));
 }
 
 std::string GetMemoryText() {

@@ -34,17 +34,11 @@ void SearchFiles(std::string_view folder, std::string_view patterns, bool recurs
 void FindFilesInDir(std::string_view folder, std::string_view patterns);
 void ResetFileSearch();  // the search group's start-up state (tests)
 
-// The progress caption of the start-up menu ("Seaching 12... /music/"). Filled by the menu.
-inline std::function<void(const std::string&)> SearchCaptionHook;
-
 // The folder browser: returns the chosen folder with a trailing "/", empty when cancelled.
-// The hook is the dialog (filled by the shell); an empty title becomes "フォルダの選択".
-using BrowseForFolderFn = std::function<std::string(void* owner, const std::string& title)>;
-inline BrowseForFolderFn BrowseForFolderHook;
+// Hooks.BrowseForFolder is the dialog (filled by the shell); an empty title becomes "フォルダの選択".
 std::string BrowseForFolder(void* owner, std::string_view title);
 
-// Sets the game window's caption, only in windowed mode. The hook is the window's caption.
-inline std::function<void(const std::string&)> SetWindowCaptionHook;
+// Sets the game window's caption (Hooks.SetWindowCaption), only in windowed mode.
 void SetWindowCaption(std::string_view text);
 
 // "available / total" physical memory in KB, each with one decimal ("812345.0 / 2048000.0").

@@ -8,6 +8,7 @@
 #include "media/sound.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "play/play_state.h"
 
 namespace draw {
 
@@ -131,8 +132,6 @@ void DrawWipeReveal(float percent, const platform::Surface* source) {
 
 void ResetPrimitives() {
   SkinSurfaceOfSlot = [](uint8_t) { return static_cast<platform::Surface*>(nullptr); };
-  PlayInterfaceSoundHook = PlayInterfaceSound;
-  TransitionStartMs = 0;
 }
 
 void PlayInterfaceSound(std::string_view key) {
@@ -141,9 +140,9 @@ void PlayInterfaceSound(std::string_view key) {
 
 void FadeScreen(uint8_t direction, int32_t& durationMs) {
   const int32_t start = core::GetTime();
-  TransitionStartMs = start;
+  play::TransitionStartMs = start;
   if (durationMs == 0) durationMs = 200;
-  PlayInterfaceSoundHook("FADE");
+  PlayInterfaceSound("FADE");
   const int32_t step = durationMs / 100;
   const platform::Rect screen{0, 0, 640, 480};
   auto restore = [&] {

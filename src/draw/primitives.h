@@ -26,14 +26,10 @@ struct SkinNumFont {
 inline std::function<platform::Surface*(uint8_t slot)> SkinSurfaceOfSlot = [](uint8_t) {
   return static_cast<platform::Surface*>(nullptr);
 };
-// Plays an interface sound of SystemSounds from its start ("FADE"); tests record it instead.
+// Plays an interface sound of SystemSounds from its start ("FADE").
 void PlayInterfaceSound(std::string_view key);
-inline std::function<void(std::string_view key)> PlayInterfaceSoundHook = PlayInterfaceSound;
 
-// When the running screen transition started (ms); FadeScreen sets it too.
-inline int32_t TransitionStartMs = 0;
-
-// The hooks and TransitionStartMs back to their start-up values (tests).
+// SkinSurfaceOfSlot back to its start-up value (tests).
 void ResetPrimitives();
 
 // Copies srcRect of src unscaled to (x, y) of dst, cut to clip; nothing when it lies wholly
@@ -58,7 +54,8 @@ void DrawWipe(float percent);
 // The same stripes, copied from source instead of black.
 void DrawWipeReveal(float percent, const platform::Surface* source);
 
-// A timed wipe over the current picture with the "FADE" sound, presenting every frame:
+// A timed wipe over the current picture with the "FADE" sound, presenting every frame (its start
+// is the play engine's TransitionStartMs, the one start time of every screen transition):
 // direction 1 closes to black, any other value opens from black. A duration of 0 becomes 200
 // (also in the caller's variable).
 void FadeScreen(uint8_t direction, int32_t& durationMs);

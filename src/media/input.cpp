@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "media/media_hooks.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/pump.h"
@@ -70,8 +72,7 @@ bool IsNavigationKey(int32_t code) {
 }
 
 void ArmNavRepeat(int32_t code) {
-  const int32_t state = CurrentGameState ? CurrentGameState() : -1;
-  if (!IsListScreen(state) || !IsNavigationKey(code)) return;
+  if (!IsListScreen(core::GameState) || !IsNavigationKey(code)) return;
   NavRepeatSinceMs = core::NowMs;
   NavRepeatPhase = 1;
   NavRepeatCode = static_cast<uint8_t>(code);
@@ -128,16 +129,16 @@ void JoystickEdges(int32_t j, const JoystickInput& in, OnDown onDown, OnUp onUp)
 
 void SendKeyDown(int32_t code) {
   auto copy = static_cast<int16_t>(code);
-  if (DispatchKeyDown) DispatchKeyDown(copy);
+  if (Hooks.DispatchKeyDown) Hooks.DispatchKeyDown(copy);
 }
 
 void SendKeyUp(int32_t code) {
   auto copy = static_cast<int16_t>(code);
-  if (DispatchKeyUp) DispatchKeyUp(copy);
+  if (Hooks.DispatchKeyUp) Hooks.DispatchKeyUp(copy);
 }
 
 void SendBtnDown(int32_t code) {
-  if (KeyConfigBtnDown) KeyConfigBtnDown(static_cast<int16_t>(code), 0);
+  if (Hooks.KeyConfigBtnDown) Hooks.KeyConfigBtnDown(static_cast<int16_t>(code), 0);
 }
 
 }  // namespace
@@ -228,7 +229,7 @@ void PollInputInMenu(int32_t devices) {
       JoystickEdges(j, in, SendBtnDown, [](int32_t) {});
     }
   }
-  if (SetKeyConfigCaption) SetKeyConfigCaption(readout);
+  if (Hooks.SetKeyConfigCaption) Hooks.SetKeyConfigCaption(readout);
 }
 
 void PollJoysticks() {
@@ -257,11 +258,6 @@ void ResetInput() {
   NavRepeatPhase = 0;
   NavRepeatSinceMs = 0;
   NavRepeatCode = 0;
-  DispatchKeyDown = nullptr;
-  DispatchKeyUp = nullptr;
-  KeyConfigBtnDown = nullptr;
-  SetKeyConfigCaption = nullptr;
-  CurrentGameState = nullptr;
 }
 
 }  // namespace media

@@ -36,17 +36,7 @@ inline uint8_t NavRepeatPhase = 0;
 inline int32_t NavRepeatSinceMs = 0;
 inline uint8_t NavRepeatCode = 0;
 
-// ---- hooks, filled by the layers above at start-up ----
-
-// The key dispatch of the song select. The code is the handler's own copy: it may replace it
-// without disturbing the poll.
-inline std::function<void(int16_t& code)> DispatchKeyDown;
-inline std::function<void(int16_t& code)> DispatchKeyUp;
-// The key configuration dialog: btnDown (code, shift 0) and its caption.
-inline std::function<void(int16_t code, int16_t shift)> KeyConfigBtnDown;
-inline std::function<void(const std::string& caption)> SetKeyConfigCaption;
-// The screen state of the main loop; -1 (no list screen) until the song select fills it.
-inline std::function<int32_t()> CurrentGameState;
+// Key edges go to the key dispatch and the key dialog through media/media_hooks.h.
 
 // ---- interfaces ----
 
@@ -64,7 +54,7 @@ int16_t KeyFunctionOf(std::span<const int16_t> keyMap, int32_t code);
 // The same against the live key map (core::KeyMap).
 int16_t KeyFunctionOf(int32_t code);
 
-// Back to the start-up state (tests): devices closed, flags clear, hooks empty.
+// Back to the start-up state (tests): devices closed, flags clear.
 void ResetInput();
 
 }  // namespace media

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/utils.h"
 #include "media/bitmap_font.h"
 #include "media/input.h"
+#include "media/media_hooks.h"
 #include "media/sound_device.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -24,14 +26,6 @@ std::unique_ptr<platform::Display> g_realDisplay;
 platform::Display& Screen() { return platform::CurrentDisplay(); }
 
 int32_t BitsPerPixel() { return (core::Config.ScreenColors + 1) * 8; }
-
-void EndProgram(int code) {
-  if (EndProgramHook) {
-    EndProgramHook(code);
-  } else {
-    std::exit(code);
-  }
-}
 
 void DrawSysTextOnBack(int32_t x, int32_t y, std::string_view text) {
   FontBMP.DrawText(ddsBack.get(), x, y, text, "sys", 0, 0.0f);
@@ -71,12 +65,6 @@ void DrawMessageLogLines(const std::vector<core::BootLogDrawLine>& lines, platfo
   }
 }
 
-void InstallScreenHooks() {
-  core::DrawBootLogHook = [](const std::vector<core::BootLogDrawLine>& lines, void* target) {
-    DrawMessageLogLines(lines, static_cast<platform::Surface*>(target));
-  };
-}
-
 std::string TrimOverlayMessage(std::string_view text, int32_t elapsedMs) {
   if (elapsedMs <= 1000) return std::string(text);
   const int32_t n = (elapsedMs - 1000) / 100;
@@ -98,7 +86,7 @@ bool DXInit() {
     if (!platform::InitVideo(&error)) {
       core::DebugLog("- Can't create DirectX7 Object.");
       platform::ShowMessageBox("DirectX7 init failed.", "Error", platform::MessageBoxKind::kError);
-      EndProgram(1);
+      std::exit(1);
       return false;
     }
     g_realDisplay = platform::CreateSdlDisplay("quelvatori");
@@ -187,7 +175,7 @@ void PresentFrame(bool forceNoVSync, bool noOverlay) {
   const int32_t now = core::GetTime();
 
   if (!noOverlay && OnScreenMessage.MessageShown) {
-    if (GameStateHook() == 3) {
+    if (core::GameState == core::kStatePlaying) {
       DrawSysTextOnBack(220, 385, OnScreenMessage.MessageText);
     } else {
       DrawSysTextOnBack(0, 465, OnScreenMessage.MessageText);
@@ -237,7 +225,7 @@ bool CheckLostSurfaces() {
   if (!ok) {
     if (!SurfacesLost) {
       SurfacesLost = true;
-      PausedForLostDisplay = PauseForLostDisplay();
+      PausedForLostDisplay = Hooks.PauseForLostDisplay && Hooks.PauseForLostDisplay();
     }
     platform::PumpMessages();
     platform::SleepMs(50);
@@ -246,13 +234,12 @@ bool CheckLostSurfaces() {
   SurfacesLost = false;
   display.RestoreAllSurfaces();
   CreateSurfaces();
-  ReloadSkinHook();
+  if (Hooks.ReloadSkin) Hooks.ReloadSkin();
   FontBMP.ReLoadFontConfig();
-  const int32_t state = GameStateHook();
-  if (state == 3 || state == 5) {
-    if (PausedForLostDisplay) ResumeAfterLostDisplay();
+  if (core::GameState == core::kStatePlaying || core::GameState == core::kStateResult) {
+    if (PausedForLostDisplay && Hooks.ResumeAfterLostDisplay) Hooks.ResumeAfterLostDisplay();
   } else {
-    ReloadSelectImagesHook();
+    if (Hooks.ReloadSelectImages) Hooks.ReloadSelectImages();
   }
   PausedForLostDisplay = false;
   return true;
@@ -263,19 +250,15 @@ void TermDD() {
   display.Show(false);
   ddsBack.reset();
   ddsBGA.reset();
-  ReleaseSkinSurfacesHook();
-  ReleaseChartImagesHook();
+  if (Hooks.ReleaseSkinSurfaces) Hooks.ReleaseSkinSurfaces();
+  if (Hooks.ReleaseChartImages) Hooks.ReleaseChartImages();
   display.Close();
   DisplayReady = false;
 }
 
 void ReleaseDirectX() {
   TermDD();
-  if (SoundQuitHook) {
-    SoundQuitHook();
-  } else {
-    DSQuit();
-  }
+  DSQuit();
 }
 
 void ResetScreen() {
@@ -301,15 +284,6 @@ void ResetScreen() {
   OnScreenMessage = {};
   GameWindowFont = nullptr;
   MessageLogFont = nullptr;
-  GameStateHook = [] { return 0; };
-  PauseForLostDisplay = [] { return false; };
-  ResumeAfterLostDisplay = [] {};
-  ReloadSkinHook = [] {};
-  ReloadSelectImagesHook = [] {};
-  ReleaseSkinSurfacesHook = [] {};
-  ReleaseChartImagesHook = [] {};
-  SoundQuitHook = nullptr;
-  EndProgramHook = nullptr;
 }
 
 }  // namespace media

@@ -61,19 +61,8 @@ inline OnScreenMessageState OnScreenMessage{};
 inline const platform::TextFont* GameWindowFont = nullptr;
 inline const platform::TextFont* MessageLogFont = nullptr;
 
-// --- Hooks filled by the subsystems above ---------------------------------------------------
-
-inline std::function<int32_t()> GameStateHook = [] { return 0; };
-// Pauses a running, unpaused play with its sounds; true when it did pause.
-inline std::function<bool()> PauseForLostDisplay = [] { return false; };
-// Resumes the play paused by PauseForLostDisplay.
-inline std::function<void()> ResumeAfterLostDisplay = [] {};
-inline std::function<void()> ReloadSkinHook = [] {};           // the skin of `brd`, tables reset
-inline std::function<void()> ReloadSelectImagesHook = [] {};   // the song-select images
-inline std::function<void()> ReleaseSkinSurfacesHook = [] {};  // at TermDD
-inline std::function<void()> ReleaseChartImagesHook = [] {};   // at TermDD
-inline std::function<void()> SoundQuitHook;                    // default: DSQuit
-inline std::function<void(int)> EndProgramHook;                // default: std::exit
+// The steps of the layers above (lost-display pause and reloads, releases at shut-down, the end
+// of the program) are the hooks of media/media_hooks.h.
 
 // --- Operations ------------------------------------------------------------------------------
 
@@ -95,9 +84,6 @@ std::string TrimOverlayMessage(std::string_view text, int32_t elapsedMs);
 // Draws laid-out message-log lines on target (the back buffer when nullptr) in the message-log
 // font.
 void DrawMessageLogLines(const std::vector<core::BootLogDrawLine>& lines, platform::Surface* target);
-
-// Fills core's message-log drawing hook with text on ddsBack (called at start-up).
-void InstallScreenHooks();
 
 // Back to the start-up state (tests); drops every surface.
 void ResetScreen();

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/platform_hooks.h"
 
 namespace platform {
 
@@ -54,12 +55,12 @@ void Unlist(const std::shared_ptr<TimerState>& state) {
 void DeliverInputNotification() {
   if (!gInputPending) return;
   gInputPending = false;  // cleared first: the handler may pump again
-  if (OnInputNotify) OnInputNotify();
+  if (Hooks.OnInputNotify) Hooks.OnInputNotify();
 }
 
 void DeliverChar(uint8_t character) {
   DeliverInputNotification();  // the key's edge before its character
-  if (OnTypedChar) OnTypedChar(character);
+  if (Hooks.OnTypedChar) Hooks.OnTypedChar(character);
 }
 
 // Characters SDL text input does not produce but the name entry needs.
@@ -77,7 +78,7 @@ void DeliverDrop(std::vector<std::string>& paths) {
   if (paths.empty()) return;
   std::vector<std::string> dropped;
   dropped.swap(paths);
-  if (OnDropFiles) OnDropFiles(dropped);
+  if (Hooks.OnDropFiles) Hooks.OnDropFiles(dropped);
 }
 
 void PumpSdlEvents() {
@@ -91,7 +92,7 @@ void PumpSdlEvents() {
   SDL_Event event;
   while (queued-- > 0 &&
          SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    if (OnNativeEvent) OnNativeEvent(&event);
+    if (Hooks.OnNativeEvent) Hooks.OnNativeEvent(&event);
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -220,7 +221,7 @@ int32_t SendWindowMessage(WindowHandle window, uint32_t message, int32_t wParam,
 }
 
 int32_t DefaultWindowProc(WindowHandle window, uint32_t message, int32_t, int32_t) {
-  if (message == kWmClose && OnCloseRequest) OnCloseRequest(window);
+  if (message == kWmClose && Hooks.OnCloseRequest) Hooks.OnCloseRequest(window);
   return 0;
 }
 
@@ -300,11 +301,11 @@ void ResetPump() {
   Windows().clear();
   Windows().emplace(kGameWindow, WindowProc(DefaultWindowProc));
   gInputPending = false;
-  OnCloseRequest = nullptr;
-  OnDropFiles = nullptr;
-  OnTypedChar = nullptr;
-  OnInputNotify = nullptr;
-  OnNativeEvent = nullptr;
+}
+
+void ResetAll() {
+  ResetPump();
+  Hooks = {};
 }
 
 }  // namespace platform

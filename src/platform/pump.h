@@ -34,21 +34,11 @@ bool IsWindow(WindowHandle window);
 WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
 // Calls the window's current procedure; 0 when not a window.
 int32_t SendWindowMessage(WindowHandle window, uint32_t message, int32_t wParam, int32_t lParam);
-// The window's own processing: WM_CLOSE goes to OnCloseRequest, everything else returns 0.
+// The window's own processing: WM_CLOSE goes to Hooks.OnCloseRequest, everything else returns 0.
 int32_t DefaultWindowProc(WindowHandle window, uint32_t message, int32_t wParam, int32_t lParam);
 
-// ---- handlers, filled at start-up by the layers above (empty: the event is dropped) ----
-
-inline std::function<void(WindowHandle window)> OnCloseRequest;
-// Paths dropped on the window, in the order the desktop gave them; text drops are not files.
-inline std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
-// A typed character: ASCII 32..126, or 8, 13, 27 for Backspace, Enter, Escape. It arrives after
-// the input notification that reports its key's edge.
-inline std::function<void(uint8_t character)> OnTypedChar;
-// The input notification: some device changed state, the game should poll.
-inline std::function<void()> OnInputNotify;
-// Every raw SDL event (an SDL_Event*), before the pump handles it; for the form views.
-inline std::function<void(const void* sdlEvent)> OnNativeEvent;
+// The events the pump delivers (close, drop, typed character, input notification, raw event)
+// go to the hooks of platform/platform_hooks.h.
 
 // Marks that a device changed; the next pump (or the one running) delivers one notification.
 void SignalInputEvent();
@@ -100,7 +90,7 @@ bool SetWindowTimer(WindowHandle window, uint32_t id, uint32_t intervalMs, Windo
 bool KillWindowTimer(WindowHandle window, uint32_t id);
 
 // Back to the start-up state: only kGameWindow with its default procedure, no window timers,
-// no pending notification, empty handlers. Form timers belong to their owners and stay.
+// no pending notification. Form timers belong to their owners and stay.
 void ResetPump();
 
 }  // namespace platform

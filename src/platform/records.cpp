@@ -217,7 +217,20 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t 
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (static_cast<uint64_t>(st.st_size) > maxBytes) return false;
-  out.reserve(static_cast<size_t>(st.st_size));
+  // Straight into the result, then on in pieces should the file have grown since fstat.
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t r = read(fd.get(), out.data() + got, out.size() - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  out.resize(got);
   uint8_t buffer[65536];
   for (;;) {
     ssize_t r = read(fd.get(), buffer, sizeof buffer);

@@ -1,10 +1,32 @@
-// The few calls the play engine makes into the sound collections, the key sounds and the
-// replay buffer, gathered in one place so the engine's own code reads as the rules it follows.
+// The play engine's sounds: the playing and stopping of chart sounds by identifier, and the few
+// calls it makes into the chart sound collection and the interface sounds of the media layer,
+// gathered in one place so the engine's own code reads as the rules it follows. Plain calls
+// down: they reach media::ChartSounds and media::SystemSounds whatever the start-up did.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "chart/chart_model.h"
+
+namespace play {
+
+inline constexpr int32_t kSoundIdCount = chart::kIdCount;  // identifiers 00..ZZ
+
+// Plays the chart sound of identifier id from its start; pos and spare are not used.
+void PlayChartSound(int32_t id, int32_t pos = 0, int32_t spare = 0);
+void StopChartSound(int32_t id);
+
+// The volume of key sounds while the screen fades out, in hundredths of a decibel: the fade-out
+// wipe falls from 0 to -10000 over its 200 ms ((start - now) x 50: -5000 after 100 ms); the
+// failure fade-out stays at 0 for a second, then falls to -5000 at its end
+// ((start - now + 1000) x 5: -2500 after 1500 ms).
+int32_t KeySoundVolume(int32_t transition, int32_t transitionStartMs, int32_t nowMs);
+
+// "#35", or "c2#35" for course song 2.
+std::string ChartSoundKey(int32_t id, bool course, int32_t courseSong);
+
+}  // namespace play
 
 namespace play::links {
 
@@ -19,43 +41,15 @@ void ChartSoundsReleaseExceptPlayingLike(const std::string& pattern);
 void ChartSoundsReleaseLike(const std::string& pattern);
 void ChartSoundsLoadLike(const std::string& pattern);
 
+// True when the chart sound of key ("#35", "c2#35") is in ChartSounds and loaded.
+bool ChartSoundLoaded(const std::string& key);
 // True when the chart sound of identifier id is loaded (course key in course mode).
 bool ChartSoundLoaded(int32_t id);
-// Loads the chart sound of identifier id (on demand).
-void LoadWav(int32_t id);
-
-// Plays chart sound id from its start (key sounds and background sounds).
-void PlayChartSound(int32_t id);
-// Stops chart sound id (a lane key went up).
-void StopChartSound(int32_t id);
+// Loads the chart sound of identifier id (on demand); true when the chart's sound rules loaded
+// it now. In a course, the sound of the current song by its own key.
+bool LoadWav(int32_t id);
 
 // An interface sound of SystemSounds from its start ("SONGREADY", "FADE", "FAILED").
 void PlaySystemSound(const std::string& key);
 
-// What the sound collections offer the play engine; filled where the collections are set up.
-// The defaults do nothing (no sound device, nothing loaded).
-struct SoundHooks {
-  std::function<void(float scale)> SetScaleAll;
-  std::function<void()> PauseAll;
-  std::function<void()> ResumeAll;
-  std::function<void()> StopAll;
-  std::function<void(int32_t hundredthsDb)> SetVolumeAll;
-  std::function<void(const std::string& pattern)> ReleaseExceptPlayingLike;
-  std::function<void(const std::string& pattern)> ReleaseLike;
-  std::function<void(const std::string& pattern)> LoadLike;
-  std::function<bool(const std::string& key)> SoundLoaded;  // in ChartSounds and Enabled
-  std::function<bool(int32_t id)> LoadWav;
-  std::function<void(const std::string& key)> PlaySystemSound;
-};
-inline SoundHooks Sounds{};
-
 }  // namespace play::links
-
-namespace play {
-// Fills the chart loader's hooks that the play engine answers: the survival gauge option, the
-// playing state, and the play clock and counters a load resets.
-void InstallChartHooks();
-// Fills the screen's hooks the play engine answers (playing state, the lost-display pause) and
-// the sound hooks of the engine and the play keys with the media layer's collections.
-void InstallMediaHooks();
-}  // namespace play

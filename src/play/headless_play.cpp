@@ -10,21 +10,22 @@
 #include "chart/chart_prepare.h"
 #include "chart/chart_resources.h"
 #include "core/clock.h"
+#include "core/core_hooks.h"
+#include "core/game_state.h"
+#include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "media/media_hooks.h"
 #include "media/screen.h"
 #include "media/sound.h"
 #include "media/sound_device.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/paths.h"
-#include "play/engine_links.h"
-#include "play/judge.h"
 #include "play/play_clock.h"
-#include "play/play_frame.h"
-#include "play/play_keys.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
-#include "play/replay.h"
 
 namespace play {
 
@@ -33,28 +34,20 @@ namespace {
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kClockStartMs = 1000;
 
-// Every group back to its start-up value, so runs do not see each other.
-void ResetGroups() {
-  media::ResetSounds();
-  media::ResetSoundDevice();
-  media::ResetScreen();
-  core::ResetLog();
-  core::ResetConfig();
-  chart::ResetChartModel();
-  chart::ResetLoadOptions();
-  chart::ResetPreparedValues();
-  chart::ResetChartHooks();
-  ResetPlayState();
-  ResetPlayClock();
-  ResetJudge();
-  ResetPlayFrame();
-  ResetReplay();
-  ResetPlayKeys();
-  links::Sounds = {};
-  // Sounds of an earlier run belong to its device; a chart reusing them would play into nothing.
-  media::ChartSounds.Clear();
-  chart::ResetChartResources();
-  chart::ResetResourceHooks();
+// Every layer the play runs on back to its start-up state, so runs do not see each other; then
+// the wiring of those layers. Sounds of an earlier run belong to its device; a chart reusing
+// them would play into nothing, so they go with the reset. The key map stays: it is the
+// caller's, as the key-map file is the player's.
+void ResetAndWire() {
+  const auto keyMap = core::KeyMap;
+  play::ResetAll();
+  chart::ResetAll();
+  media::ResetAll();
+  core::ResetAll();
+  core::KeyMap = keyMap;
+  media::WireHooks();
+  chart::WireHooks();
+  play::WireHooks();
 }
 
 }  // namespace
@@ -72,8 +65,7 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   platform::ManualClock clock(kClockStartMs);
   platform::SetSystemClock(&clock);
-  core::ResetClock();
-  ResetGroups();
+  ResetAndWire();
   core::InitConstants();
   core::ConsistencyBonusOn = options.ConsistencyRule;
   core::Config.UserRec = options.RecordReplay;
@@ -86,9 +78,14 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   core::Config.ActHiSpeed = {1.0f, 1.0f};
   core::Config.ScreenColors = 3;
   core::Config.ddmode_Windowed = true;
+  core::Config.DirectBlt = true;  // a window shows its frames by the blit: every frame reaches the display
   core::Config.Sleep = 0;
 
-  // The in-memory display and the pulled mixer.
+  // The in-memory display and the pulled mixer: the devices are the only part of the run that
+  // differs from the game. Each presented frame ends at the display: messages (key presses)
+  // first, then the mixer plays the frame's time, then the clock moves on to the next frame.
+  platform::MemoryDisplay display;
+  platform::SetDisplay(&display);
   media::DXInit();
   media::SaveWindowRect(true);
   media::SetupWindow();
@@ -96,19 +93,16 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   media::CreateSurfaces();
   media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(kRate); };
   media::DSInit(0);
-  InstallChartHooks();
-  InstallMediaHooks();
 
   // The chart with its sounds and images, loaded as for a play.
   chart::InitDigitTables();
   if (chart::BMSLoad(chartPath) != 1) {
     result.Error = "chart refused: " + chart::RefusedText;
+    platform::SetDisplay(nullptr);
     platform::SetSystemClock(nullptr);
     return result;
   }
 
-  // One presented frame: messages (key presses) first, then the mixer plays the frame's
-  // time, then the clock moves on to the next frame.
   const std::shared_ptr<platform::Mixer> mixer = media::DSObject ? media::DSObject->GetMixer() : nullptr;
   result.StartMs = static_cast<int32_t>(clock.NowMs());
   uint64_t mixedFrames = 0;
@@ -134,8 +128,7 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
       options.MaxFrames > 0
           ? options.MaxFrames
           : (2 * static_cast<int64_t>(std::max(0, chart::SongLengthMs)) + 300000) / frameMs;
-  Hooks.PresentFrame = [&] {
-    media::PresentFrame(false, true);
+  display.onPresent = [&](const platform::Surface&) {
     if (options.BetweenFrames) options.BetweenFrames(core::GetTime());
     ++result.Frames;
     clock.Advance(static_cast<uint32_t>(frameMs));
@@ -153,7 +146,7 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   result.Completed = !stoppedByCap;
   if (stoppedByCap) result.Error = "the play did not end by itself";
 
-  Hooks.PresentFrame = nullptr;
+  platform::SetDisplay(nullptr);
   platform::SetSystemClock(nullptr);
   return result;
 }

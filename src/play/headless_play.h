@@ -37,8 +37,9 @@ struct HeadlessPlayResult {
   std::vector<int16_t> Samples;  // what the mixer played (without a SampleSink)
 };
 
-// The clock and devices are installed for the run and removed afterwards; the play state is
-// left as the play ended (for the caller to read).
+// Resets every layer up to the play engine (the key map excepted) and wires them (the renderer,
+// the song select and the shell are not there: their hooks stay empty). The clock and devices are installed for the run
+// and removed afterwards; the play state is left as the play ended (for the caller to read).
 HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessPlayOptions& options);
 
 }  // namespace play

@@ -13,7 +13,6 @@
 #include "core/settings.h"
 #include "play/engine_links.h"
 #include "play/play_clock.h"
-#include "play/play_frame.h"
 #include "play/play_state.h"
 #include "platform/numbers.h"
 
@@ -254,7 +253,7 @@ void ReleaseLane(int32_t lane) {
     }
     return;
   }
-  links::StopChartSound(ls.LaneSound);
+  StopChartSound(ls.LaneSound);
 }
 
 void StopOnFail() {

@@ -1,43 +1,13 @@
 // Judging of notes: timing windows, combo, gauge, score, J-PTS, long notes, PRESSURE, the
-// class of a result, and the lane steps that arm notes and miss the ones that passed.
+// class of a result, and the lane steps that arm notes and miss the ones that passed. The
+// judgement values and the judging state (JudgeColour, PrevDiff) are in play_state.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "play/play_state.h"
+
 namespace play {
-
-// JudgeKind: LastJudge holds it; JudgeCounts is indexed by 4 - kind.
-inline constexpr int32_t kJudgeNone = -1;
-inline constexpr int32_t kJudgePoor = 0;
-inline constexpr int32_t kJudgeBad = 1;
-inline constexpr int32_t kJudgeGood = 2;
-inline constexpr int32_t kJudgeGreat = 3;
-inline constexpr int32_t kJudgePerfect = 4;
-
-// BombKind of a lane.
-inline constexpr uint8_t kBombNone = 0;
-inline constexpr uint8_t kBombGood = 1;
-inline constexpr uint8_t kBombGreat = 2;
-inline constexpr uint8_t kBombPerfect = 3;
-
-// Packed red + 256 * green + 65536 * blue.
-constexpr int32_t PackColour(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }
-inline constexpr int32_t kColourPerfect = PackColour(255, 255, 0);
-inline constexpr int32_t kColourGreat = PackColour(0, 255, 0);
-inline constexpr int32_t kColourGood = PackColour(0, 0, 255);
-inline constexpr int32_t kColourBad = PackColour(255, 0, 255);
-inline constexpr int32_t kColourPoor = PackColour(255, 0, 0);
-inline constexpr int32_t kColourNone = PackColour(128, 128, 128);  // a press that judged nothing
-
-// The timing of a note that passed the judge line unplayed.
-inline constexpr float kMissTiming = 48.0f;
-
-// Colour of the last judgement, stored with recorded presses.
-inline int32_t JudgeColour = kColourNone;
-// Signed difference remembered by the consistency rule, per lane group (11-19, 21-29). Kept
-// for the whole run, not reset between plays.
-inline std::array<float, 2> PrevDiff{};
 
 // Judges note objIndex. timing: ChartPos - note position (positive is late), 0 to compute it
 // now, kMissTiming for a passed note. stored carries a recorded difference in (useStored)

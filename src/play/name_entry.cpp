@@ -1,9 +1,14 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/utils.h"
+#include "media/media_hooks.h"
+#include "media/screen.h"
 #include "platform/numbers.h"
+#include "platform/platform_hooks.h"
 #include "platform/text.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
 
@@ -78,17 +83,19 @@ std::vector<NameEntryText> BuildNameEntryFrame(int32_t place, int32_t nowMs) {
 }
 
 void RunNameEntry(int32_t place) {
-  GameState = kStateNameEntry;
-  if (!Hooks.PresentFrame) {
-    GameState = 0;
+  core::GameState = core::kStateNameEntry;
+  // The entry ends by the typing: Enter or Escape through the key dispatch, or a typed
+  // character's handler. Without either nothing could end it, so it ends at once.
+  if (!media::Hooks.DispatchKeyDown && !platform::Hooks.OnTypedChar) {
+    core::GameState = core::kStateSongList;
     return;
   }
-  while (GameState == kStateNameEntry) {
+  while (core::GameState == core::kStateNameEntry) {
     PlayerName = platform::Utf8Left(PlayerName, kNameLength);
     int32_t now = core::GetTime();
     std::vector<NameEntryText> frame = BuildNameEntryFrame(place, now);
-    if (RankHooks.DrawNameEntry) RankHooks.DrawNameEntry(frame);
-    Hooks.PresentFrame();
+    if (Hooks.DrawNameEntry) Hooks.DrawNameEntry(frame);
+    media::PresentFrame(false, false);
   }
   // The typing may have added characters in the last frame.
   PlayerName = platform::Utf8Left(PlayerName, kNameLength);

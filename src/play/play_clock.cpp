@@ -9,7 +9,6 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "play/engine_links.h"
-#include "play/play_frame.h"
 #include "play/play_state.h"
 #include "platform/numbers.h"
 

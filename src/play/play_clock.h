@@ -1,4 +1,5 @@
 // The play clock: milliseconds to chart positions, tempo changes, chart STOPs, pauses and seeking.
+// Its state, PlayClock, is in play_state.h.
 //
 // A chart position is 1/192 of a four-beat measure (48 per beat). At B beats per minute one
 // position lasts 1250 / B ms, so the clock advances B / 1250 positions per millisecond.
@@ -8,38 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "play/play_state.h"
+
 namespace play {
-
-// Why the clock is paused. Pauses of different reasons do not end each other: the end of a
-// chart STOP does not end a user pause made after it, and the clock runs again only when the
-// last reason is gone.
-enum PauseReason : uint8_t {
-  kPauseUser = 1,         // F12
-  kPauseStop = 2,         // a chart STOP
-  kPauseLostDisplay = 4,  // the display device was lost
-};
-
-struct PlayClockState {
-  int32_t PlayStartMs = 0;      // NowMs at which ElapsedMs is 0
-  int32_t ElapsedMs = 0;        // play time; frozen while Paused
-  double ChartPos = 0;          // current chart position
-  double UnitsPerMs = 0;        // EffectiveBpm / 1250
-  int32_t PosOffset = 0;        // keeps ChartPos continuous across tempo changes
-  float EffectiveBpm = 0;       // chart BPM x play speed, 0 while stopped
-  float CurrentBpm = 0;         // chart BPM without the play speed
-  int32_t NextObject = 0;       // first chart object not yet processed
-  double CurrentMeasure = 0;    // measure of the last measure line passed
-  int32_t MeasureStartPos = 0;  // position of that measure line
-  bool Paused = false;          // any pause reason is held
-  uint8_t PauseReasons = 0;     // PauseReason bits
-  uint8_t SoundPauseReasons = 0;  // reasons whose pause paused the chart sounds
-  int32_t PausedElapsedMs = 0;  // ElapsedMs frozen at the pause
-  float SavedBpm = 0;           // chart BPM to restore when the pause or freeze ends
-  bool StopPending = false;     // a chart STOP is running
-  int32_t StopResumeMs = 0;     // NowMs at which the running STOP ends
-};
-
-inline PlayClockState PlayClock{};
 
 // Changes the tempo (a chart BPM, without the play speed) without a jump of ChartPos.
 // SetBPM(0) freezes ChartPos while ElapsedMs runs on.

@@ -13,7 +13,10 @@
 #include "core/romaji.h"
 #include "core/settings.h"
 #include "core/utils.h"
+#include "chart/chart_resources.h"
+#include "media/screen.h"
 #include "play/engine_links.h"
+#include "play/play_hooks.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_state.h"
@@ -73,7 +76,7 @@ void HandleReplayEvent(const ReplayKeyRecord& ev) {
   }
   ls.LaneHeld = true;
   ls.BeamTarget = 1;
-  links::PlayChartSound(ls.LaneSound);
+  PlayChartSound(ls.LaneSound);
   if (ls.LaneNextNote != -1 && !Failed) {
     float value = ev.Value;
     if (JudgeNote(ls.LaneNextNote, 0, true, value)) ls.LaneNextNote = -1;
@@ -92,9 +95,9 @@ void ProcessNote(int32_t index) {
                                         .NoteIndex = index,
                                         .PressDiff = ls.LongNoteHold.PressDiff};
   }
-  if (core::Config.PlayKeySound && late < kLateSoundLimit) links::PlayChartSound(o.Value);
+  if (core::Config.PlayKeySound && late < kLateSoundLimit) PlayChartSound(o.Value);
   if ((ls.AutoLane || core::Config.DEMOMode) && !core::Config.ShowRec) {
-    if (late < kLateSoundLimit) links::PlayChartSound(o.Value);
+    if (late < kLateSoundLimit) PlayChartSound(o.Value);
     ls.LaneNextNote = -1;
     // A note a key press has judged already is not judged a second time.
     if (!o.Judged) {
@@ -115,7 +118,7 @@ void RandomHiSpeedAtMeasure() {
 }
 
 void ChangeCourseSong(int32_t value) {
-  const chart::ChartHeader* next = FrameHook.CourseSong ? FrameHook.CourseSong(value) : nullptr;
+  const chart::ChartHeader* next = Hooks.CourseSong ? Hooks.CourseSong(value) : nullptr;
   if (value < 0 || value >= kCourseSongsMax || next == nullptr) {
     core::WriteLog("Err: course song " + std::to_string(value) + " out of range");
     return;
@@ -134,7 +137,7 @@ void ChangeCourseSong(int32_t value) {
   chart::ScrollerText =
       core::ConvertToRomaji(h.Title + " / " + h.Artist + std::string(static_cast<size_t>(pad), ' '));
   for (int id = 0; id < chart::kIdCount; ++id) {
-    const bool loaded = FrameHook.CourseBgaLoaded && FrameHook.CourseBgaLoaded(song, id);
+    const bool loaded = chart::IsCourseImageRow(song) && chart::CourseBgaLoaded[song][id];
     chart::BmpLoaded[static_cast<size_t>(id)] = loaded ? 255 : 0;
   }
   int32_t rank = std::clamp(h.Rank, 0, 3);
@@ -147,15 +150,15 @@ void ChangeCourseSong(int32_t value) {
   if (song >= 2) links::ChartSoundsReleaseLike("c" + std::to_string(song - 2) + "[#]*");
   if (core::Config.CourseLoadMode == 1) {
     for (int id = 0; id < chart::kIdCount; ++id) {
-      // The loader marks the song's image as loaded.
-      if (FrameHook.LoadBgaImage) FrameHook.LoadBgaImage(id);
+      chart::LoadBGAImage(id);
+      if (chart::IsCourseImageRow(song)) chart::CourseBgaLoaded[song][id] = true;
       chart::BmpLoaded[static_cast<size_t>(id)] = 255;
     }
     links::ChartSoundsLoadLike("c" + std::to_string(song) + "[#]*");
   }
-  if (core::Config.CourseEffect && FrameHook.LoadStagePicture) {
+  if (core::Config.CourseEffect && Hooks.LoadStagePicture) {
     const std::string folder = core::GetPathPart(h.FilePath);
-    if (FrameHook.LoadStagePicture(folder + h.StageFile)) {
+    if (Hooks.LoadStagePicture(folder + h.StageFile)) {
       TransitionEffect = kTransitionStageZoom;
       TransitionStartMs = core::NowMs;
     }
@@ -172,7 +175,7 @@ void ProcessDueObject(int32_t index) {
   auto& c = PlayClock;
   switch (o.Channel) {
     case 1:
-      if (core::Config.PlaySound && c.ChartPos - o.Pos < kLateSoundLimit) links::PlayChartSound(o.Value);
+      if (core::Config.PlaySound && c.ChartPos - o.Pos < kLateSoundLimit) PlayChartSound(o.Value);
       return;
     case 3:
       // The exact tempo (Value holds it rounded).
@@ -337,7 +340,7 @@ void PlayFrame() {
   }
 
   // 10. Draw, judge late notes, present; then ease the shown values.
-  if (!MinimumMode) {
+  if (!chart::MinimumMode) {
     RenderPlayFrame(c.NextObject);
     SmoothTimerProc(false);
   }
@@ -347,7 +350,7 @@ void PlayFrame() {
 }
 
 void SmoothTimerProc(bool fromTimer) {
-  const double fps = FPS;
+  const double fps = media::FPS;
   // Below 10 (gauge) or 18 (score, J-PTS) frames per second a step would overshoot: take the
   // value at once. 60 fps: the gauge closes 10 / 60 of its distance per call.
   const double k = fps > 0 ? 1.0 / fps : std::numeric_limits<double>::infinity();
@@ -416,8 +419,8 @@ void RandomizeIncomingNotes() {
 }
 
 void RenderPlayFrame(int32_t objIndex) {
-  if (FrameHook.RenderPlayFrame) {
-    FrameHook.RenderPlayFrame(objIndex);
+  if (Hooks.RenderPlayFrame) {
+    Hooks.RenderPlayFrame(objIndex);
   } else {
     RenderPlayFrameHeadless(objIndex);
   }
@@ -450,7 +453,7 @@ void AdvancePlayTransition() {
       return;
     case kTransitionStageZoom:
       if (e > 500 || core::Config.DontStretch) {
-        if (FrameHook.ChangeBga) FrameHook.ChangeBga();
+        if (Hooks.ChangeBga) Hooks.ChangeBga();
         TransitionEffect = kTransitionTileShatter;
         TransitionStartMs = core::NowMs;
       }
@@ -465,6 +468,7 @@ void AdvancePlayTransition() {
 }
 
 void AgeMessageLine() {
+  auto& [MessageShown, MessageText, MessageStartMs] = media::OnScreenMessage;
   if (!MessageShown) return;
   const int32_t age = MsSince(MessageStartMs);
   if (age <= 1000) return;
@@ -490,12 +494,12 @@ void PlayScreenStateSteps() {
 
 void RenderPlayFrameHeadless(int32_t objIndex) {
   if (objIndex > chart::ObjectCount) return;
-  if (FrameHook.CheckLostSurfaces && !FrameHook.CheckLostSurfaces()) return;
+  if (!media::CheckLostSurfaces()) return;
   // The play-screen frame with the drawing left out, then the late misses and the
-  // presentation.
+  // presentation (without the overlay, as the play screen presents).
   PlayScreenStateSteps();
   JudgeLateNotes();
-  if (Hooks.PresentFrame) Hooks.PresentFrame();
+  media::PresentFrame(false, true);
 }
 
 void ResetPlayFrame() {
@@ -507,7 +511,6 @@ void ResetPlayFrame() {
   CourseSongExScore = {};
   PlayRng.seed(5489u);
   PreloadCursor = 0;
-  FrameHook = FrameHooks{};
 }
 
 }  // namespace play

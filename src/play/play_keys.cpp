@@ -1,17 +1,12 @@
 #include "play/play_keys.h"
 
-#include <algorithm>
-
-#include "chart/chart_hooks.h"
-#include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/keymap.h"
 #include "core/settings.h"
-#include "media/sound.h"
 #include "platform/numbers.h"
-#include "play/engine_links.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/replay.h"
 
@@ -19,35 +14,14 @@ namespace play {
 
 namespace {
 
-bool SoundDefined(int32_t id) {
-  return id >= 0 && id < kSoundIdCount && chart::WavDefined[static_cast<size_t>(id)] != 0;
-}
-
-bool SoundLoaded(const std::string& key) {
-  return links::Sounds.SoundLoaded && links::Sounds.SoundLoaded(key);
-}
-
 void ToggleScratchSide(int player) {
   bool& right = core::Config.ScratchRight[static_cast<size_t>(player)];
   right = !right;
-  if (KeyHooks.ApplyScratchSide) KeyHooks.ApplyScratchSide();
+  if (Hooks.ApplyScratchSide) Hooks.ApplyScratchSide();
   ShowMessage(std::string(player == 0 ? "1P" : "2P") + " SCRATCH: " + (right ? "Right" : "Left"));
 }
 
 }  // namespace
-
-int32_t KeySoundVolume(int32_t transition, int32_t transitionStartMs, int32_t nowMs) {
-  int64_t since = static_cast<int64_t>(transitionStartMs) - nowMs;
-  int64_t v = 0;
-  if (transition == kTransitionFadeOut) v = since * 50;
-  if (transition == kTransitionFailFadeOut) v = (since + 1000) * 5;
-  return static_cast<int32_t>(std::clamp<int64_t>(v, -10000, 0));
-}
-
-std::string ChartSoundKey(int32_t id, bool course, int32_t courseSong) {
-  std::string key = "#" + platform::FormatInt(id);
-  return course ? "c" + platform::FormatInt(courseSong) + key : key;
-}
 
 void PlayKeyDown(int16_t code) {
   core::GetTime();
@@ -97,41 +71,5 @@ void PlayKeyDown(int16_t code) {
     AddReplayKeyRecord(lane, platform::RoundHalfEven32(PlayClock.ChartPos), used, JudgeColour);
   }
 }
-
-void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
-  if (!SoundDefined(id)) return;
-  bool course = chart::CourseMode;
-  if (!course) {
-    if (!SoundLoaded(ChartSoundKey(id, false, 0)) &&
-        !(links::Sounds.LoadWav && links::Sounds.LoadWav(id))) {
-      return;
-    }
-  } else if (MinimumMode) {
-    return;  // the preview plays no course sounds
-  }
-  std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
-  int32_t volume = KeySoundVolume(TransitionEffect, TransitionStartMs, core::NowMs);
-  if (KeyHooks.PlaySound) {
-    KeyHooks.PlaySound(key, volume);
-  } else if (media::SoundPtr sound = media::ChartSounds.item(key)) {
-    sound->CurrentVolume(volume);
-    sound->bufferPlay(true, 0);
-  }
-}
-
-void StopChartSound(int32_t id) {
-  if (!SoundDefined(id)) return;
-  bool course = chart::CourseMode && !MinimumMode && core::Config.CourseLoadMode == 2;
-  std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
-  // The sound looked up is the one that is stopped: a course sound is never under "#" & id.
-  if (!SoundLoaded(key)) return;
-  if (KeyHooks.StopSound) {
-    KeyHooks.StopSound(key);
-  } else if (media::SoundPtr sound = media::ChartSounds.item(key)) {
-    sound->bufferStop();
-  }
-}
-
-void ResetPlayKeys() { KeyHooks = PlayKeyHooks{}; }
 
 }  // namespace play

@@ -7,6 +7,7 @@
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/romaji.h"
 #include "core/settings.h"
@@ -14,10 +15,12 @@
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "media/input.h"
 #include "media/screen.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/pump.h"
 #include "platform/surface.h"
@@ -62,16 +65,13 @@ void ResetHiSpeedLinks() {
 }
 
 void CaptureBackBuffer() {
-  if (Hooks.CaptureBackBuffer) {
-    Hooks.CaptureBackBuffer();
-  } else if (media::ddsBack && media::ddsCapture) {
+  if (media::ddsBack && media::ddsCapture) {
     media::ddsCapture->BltFast(0, 0, *media::ddsBack, platform::Rect{0, 0, 640, 480}, platform::kBltWait);
   }
 }
 
-void Present() {
-  if (Hooks.PresentFrame) Hooks.PresentFrame();
-}
+// The intro presents with the overlay: the status message line and the frame counter.
+void Present() { media::PresentFrame(false, false); }
 
 void RunIntro() {
   const int32_t t0 = core::NowMs;
@@ -99,7 +99,7 @@ void RunIntro() {
     // The whole title has passed and "R E A D Y ?" has shown for a second.
     if (n >= (count - 1) + columns &&
         static_cast<int32_t>(static_cast<uint32_t>(PlayClock.PlayStartMs) -
-                             static_cast<uint32_t>(MessageStartMs)) >= kIntroMinimumMs) {
+                             static_cast<uint32_t>(media::OnScreenMessage.MessageStartMs)) >= kIntroMinimumMs) {
       break;
     }
   }
@@ -128,9 +128,10 @@ std::vector<IntroLetter> IntroLetters(const std::string& letters, int32_t e, int
 }
 
 void ShowMessage(const std::string& text) {
-  MessageShown = true;
-  MessageStartMs = core::GetTime();
-  MessageText = text;
+  auto& m = media::OnScreenMessage;
+  m.MessageShown = true;
+  m.MessageStartMs = core::GetTime();
+  m.MessageText = text;
 }
 
 void ClearKeyState() {
@@ -146,8 +147,11 @@ void EndPlayAfterFade() {
 
 void FatalError(const std::string& title, const std::string& text) {
   const std::string full = text + "\n\nI'm sorry, I can't continue, but this error is fatal.";
-  if (Hooks.FatalExit) Hooks.FatalExit(title, full);
-  std::fprintf(stderr, "%s: %s\n", title.c_str(), full.c_str());
+  // The screen goes (the window is hidden with it) and the sound device, then the box; the
+  // message-box sink falls back to stderr where no window can show it.
+  media::ReleaseDirectX();
+  platform::ShowMessageBox(full, title, platform::MessageBoxKind::kError);
+  if (Hooks.ExitApp) Hooks.ExitApp();
   std::exit(1);
 }
 
@@ -220,7 +224,7 @@ void PlayLoop() {
     ResetHiSpeedLinks();
     // 8.
     FailStop = false;
-    GameState = kStatePlaying;
+    core::GameState = core::kStatePlaying;
     Failed = false;
     ChartCompleted = false;
     // 9. First frame; a play that starts paused shows frames until it resumes.
@@ -259,7 +263,7 @@ void PlayLoop() {
   // 12. The replay ends where the play ended.
   if (ReplayRecording()) AddReplayKeyRecord(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
   // 13.
-  GameState = kStatePlayEnded;
+  core::GameState = core::kStatePlayEnded;
   ResetHiSpeedLinks();
 }
 
@@ -281,17 +285,10 @@ void ResetPlayState() {
   TransitionEffect = kTransitionNone;
   TransitionStartMs = 0;
   ExitAfterTransition = 0;
-  GameState = 0;
   ExGauge = false;
   OptPressure = false;
-  OptRandom = false;
   OptExRandom = false;
-  MinimumMode = false;
   EndlessPlay = false;
-  MessageShown = false;
-  MessageText.clear();
-  MessageStartMs = 0;
-  Hooks = PlayHooks{};
 }
 
 }  // namespace play

@@ -1,21 +1,50 @@
-// The state of one play (per player, per lane, the play flags and options, the on-screen
-// message) and the routines that set up and run a play.
+// The state of the play engine, every group of it: per player, per lane, the play flags and
+// options, the play clock, judging, the frame processing; and the routines that set up and run a
+// play. The engine's operation headers (play_clock.h, judge.h, play_frame.h, play_keys.h) hold
+// no state: they include this one.
 //
 // Values kept elsewhere and only read here: the per-chart GaugeGain, ScorePerNote, NoteCount,
-// JudgeWindows and PlayerOfSide (chart model, set by chart preparation); the saved hi-speeds
-// ActHiSpeed and RandomHiSpeed and the other settings (core::Config).
+// JudgeWindows and PlayerOfSide (chart model, set by chart preparation); the load options
+// OptRandom and MinimumMode (chart loading); the on-screen message and the measured FPS (the
+// screen, media::OnScreenMessage and media::FPS); the screen state (core::GameState); the saved
+// hi-speeds ActHiSpeed and RandomHiSpeed and the other settings (core::Config).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "chart/chart_hooks.h"
-#include "media/screen.h"
-
 namespace play {
+
+// ---- judgement values ----------------------------------------------------------------------
+
+// JudgeKind: LastJudge holds it; JudgeCounts is indexed by 4 - kind.
+inline constexpr int32_t kJudgeNone = -1;
+inline constexpr int32_t kJudgePoor = 0;
+inline constexpr int32_t kJudgeBad = 1;
+inline constexpr int32_t kJudgeGood = 2;
+inline constexpr int32_t kJudgeGreat = 3;
+inline constexpr int32_t kJudgePerfect = 4;
+
+// BombKind of a lane.
+inline constexpr uint8_t kBombNone = 0;
+inline constexpr uint8_t kBombGood = 1;
+inline constexpr uint8_t kBombGreat = 2;
+inline constexpr uint8_t kBombPerfect = 3;
+
+// Packed red + 256 * green + 65536 * blue.
+constexpr int32_t PackColour(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }
+inline constexpr int32_t kColourPerfect = PackColour(255, 255, 0);
+inline constexpr int32_t kColourGreat = PackColour(0, 255, 0);
+inline constexpr int32_t kColourGood = PackColour(0, 0, 255);
+inline constexpr int32_t kColourBad = PackColour(255, 0, 255);
+inline constexpr int32_t kColourPoor = PackColour(255, 0, 0);
+inline constexpr int32_t kColourNone = PackColour(128, 128, 128);  // a press that judged nothing
+
+// The timing of a note that passed the judge line unplayed.
+inline constexpr float kMissTiming = 48.0f;
 
 // ---- per player -----------------------------------------------------------------------------
 
@@ -117,26 +146,75 @@ inline int32_t TransitionEffect = kTransitionNone;
 inline int32_t TransitionStartMs = 0;
 inline int32_t ExitAfterTransition = 0;
 
-// Screen state of the song select; the engine sets 3 and 4.
-inline constexpr int32_t kStatePlaying = 3;
-inline constexpr int32_t kStatePlayEnded = 4;
-inline int32_t GameState = 0;
-
 // ---- play options (the option keys change them; settings-backed ones live in core::Config) --
 
 inline bool ExGauge = false;      // survival gauge
 inline bool OptPressure = false;  // PRESSURE
-inline bool& OptRandom = chart::OptRandom;  // lane shuffle at reading (the chart reader's)
 inline bool OptExRandom = false;  // per-note random
-inline bool& MinimumMode = chart::MinimumMode;  // song preview: nothing judged or drawn
 inline bool EndlessPlay = false;  // endless mode: player values carry over between charts
 
-// ---- on-screen message ---------------------------------------------------------------------
+// ---- play clock -----------------------------------------------------------------------------
 
-// The screen's message line (drawn over presented frames and by the play screen).
-inline bool& MessageShown = media::OnScreenMessage.MessageShown;
-inline std::string& MessageText = media::OnScreenMessage.MessageText;
-inline int32_t& MessageStartMs = media::OnScreenMessage.MessageStartMs;
+// Why the clock is paused. Pauses of different reasons do not end each other: the end of a
+// chart STOP does not end a user pause made after it, and the clock runs again only when the
+// last reason is gone.
+enum PauseReason : uint8_t {
+  kPauseUser = 1,         // F12
+  kPauseStop = 2,         // a chart STOP
+  kPauseLostDisplay = 4,  // the display device was lost
+};
+
+struct PlayClockState {
+  int32_t PlayStartMs = 0;      // NowMs at which ElapsedMs is 0
+  int32_t ElapsedMs = 0;        // play time; frozen while Paused
+  double ChartPos = 0;          // current chart position
+  double UnitsPerMs = 0;        // EffectiveBpm / 1250
+  int32_t PosOffset = 0;        // keeps ChartPos continuous across tempo changes
+  float EffectiveBpm = 0;       // chart BPM x play speed, 0 while stopped
+  float CurrentBpm = 0;         // chart BPM without the play speed
+  int32_t NextObject = 0;       // first chart object not yet processed
+  double CurrentMeasure = 0;    // measure of the last measure line passed
+  int32_t MeasureStartPos = 0;  // position of that measure line
+  bool Paused = false;          // any pause reason is held
+  uint8_t PauseReasons = 0;     // PauseReason bits
+  uint8_t SoundPauseReasons = 0;  // reasons whose pause paused the chart sounds
+  int32_t PausedElapsedMs = 0;  // ElapsedMs frozen at the pause
+  float SavedBpm = 0;           // chart BPM to restore when the pause or freeze ends
+  bool StopPending = false;     // a chart STOP is running
+  int32_t StopResumeMs = 0;     // NowMs at which the running STOP ends
+};
+
+inline PlayClockState PlayClock{};
+
+// ---- judging --------------------------------------------------------------------------------
+
+// Colour of the last judgement, stored with recorded presses.
+inline int32_t JudgeColour = kColourNone;
+// Signed difference remembered by the consistency rule, per lane group (11-19, 21-29). Kept
+// for the whole run, not reset between plays.
+inline std::array<float, 2> PrevDiff{};
+
+// ---- frame processing ---------------------------------------------------------------------
+
+// BGA the composer shows: image identifiers, -1 none.
+inline int32_t BgaBaseId = -1;
+inline int32_t BgaLayerId = -1;
+inline int32_t PoorBgaId = 0;  // image shown after a miss
+inline bool BgaDirty = false;  // the BGA must be composed again
+
+// Next entry of the chart's lane-sound schedule to apply.
+inline int32_t LaneSoundCursor = 0;
+// First object whose sound the preloading has not found loaded yet (earlier ones need no
+// second look); 0 after every seek.
+inline int32_t PreloadCursor = 0;
+
+// EX score (PERFECT x 2 + GREAT) of player 0 at the end of each course song.
+inline constexpr int kCourseSongsMax = 128;
+inline std::array<int32_t, kCourseSongsMax> CourseSongExScore{};
+
+// Random numbers of the play (hi-speed per measure, per-note random); a fixed seed by
+// ResetPlayFrame makes tests repeatable.
+inline std::mt19937 PlayRng{std::random_device{}()};
 
 // ---- routines ---------------------------------------------------------------------------
 
@@ -153,21 +231,16 @@ void ClearKeyState();
 // Called by the renderer when a transition ends.
 void EndPlayAfterFade();
 void ShowMessage(const std::string& text);
-// Reports and ends the program; never returns.
+// Reports and ends the program: the screen and the sound device released, the error box, then
+// the program's exit routine. Never returns.
 [[noreturn]] void FatalError(const std::string& title, const std::string& text);
 
-// Everything above back to its start-up value (tests).
+// The per-player, per-lane, flag and option groups back to their start-up values. The clock,
+// judging and frame groups have their own resets (ResetPlayClock, ResetJudge, ResetPlayFrame);
+// play::ResetAll runs every one.
 void ResetPlayState();
 
 // ---- READY intro --------------------------------------------------------------------------
-
-struct IntroLayout {
-  int32_t X = 0;          // judgement position of player 1
-  int32_t Y = 0;
-  int32_t ClipWidth = 0;  // width of the clip that position names
-  int32_t CharW = 0;      // "sys" font character size
-  int32_t CharH = 0;
-};
 
 struct IntroLetter {
   char Letter = 0;
@@ -179,36 +252,5 @@ struct IntroLetter {
 // columns <= 0 (no room) draws nothing.
 std::vector<IntroLetter> IntroLetters(const std::string& letters, int32_t e, int32_t columns,
                                       int32_t charW, int32_t x0);
-
-// ---- hooks filled by the higher subsystems (harmless defaults) ----------------------------
-
-struct PlayHooks {
-  // Loads the skin file at path (the draw engine). Default: nothing.
-  std::function<void(const std::string& path)> LoadSkin;
-  // Refreshes the option icons (the draw engine). Default: nothing.
-  std::function<void()> UpdateOptionIcons;
-  // Fills the BGA surface with black (the draw engine). Default: nothing.
-  std::function<void()> ClearBga;
-  // Draws the play screen on the back buffer without presenting it (the READY intro).
-  // Default: nothing.
-  std::function<void()> DrawPlayScreen;
-  // Where the READY intro writes the title: the skin's player-1 judgement position and its
-  // clip width, and the "sys" font's character size. Default: all 0 (no letters drawn).
-  std::function<IntroLayout()> GetIntroLayout;
-  // Draws text in the "sys" font on the back buffer. Default: nothing.
-  std::function<void(const std::string& text, int32_t x, int32_t y)> DrawSysText;
-  // Presents a frame and dispatches messages, timers and keys (media). Default: nothing.
-  std::function<void()> PresentFrame;
-  // Copies the back buffer to the capture surface. Default: the screen's surfaces.
-  std::function<void()> CaptureBackBuffer;
-  // Builds the tile table of the shatter transition. Default: nothing.
-  std::function<void()> BuildShatterTiles;
-  // Shows the fatal-error box and ends the program (shell). Default: prints and exits.
-  std::function<void(const std::string& title, const std::string& text)> FatalExit;
-  // Sets the window caption. Default: nothing.
-  std::function<void(const std::string& caption)> SetWindowCaption;
-};
-
-inline PlayHooks Hooks{};
 
 }  // namespace play

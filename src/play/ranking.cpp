@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "chart/chart_hooks.h"
 #include "core/settings.h"
 #include "platform/text.h"
 #include "play/judge.h"
@@ -35,7 +36,7 @@ RankingEntry BuildResultEntry(const std::string& name) {
   e.MaxCombo = Saturate16(s.MaxCombo);
   e.ClassIndex = ResultClass(0);
   e.NoteOptionBits = Bit(c.Hidden, 1) | Bit(c.Sudden, 2) | Bit(c.Stealth, 4);
-  e.RandomOptionBits = Bit(OptRandom, 1) | Bit(OptExRandom, 2);
+  e.RandomOptionBits = Bit(chart::OptRandom, 1) | Bit(OptExRandom, 2);
   e.ScrollOptionBits = Bit(c.Accel, 1) | Bit(c.Vexa, 2) | Bit(OptPressure, 4);
   for (size_t i = 0; i < e.Counts.size(); ++i) e.Counts[i] = Saturate16(s.JudgeCounts[i]);
   return e;
@@ -50,7 +51,7 @@ int32_t FindRankingPlace(float score) {
 
 int32_t UpdateRanking() {
   bool cleared = Stats[0].Gauge >= 80;
-  if (RankHooks.MarkSelectedPlayed) RankHooks.MarkSelectedPlayed(cleared);
+  if (Hooks.MarkSelectedPlayed) Hooks.MarkSelectedPlayed(cleared);
   if (cleared) ChartCleared = true;
   // The play's score is 64-bit; the table holds 32-bit floats. Comparing at the table's width
   // keeps a tie a tie (100000.3 is stored as 100000.296875 and must not displace itself).
@@ -66,7 +67,6 @@ int32_t UpdateRanking() {
 
 void ResetRanking() {
   PlayerName.clear();
-  RankHooks = RankingHooks{};
 }
 
 }  // namespace play

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "core/log.h"
@@ -97,7 +98,7 @@ bool LoadUserRec(const std::string& givenPath) {
   c.Hidden = r.NoteOptionBits & 1;
   c.Sudden = r.NoteOptionBits & 2;
   c.Stealth = r.NoteOptionBits & 4;
-  OptRandom = r.RandomOptionBits & 1;
+  chart::OptRandom = r.RandomOptionBits & 1;
   OptExRandom = r.RandomOptionBits & 2;
   c.Accel = r.ScrollOptionBits & 1;
   c.Vexa = r.ScrollOptionBits & 2;

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/utils.h"
 #include "platform/paths.h"
+#include "play/play_hooks.h"
 
 namespace play {
 
@@ -213,8 +214,8 @@ bool SaveScoreFileFor(const std::string& chartPath) {
   return platform::WriteFileAtomic(path, bytes, platform::OldTail::kKeep);
 }
 
-void LoadScoreFile() { LoadScoreFileFor(SelectedChartPath ? SelectedChartPath() : std::string()); }
+void LoadScoreFile() { LoadScoreFileFor(Hooks.SelectedChartPath ? Hooks.SelectedChartPath() : std::string()); }
 
-void SaveScoreFile() { SaveScoreFileFor(SelectedChartPath ? SelectedChartPath() : std::string()); }
+void SaveScoreFile() { SaveScoreFileFor(Hooks.SelectedChartPath ? Hooks.SelectedChartPath() : std::string()); }
 
 }  // namespace play

@@ -81,11 +81,10 @@ std::string ScoreFileName(std::string_view chartPath);
 // "/songs/Foo/bar.ksd" -> "<data>/ro_score/Foo/bar.ksd".
 std::string ReadOnlyCopyPath(std::string_view fileBesideChart);
 
-// The chart whose table is loaded and saved: the selected song-list entry's FilePath. The song
-// select fills it at start-up.
-inline std::function<std::string()> SelectedChartPath = [] { return std::string(); };
-// The chart's folder cannot be written (the read-only attribute of the original).
-inline std::function<bool(const std::string& folder)> FolderIsReadOnly;  // default: access(W_OK)
+// The chart's folder cannot be written (the read-only attribute of the original). It stands for
+// the file system, not for a layer above: tests set it, since access() lets root write
+// anywhere. Default: access(W_OK).
+inline std::function<bool(const std::string& folder)> FolderIsReadOnly;
 
 // Reads the score file of the given chart (the ro_score copy when there is one).
 void LoadScoreFileFor(const std::string& chartPath);
@@ -94,6 +93,7 @@ void LoadScoreFileFor(const std::string& chartPath);
 // False when nothing was written (no path, a damaged file that cannot be moved, a write error).
 bool SaveScoreFileFor(const std::string& chartPath);
 
+// The same for the chart of Hooks.SelectedChartPath (the selected song-list entry).
 void LoadScoreFile();
 void SaveScoreFile();
 

@@ -141,11 +141,4 @@ bool CourseLoad(const std::string& path, bool headerOnly) {
   return true;
 }
 
-void LinkCourseSongs() {
-  chart::CourseSongsHook = []() -> std::span<chart::ChartHeader> {
-    const size_t count = std::min<size_t>(Course.SongCount, CourseSongs.size());
-    return {CourseSongs.data(), count};
-  };
-}
-
 }  // namespace songselect

@@ -62,7 +62,4 @@ bool SaveCourseFile(const std::string& path);
 std::vector<uint8_t> EncodeCourseFile(const CourseHeader& header,
                                       const std::vector<chart::ChartHeader>& songs);
 
-// Lets the course chart loader read the songs of Course (called once at start-up).
-void LinkCourseSongs();
-
 }  // namespace songselect

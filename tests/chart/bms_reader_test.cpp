@@ -108,14 +108,13 @@ TEST_F(Reader, DefaultsAreSetForEveryRead) {
 TEST_F(Reader, ShiftJisTextIsDecoded) {
   const std::string title = platform::Utf8ToCp932("#TITLE 星の旅 [ANOTHER]");
   const std::string wav = platform::Utf8ToCp932("#WAV0A ドラム\\kick.wav");
-  std::vector<std::pair<int32_t, std::string>> sounds;
-  chart::Hooks.DefineChartSound = [&](int32_t id, const std::string& f) { sounds.emplace_back(id, f); };
+  chart::LinkChartResources();
+  core::Config.WAVLoadmode = 1;  // attached, loaded on demand
   Read(Chart({title, wav}));
   EXPECT_EQ(chart::CurrentChart.Title, "星の旅 [ANOTHER]");
-  ASSERT_EQ(sounds.size(), 1u);
-  EXPECT_EQ(sounds[0].first, 10);
-  // Folder prefixed, Windows separators turned native.
-  EXPECT_EQ(sounds[0].second, "/songs/x/ドラム/kick.wav");
+  ASSERT_EQ(media::ChartSounds.Count(), 1);
+  // Identifier 0A, the folder prefixed, Windows separators turned native.
+  EXPECT_EQ(SoundFile(10), "/songs/x/ドラム/kick.wav");
 }
 
 TEST_F(Reader, SoundAndImageDefinitions) {
@@ -127,18 +126,17 @@ TEST_F(Reader, SoundAndImageDefinitions) {
   EXPECT_EQ(chart::BmpFile[1], "/songs/x/bg.bmp");
   EXPECT_EQ(chart::BmpFile[2], "/songs/x/anim.png");
 
-  int sounds = 0, images = 0;
-  chart::Hooks.DefineChartSound = [&](int32_t, const std::string&) { ++sounds; };
-  chart::Hooks.DefineChartImage = [&](int32_t, const std::string&) { ++images; };
+  // NoWAV and NoBGA skip the definitions altogether.
   core::Config.NoWAV = true;
   core::Config.NoBGA = true;
   Read(Chart({"#WAV01 kick.wav", "#BMP01 bg.bmp"}));
-  EXPECT_EQ(sounds, 0);
-  EXPECT_EQ(images, 0);
+  EXPECT_EQ(chart::WavDefined[1], 0);
+  EXPECT_EQ(chart::BmpFile[1], "");
 }
 
 TEST_F(Reader, CancelAfterAnImageLineStopsTheRead) {
-  chart::Hooks.DefineChartImage = [](int32_t, const std::string&) { chart::LoadCancel = true; };
+  // The loading screen's keys set it while images load; the read looks at it after each #BMP.
+  chart::LoadCancel = true;
   EXPECT_EQ(Read(Chart({"#00111:01", "#BMP01 a.bmp", "#TITLE late", "#00112:01"})),
             ReadResult::kCancelled);
   EXPECT_EQ(chart::CurrentChart.Title, "");

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/core_hooks.h"
 #include "chart/channel_data.h"
 #include "chart_test_support.h"
 #include "core/utils.h"
@@ -305,7 +306,7 @@ TEST_F(Prepare, RefusedWhenMeasureLinesDoNotFit) {
 TEST_F(Prepare, CaptionMarqueeClockAndSoundCleanUp) {
   core::Config.ddmode_Windowed = true;
   std::string caption;
-  core::SetWindowCaptionHook = [&](const std::string& c) { caption = c; };
+  core::Hooks.SetWindowCaption = [&](const std::string& c) { caption = c; };
   chart::Hooks.ScrollerPad = [] { return 3; };
   float current = 0, effective = 0;
   double perMs = 0;
@@ -314,8 +315,9 @@ TEST_F(Prepare, CaptionMarqueeClockAndSoundCleanUp) {
     effective = e;
     perMs = u;
   };
-  int cleanUps = 0;
-  chart::Hooks.RemoveUndefinedChartSounds = [&] { ++cleanUps; };
+  // A sound of the chart before, which this chart does not define.
+  chart::LinkChartResources();
+  media::ChartSounds.Add(media::ChartSoundKey(5));
   core::Config.RealHiSpeed = 1.5f;
 
   ASSERT_TRUE(Load(Chart({"#TITLE Song", "#ARTIST Band", "#GENRE Trance", "#BPM 150"})));
@@ -324,14 +326,14 @@ TEST_F(Prepare, CaptionMarqueeClockAndSoundCleanUp) {
   EXPECT_EQ(current, 150.0f);
   EXPECT_EQ(effective, 225.0f);
   EXPECT_DOUBLE_EQ(perMs, 0.18);
-  EXPECT_EQ(cleanUps, 1);
+  EXPECT_FALSE(media::ChartSounds.item(media::ChartSoundKey(5))) << "released";
 
+  media::ChartSounds.Add(media::ChartSoundKey(5));
   chart::MinimumMode = true;
   chart::CourseMode = true;
   ASSERT_TRUE(Load(Chart({"#TITLE Song"})));
   EXPECT_EQ(chart::ScrollerText, "COURSE MODE!   ");
-  EXPECT_EQ(cleanUps, 1);  // the preview keeps the sounds
-  core::SetWindowCaptionHook = nullptr;
+  EXPECT_TRUE(media::ChartSounds.item(media::ChartSoundKey(5))) << "the preview keeps the sounds";
 }
 
 }  // namespace

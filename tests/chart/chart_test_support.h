@@ -12,9 +12,13 @@
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
+#include "chart/chart_resources.h"
 #include "core/clock.h"
+#include "core/core_hooks.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "media/media_hooks.h"
+#include "media/sound.h"
 #include "platform/clock.h"
 
 namespace charttest {
@@ -22,20 +26,20 @@ namespace charttest {
 class ChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetAll();
     platform::SetSystemClock(&clock_);
-    core::ResetConfig();
-    core::ResetLog();
     core::Config.numObjs = 65535;
     core::Config.RealHiSpeed = 1.0f;
     core::InitJudgeWindowTable();
-    chart::ResetChartModel();
-    chart::ResetLoadOptions();
-    chart::ResetChartHooks();
-    chart::ResetPreparedValues();
   }
   void TearDown() override {
-    chart::ResetChartHooks();
+    ResetAll();
     platform::SetSystemClock(nullptr);
+  }
+  static void ResetAll() {
+    chart::ResetAll();
+    media::ResetAll();
+    core::ResetAll();
   }
 
   // Lines joined with CR LF, as charts are written.
@@ -64,6 +68,12 @@ class ChartTest : public ::testing::Test {
     for (int32_t i = 0; i < chart::ObjectCount; ++i)
       if (chart::ChartObjects[i].Channel == channel) out.push_back(chart::ChartObjects[i]);
     return out;
+  }
+
+  // The file of chart sound id as the loader attached it (resources linked, loaded on demand).
+  static std::string SoundFile(int32_t id) {
+    media::SoundPtr s = media::ChartSounds.item(media::ChartSoundKey(id));
+    return s ? s->FileName() : std::string();
   }
 
   platform::ManualClock clock_{1000};

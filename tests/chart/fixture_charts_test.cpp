@@ -63,8 +63,8 @@ class FixtureCharts : public ChartTest {
 };
 
 TEST_F(FixtureCharts, SevenKeysWithLongNotesTemposAndStops) {
-  std::vector<std::string> sounds;
-  chart::Hooks.DefineChartSound = [&](int32_t, const std::string& f) { sounds.push_back(f); };
+  chart::LinkChartResources();
+  core::Config.WAVLoadmode = 1;  // attached, loaded on demand
   LoadFile("sevenkey_ln.bms");
   EXPECT_EQ(chart::CurrentChart.Title, "夜明けの歌 [HYPER]");
   EXPECT_EQ(chart::CurrentChart.Artist, "テスト作曲者");
@@ -73,8 +73,8 @@ TEST_F(FixtureCharts, SevenKeysWithLongNotesTemposAndStops) {
   EXPECT_TRUE(chart::SevenKeyChart);
   EXPECT_EQ(chart::NoteCount[0], 47);
   EXPECT_EQ(LongNotes(), 7);
-  ASSERT_EQ(sounds.size(), 4u);
-  EXPECT_EQ(sounds[3], Fixture("効果音.wav"));
+  ASSERT_EQ(media::ChartSounds.Count(), 4);
+  EXPECT_EQ(media::ChartSounds.item(4)->FileName(), Fixture("効果音.wav"));
   std::multiset<float> tempos;
   for (const auto& t : OnChannel(chart::kChannelTempo)) tempos.insert(t.Bpm);
   EXPECT_EQ(tempos, (std::multiset<float>{180.0f, 175.5f}));

@@ -13,7 +13,7 @@ class CourseChartTest : public restest::ResourceTest {
  protected:
   void SetUp() override {
     ResourceTest::SetUp();
-    chart::CourseSongsHook = [this] { return std::span<chart::ChartHeader>(songs_); };
+    chart::Hooks.CourseSongs = [this] { return std::span<chart::ChartHeader>(songs_); };
   }
 
   void AddSong(const std::string& name, const std::vector<std::string>& lines) {
@@ -127,11 +127,11 @@ TEST_F(CourseChartTest, SongsKeepTheirOwnSoundsAndResources) {
   songs_[1].StageFile = "stage.png";
   media::ChartSounds.Add("#5");  // a single chart's sound from before the course
   std::vector<std::string> calls;
-  chart::ResourceLinks.LoadStagePicture = [&](const std::string& p) {
+  chart::Hooks.LoadStagePicture = [&](const std::string& p) {
     calls.push_back("stage " + p);
   };
-  chart::ResourceLinks.ReleaseStagePicture = [&] { calls.push_back("release"); };
-  chart::ResourceLinks.DrawLoading = [&] {
+  chart::Hooks.ReleaseStagePicture = [&] { calls.push_back("release"); };
+  chart::Hooks.DrawLoading = [&] {
     calls.push_back("draw " + std::to_string(chart::CourseSongIndex));
   };
   core::Config.CourseLoadMode = 2;
@@ -175,14 +175,14 @@ TEST_F(CourseChartTest, CancelledLoadStopsBetweenSongsWithoutPreparing) {
 
   chart::LoadCancel = false;
   // Abandoned while the first song is read: the second one is not.
-  chart::ResourceLinks.DrawLoading = [] { chart::LoadCancel = true; };
+  chart::Hooks.DrawLoading = [] { chart::LoadCancel = true; };
   chart::BMSLoadCourse();
   EXPECT_EQ(OnChannel(chart::kChannelSongChange).size(), 1u);
   EXPECT_TRUE(OnChannel(chart::kChannelMeasureLine).empty());
 }
 
 TEST_F(CourseChartTest, CourseWithoutSongsSourceReadsNothing) {
-  chart::CourseSongsHook = nullptr;
+  chart::Hooks.CourseSongs = nullptr;
   chart::BMSLoadCourse();
   EXPECT_TRUE(chart::CourseMode);
   EXPECT_EQ(chart::LnObj.size(), 1u);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/game_state.h"
 #include "chart/chart_loader.h"
 #include "chart/test_resources_support.h"
 #include "media/sound.h"
@@ -130,7 +131,7 @@ TEST_F(ChartResourceTest, CourseSoundRequestsDuringPlayLoadNothing) {
   core::Config.WAVLoadmode = 1;
   ASSERT_EQ(BMSLoad(Chart("a.bms", {"#WAV01 kick.wav"})), 1);
   chart::CourseMode = true;
-  chart::Hooks.IsPlaying = [] { return true; };
+  core::GameState = core::kStatePlaying;
   EXPECT_TRUE(chart::LoadWav(1));
   EXPECT_FALSE(Sound(1)->Enabled());
   EXPECT_TRUE(Shown("WAV LOAD: 1"));
@@ -274,7 +275,7 @@ TEST_F(ChartResourceTest, ChartTooLargeForTheObjectArrayIsRefused) {
 // In a course every song keeps its own sounds and images, under its song index.
 TEST_F(ChartResourceTest, CourseDefinitionsGoToTheSongsSlots) {
   std::vector<std::pair<int, int>> imageRequests;
-  chart::ResourceLinks.LoadCourseImage = [&](int32_t s, int32_t id) {
+  chart::Hooks.LoadCourseImage = [&](int32_t s, int32_t id) {
     imageRequests.emplace_back(s, id);
   };
   chart::LinkChartResources();

@@ -12,6 +12,7 @@
 #include "chart/chart_prepare.h"
 #include "chart/chart_resources.h"
 #include "chart/course_chart.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/test_sound_support.h"
@@ -48,27 +49,15 @@ class ResourceTest : public soundtest::SoundTest {
  protected:
   void SetUp() override {
     soundtest::SoundTest::SetUp();
-    core::ResetConfig();
+    chart::ResetAll();
     core::Config.numObjs = 20000;
     core::Config.RealHiSpeed = 1;
-    chart::ResetChartModel();
-    chart::ResetLoadOptions();
-    chart::ResetChartHooks();
-    chart::ResetPreparedValues();
-    chart::ResetChartResources();
-    chart::ResetResourceHooks();
-    chart::ResourceLinks.ShowMessage = [this](const std::string& text) {
+    chart::Hooks.ShowMessage = [this](const std::string& text) {
       messages_.push_back(text);
     };
   }
   void TearDown() override {
-    chart::ResetChartResources();
-    chart::ResetResourceHooks();
-    chart::ResetChartHooks();
-    chart::ResetLoadOptions();
-    chart::ResetChartModel();
-    chart::CourseSongsHook = nullptr;
-    core::ResetConfig();
+    chart::ResetAll();
     soundtest::SoundTest::TearDown();
   }
 

@@ -50,7 +50,7 @@ TEST_F(ClockTest, GetTimeBeforeInitTimerReturnsTheRawCount) {
 
 TEST_F(ClockTest, InitTimerAndQuitTimerTraceTheirSteps) {
   std::vector<std::string> trace;
-  core::DebugWriteHook = [&](std::string_view s) { trace.emplace_back(s); };
+  core::Hooks.DebugWrite = [&](std::string_view s) { trace.emplace_back(s); };
   clock.Set(777);
   core::InitTimer();
   core::QuitTimer();

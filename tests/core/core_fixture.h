@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/core_hooks.h"
 #include "core/clock.h"
 #include "core/keymap.h"
 #include "core/log.h"
@@ -30,18 +31,7 @@ class CoreTest : public ::testing::Test {
     platform::SetMessageBoxSink(nullptr);
     ResetAll();
   }
-  static void ResetAll() {
-    core::ResetClock();
-    core::ResetLog();
-    core::ResetConfig();
-    core::ResetKeyMap();
-    core::ResetFileSearch();
-    core::ResetConvDict();
-    core::DrawBootLogHook = nullptr;
-    core::DebugWriteHook = nullptr;
-    core::BrowseForFolderHook = nullptr;
-    core::SetWindowCaptionHook = nullptr;
-  }
+  static void ResetAll() { core::ResetAll(); }
   // Path of a file in the data folder.
   std::string Data(std::string_view name) const { return core::DataPath() + "/" + std::string(name); }
 

@@ -106,7 +106,7 @@ TEST_F(LogTest, DrawBootLogExpiresThenDrawsOnlyWithDebugOn) {
   int calls = 0;
   size_t drawn = 0;
   void* seenTarget = nullptr;
-  core::DrawBootLogHook = [&](const std::vector<core::BootLogDrawLine>& lines, void* target) {
+  core::Hooks.DrawBootLog = [&](const std::vector<core::BootLogDrawLine>& lines, void* target) {
     ++calls;
     drawn = lines.size();
     seenTarget = target;
@@ -131,7 +131,7 @@ TEST_F(LogTest, DrawBootLogExpiresThenDrawsOnlyWithDebugOn) {
 
 TEST_F(LogTest, BlockTraceNestsTimesAndCapsOpenBlocks) {
   std::vector<std::string> trace;
-  core::DebugWriteHook = [&](std::string_view s) { trace.emplace_back(s); };
+  core::Hooks.DebugWrite = [&](std::string_view s) { trace.emplace_back(s); };
   clock.Set(100);
   core::DebugLog("begin", 1, "Outer");
   clock.Set(130);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core_fixture.h"
+#include "core/core_hooks.h"
 #include "platform/text.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST_F(SettingsTest, SavingKeepsOtherLinesUpdatesInPlaceAndCannotInjectLines) {
   core::Config.Sleep = 7;
   core::Config.RealHiSpeed = 1.5f;
   core::Config.MyName = "evil\r\n[Core]\r\nDebug=True";
-  core::MainFormGeometryHook = [] { return core::WindowGeometry{120, 240, 9720, 7680, 2}; };
+  core::Hooks.MainFormGeometry = [] { return core::WindowGeometry{120, 240, 9720, 7680, 2}; };
   ASSERT_TRUE(core::SaveConfig());
   EXPECT_EQ(ReadIni(), Golden("kvr_conf_updated.ini"));
 

@@ -103,7 +103,7 @@ TEST_F(FileSearchTest, OrderIsPatternsThenSortedSubFoldersAndDepthIsLimitedToTwo
 
 TEST_F(FileSearchTest, ProgressCaptionOncePerFolder) {
   std::vector<std::string> captions;
-  core::SearchCaptionHook = [&](const std::string& s) { captions.push_back(s); };
+  core::Hooks.SearchCaption = [&](const std::string& s) { captions.push_back(s); };
   Search(false);
   // A, b, the folder named trap.bms (searched as a folder, holding nothing), Z.
   EXPECT_EQ(captions, (std::vector<std::string>{"Seaching 2... " + temp.File("A/"),
@@ -129,7 +129,7 @@ TEST_F(FileSearchTest, WithoutRecurseOnlyTheFolderItself) {
 TEST_F(UtilsTest, BrowseForFolderAndCaptionGoThroughTheirHooks) {
   std::string seenTitle;
   std::string answer = "/";
-  core::BrowseForFolderHook = [&](void*, const std::string& title) {
+  core::Hooks.BrowseForFolder = [&](void*, const std::string& title) {
     seenTitle = title;
     return answer;
   };
@@ -142,7 +142,7 @@ TEST_F(UtilsTest, BrowseForFolderAndCaptionGoThroughTheirHooks) {
   EXPECT_EQ(core::BrowseForFolder(nullptr, "Pick"), "");  // cancelled
 
   std::vector<std::string> captions;
-  core::SetWindowCaptionHook = [&](const std::string& s) { captions.push_back(s); };
+  core::Hooks.SetWindowCaption = [&](const std::string& s) { captions.push_back(s); };
   core::SetWindowCaption("full screen");
   core::Config.ddmode_Windowed = true;
   core::SetWindowCaption("windowed");

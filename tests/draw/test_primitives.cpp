@@ -5,7 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "draw/draw_hooks.h"
 #include "media/screen_fixture.h"
+#include "media/sound.h"
+#include "media/sound_device.h"
+#include "platform/audio_device.h"
+#include "platform/encode.h"
+#include "play/play_hooks.h"
+#include "play/play_state.h"
 
 namespace draw {
 namespace {
@@ -80,7 +87,8 @@ class PrimitivesTest : public ScreenTest {
     font.Surface = 7;
   }
   void TearDown() override {
-    ResetPrimitives();
+    draw::ResetAll();
+    play::ResetAll();
     ScreenTest::TearDown();
   }
   // (x, glyph) of every glyph start in row y of the back buffer.
@@ -201,8 +209,13 @@ TEST_F(PrimitivesTest, WipesCoverRowPairsFromBothSides) {
 TEST_F(PrimitivesTest, FadeScreenClosesAndOpensOverTime) {
   core::Config.Sleep = 10;  // each presented frame moves the manual clock 10 ms
   core::InitTimer();
-  std::vector<std::string> sounds;
-  PlayInterfaceSoundHook = [&](std::string_view key) { sounds.emplace_back(key); };
+  // "FADE" among the interface sounds, on a sound device pulled by hand.
+  media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(); };
+  ASSERT_TRUE(media::DSInit(0));
+  const std::vector<int16_t> samples{1000, -1000, 1000, -1000};
+  const std::vector<uint8_t> wav = platform::EncodeWav16(samples, 1, 44100);
+  std::string fade = temp.Write("fade.wav", std::string(wav.begin(), wav.end()));
+  ASSERT_TRUE(media::SystemSounds.Add("FADE")->Loadfile(fade));
   std::vector<double> black;  // share of black pixels per presented frame
   display.onPresent = [&](const platform::Surface& f) {
     int n = 0;
@@ -217,8 +230,8 @@ TEST_F(PrimitivesTest, FadeScreenClosesAndOpensOverTime) {
   int32_t duration = 0;
   FadeScreen(1, duration);
   EXPECT_EQ(duration, 200);
-  EXPECT_EQ(sounds, std::vector<std::string>{"FADE"});
-  EXPECT_EQ(TransitionStartMs, 5);
+  EXPECT_TRUE(media::SystemSounds.item("FADE")->isPlaying());
+  EXPECT_EQ(play::TransitionStartMs, 5);
   ASSERT_EQ(black.size(), 22u);  // elapsed 0, 10, ..., 200, then the last frame
   EXPECT_DOUBLE_EQ(black.front(), 0);
   EXPECT_NEAR(black[10], 0.5, 0.02);  // 100 ms of 200: half closed

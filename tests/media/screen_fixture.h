@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/core_hooks.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/bitmap_font.h"
+#include "media/media_hooks.h"
 #include "media/screen.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -109,12 +112,8 @@ class ScreenTest : public ::testing::Test {
     platform::SetDisplay(nullptr);
   }
   static void ResetAll() {
-    media::ResetScreen();
-    media::ResetBitmapFont();
-    core::ResetClock();
-    core::ResetLog();
-    core::ResetConfig();
-    core::DrawBootLogHook = nullptr;
+    media::ResetAll();
+    core::ResetAll();
   }
 
   // The display opened and the surfaces made, as the start sequence does.

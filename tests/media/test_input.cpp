@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "core/clock.h"
+#include "core/core_hooks.h"
 #include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "media/input.h"
+#include "media/media_hooks.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pump.h"
+#include "platform/platform_hooks.h"
 
 namespace {
 
@@ -31,28 +35,28 @@ std::ostream& operator<<(std::ostream& os, const EdgeRecord& e) {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    media::ResetInput();
-    core::ResetConfig();
-    core::ResetClock();
-    core::ResetLog();
-    platform::ResetPump();
+    ResetLayers();
     platform::SetSystemClock(&clock_);
     platform::SetInputBackend(&devices_);
     platform::SetMessageBoxSink(&boxes_);
-    media::DispatchKeyDown = [this](int16_t& code) { edges_.push_back({'D', code}); };
-    media::DispatchKeyUp = [this](int16_t& code) { edges_.push_back({'U', code}); };
-    media::KeyConfigBtnDown = [this](int16_t code, int16_t shift) {
+    media::Hooks.DispatchKeyDown = [this](int16_t& code) { edges_.push_back({'D', code}); };
+    media::Hooks.DispatchKeyUp = [this](int16_t& code) { edges_.push_back({'U', code}); };
+    media::Hooks.KeyConfigBtnDown = [this](int16_t code, int16_t shift) {
       EXPECT_EQ(shift, 0);
       edges_.push_back({'B', code});
     };
-    media::SetKeyConfigCaption = [this](const std::string& text) { captions_.push_back(text); };
+    media::Hooks.SetKeyConfigCaption = [this](const std::string& text) { captions_.push_back(text); };
   }
   void TearDown() override {
-    media::ResetInput();
-    platform::ResetPump();
+    ResetLayers();
     platform::SetInputBackend(nullptr);
     platform::SetMessageBoxSink(nullptr);
     platform::SetSystemClock(nullptr);
+  }
+  static void ResetLayers() {
+    media::ResetAll();
+    core::ResetAll();
+    platform::ResetAll();
   }
 
   // n joysticks with the given button count, opened as at start-up.
@@ -264,8 +268,7 @@ TEST_F(InputTest, KeyboardThatNeverOpenedIsRetriedAtEachPoll) {
 TEST_F(InputTest, NavigationRepeatArmsOnListScreensAndAnyReleaseDisarmsIt) {
   media::InitDI_Keyboard(platform::kGameWindow);
   Joysticks(1);
-  int32_t gameState = 0;
-  media::CurrentGameState = [&] { return gameState; };
+  core::GameState = core::kStateSongList;
 
   clock_.Set(7000);
   devices_.SetKey(208, true);  // Down held in the song list
@@ -301,7 +304,7 @@ TEST_F(InputTest, NavigationRepeatArmsOnlyForItsKeysAndStates) {
   const int32_t codes[] = {200, 201, 203, 205, 208, 209, 28};
   for (int32_t state : states) {
     for (int32_t code : codes) {
-      media::CurrentGameState = [state] { return state; };
+      core::GameState = state;
       media::NavRepeatPhase = 0;
       devices_.SetKey(static_cast<uint8_t>(code), true);
       media::PollInputInGame();
@@ -317,9 +320,9 @@ TEST_F(InputTest, NavigationRepeatArmsOnlyForItsKeysAndStates) {
 TEST_F(InputTest, DispatcherChangingItsCodeDoesNotDisturbThePoll) {
   // The dispatch turns key functions into menu codes in place (a key bound to Down becomes 208).
   media::InitDI_Keyboard(platform::kGameWindow);
-  media::CurrentGameState = [] { return 0; };
+  core::GameState = core::kStateSongList;
   std::vector<int32_t> seen;
-  media::DispatchKeyDown = [&](int16_t& code) {
+  media::Hooks.DispatchKeyDown = [&](int16_t& code) {
     seen.push_back(code);
     code = 208;
   };
@@ -356,7 +359,7 @@ TEST_F(InputTest, MenuPollSendsKeyDownsToTheKeyDialogOnly) {
 
 TEST_F(InputTest, MenuPollKeyUpLeavesTheRepeatArmed) {
   media::InitDI_Keyboard(platform::kGameWindow);
-  media::CurrentGameState = [] { return 0; };
+  core::GameState = core::kStateSongList;
   devices_.SetKey(200, true);
   media::PollInputInMenu(0);
   devices_.SetKey(200, false);
@@ -383,7 +386,7 @@ TEST_F(InputTest, MenuPollCaptionShowsTheSticksWithJoyXYEnable) {
 TEST_F(InputTest, JoystickPollRaisesTheNotificationOnlyOnChange) {
   Joysticks(2);
   int notified = 0;
-  platform::OnInputNotify = [&] {
+  platform::Hooks.OnInputNotify = [&] {
     ++notified;
     media::PollInputInGame();
   };
@@ -423,25 +426,25 @@ TEST(KeyFunctionOf, CodesPastTheKeyMapHaveNoFunction) {
 class InputSdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    media::ResetInput();
-    core::ResetConfig();
-    platform::ResetPump();
+    media::ResetAll();
+    core::ResetAll();
+    platform::ResetAll();
     platform::SetSystemClock(&clock_);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     platform::ReleaseAllKeys();
-    media::DispatchKeyDown = [this](int16_t& code) { edges_.push_back({'D', code}); };
-    media::DispatchKeyUp = [this](int16_t& code) { edges_.push_back({'U', code}); };
-    platform::OnInputNotify = [] { media::PollInputInGame(); };
+    media::Hooks.DispatchKeyDown = [this](int16_t& code) { edges_.push_back({'D', code}); };
+    media::Hooks.DispatchKeyUp = [this](int16_t& code) { edges_.push_back({'U', code}); };
+    platform::Hooks.OnInputNotify = [] { media::PollInputInGame(); };
     media::InitDI_Keyboard(platform::kGameWindow);
   }
   void TearDown() override {
-    media::ResetInput();
+    media::ResetAll();
     for (int index : attached_) SDL_JoystickDetachVirtual(index);
     platform::ReleaseAllKeys();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
-    platform::ResetPump();
+    platform::ResetAll();
     platform::SetSystemClock(nullptr);
   }
   static void PushKey(SDL_Scancode scancode, bool down) {

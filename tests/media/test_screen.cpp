@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/core_hooks.h"
+#include "core/game_state.h"
 #include "media/gray_blt.h"
+#include "media/media_hooks.h"
+#include "media/sound_device.h"
+#include "platform/audio_device.h"
 #include "media/screen_fixture.h"
 
 namespace media {
@@ -160,7 +165,7 @@ TEST_F(ScreenTest, OverlayMessageAndFpsOverTime) {
   EXPECT_EQ(OnScreenMessage.MessageText, "HELLO");
 
   // During play it stands at (220, 385); from 1.2 s it loses characters from its front.
-  GameStateHook = [] { return 3; };
+  core::GameState = core::kStatePlaying;
   ddsBack->BltColorFill(Rect{}, 0);
   clock.Advance(50);
   PresentFrame(false, false);
@@ -215,14 +220,14 @@ TEST_F(ScreenTest, LostDisplayPausesAndRecovers) {
     StartScreen();
     LoadSysFont();
     int pauses = 0, resumes = 0, skins = 0, selects = 0;
-    GameStateHook = [&] { return c.state; };
-    PauseForLostDisplay = [&] {
+    core::GameState = c.state;
+    Hooks.PauseForLostDisplay = [&] {
       ++pauses;
       return c.pausedPlay;
     };
-    ResumeAfterLostDisplay = [&] { ++resumes; };
-    ReloadSkinHook = [&] { ++skins; };
-    ReloadSelectImagesHook = [&] { ++selects; };
+    Hooks.ResumeAfterLostDisplay = [&] { ++resumes; };
+    Hooks.ReloadSkin = [&] { ++skins; };
+    Hooks.ReloadSelectImages = [&] { ++selects; };
 
     EXPECT_TRUE(CheckLostSurfaces());
     display.SetLost(true);
@@ -250,17 +255,19 @@ TEST_F(ScreenTest, LostDisplayPausesAndRecovers) {
 
 TEST_F(ScreenTest, ShutDownReleasesWhatItOwns) {
   StartScreen();
-  int skins = 0, charts = 0, sound = 0;
-  ReleaseSkinSurfacesHook = [&] { ++skins; };
-  ReleaseChartImagesHook = [&] { ++charts; };
-  SoundQuitHook = [&] { ++sound; };
+  OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(); };
+  ASSERT_TRUE(DSInit(0));
+  int skins = 0, charts = 0;
+  Hooks.ReleaseSkinSurfaces = [&] { ++skins; };
+  Hooks.ReleaseChartImages = [&] { ++charts; };
   ReleaseDirectX();
   EXPECT_EQ(ddsBack, nullptr);
   EXPECT_NE(ddsCapture, nullptr) << "capture and preview go with the process";
   EXPECT_NE(ddsPreview, nullptr);
   EXPECT_FALSE(display.IsOpen());
   EXPECT_FALSE(display.visible());
-  EXPECT_EQ(skins + charts + sound, 3);
+  EXPECT_EQ(skins + charts, 2);
+  EXPECT_FALSE(DSObject) << "the sound device goes too";
   CreateSurfaces();  // without a display: nothing
   EXPECT_EQ(ddsBack, nullptr);
   PresentFrame(false, false);  // no back buffer: nothing shown, nothing breaks
@@ -268,10 +275,10 @@ TEST_F(ScreenTest, ShutDownReleasesWhatItOwns) {
 
 TEST_F(ScreenTest, MessageLogLinesOnTheBackBuffer) {
   StartScreen(3);
-  InstallScreenHooks();
-  ASSERT_TRUE(core::DrawBootLogHook);
+  WireHooks();
+  ASSERT_TRUE(core::Hooks.DrawBootLog);
   core::Config.Debug = true;
-  core::DrawBootLogHook({{"LOG", 0, 255, 255, 12}}, nullptr);
+  core::Hooks.DrawBootLog({{"LOG", 0, 255, 255, 12}}, nullptr);
   bool cyan = false, above = false;
   for (int32_t y = 0; y < 480; ++y)
     for (int32_t x = 0; x < 640; ++x) {

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/core_hooks.h"
 #include "core/log.h"
+#include "media/media_hooks.h"
 #include "media/sound.h"
 #include "media/sound_device.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/encode.h"
 
 namespace soundtest {
 
@@ -49,9 +52,12 @@ inline std::string Samples16(std::initializer_list<int> samples) {
   return s;
 }
 
-// A 16-bit mono PCM WAVE file at 44100 Hz.
+// A 16-bit mono PCM WAVE file at 44100 Hz, as the platform's writer makes it.
 inline std::string MonoWave(std::initializer_list<int> samples, uint32_t rate = 44100) {
-  return Riff("WAVE", {Fmt(1, 1, rate, 16), Chunk("data", Samples16(samples))});
+  std::vector<int16_t> pcm;
+  for (int v : samples) pcm.push_back(static_cast<int16_t>(v));
+  const std::vector<uint8_t> wav = platform::EncodeWav16(pcm, 1, static_cast<int>(rate));
+  return std::string(wav.begin(), wav.end());
 }
 
 // The sound device on a mixer pulled by hand, a manual clock, and recorded trace lines.
@@ -59,18 +65,15 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetSystemClock(&clock_);
-    core::ResetLog();
-    media::ResetSounds();
-    media::ResetSoundDevice();
+    media::ResetAll();
+    core::ResetAll();
     media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(); };
-    core::DebugWriteHook = [this](std::string_view line) { trace_.emplace_back(line); };
+    core::Hooks.DebugWrite = [this](std::string_view line) { trace_.emplace_back(line); };
     ASSERT_TRUE(media::DSInit(0));
   }
   void TearDown() override {
-    media::ResetSounds();
-    media::ResetSoundDevice();
-    core::DebugWriteHook = nullptr;
-    core::ResetLog();
+    media::ResetAll();
+    core::ResetAll();
     platform::SetSystemClock(nullptr);
   }
 

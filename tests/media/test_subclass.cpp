@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "media/media_hooks.h"
 #include "media/subclass.h"
 #include "platform/pump.h"
+#include "platform/platform_hooks.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ class Watcher : public media::clsSubclassing {
 class SubclassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetPump();
-    media::ResetSubclassing();
+    platform::ResetAll();
+    media::ResetAll();
     platform::SetWindowProc(platform::kGameWindow,
                             [this](WindowHandle, uint32_t m, int32_t wp, int32_t lp) {
                               log_.push_back("own:" + std::to_string(m) + "/" +
@@ -40,8 +42,8 @@ class SubclassTest : public ::testing::Test {
                             });
   }
   void TearDown() override {
-    media::ResetSubclassing();
-    platform::ResetPump();
+    media::ResetAll();
+    platform::ResetAll();
   }
   int32_t Send(uint32_t message, int32_t wParam = 0) {
     return platform::SendWindowMessage(platform::kGameWindow, message, wParam, 0);

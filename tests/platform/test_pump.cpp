@@ -10,17 +10,18 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/pump.h"
+#include "platform/platform_hooks.h"
 
 namespace {
 
 class PumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetPump();
+    platform::ResetAll();
     platform::SetSystemClock(&clock_);
   }
   void TearDown() override {
-    platform::ResetPump();
+    platform::ResetAll();
     platform::SetSystemClock(nullptr);
   }
   platform::ManualClock clock_{1000};
@@ -177,7 +178,7 @@ TEST_F(PumpTest, WindowTimersAreKeyedByWindowAndId) {
 
 TEST_F(PumpTest, InputNotificationIsDeliveredOncePerSignal) {
   int notified = 0;
-  platform::OnInputNotify = [&] { ++notified; };
+  platform::Hooks.OnInputNotify = [&] { ++notified; };
   platform::PumpMessages();
   EXPECT_EQ(notified, 0);
   platform::SignalInputEvent();
@@ -191,7 +192,7 @@ TEST_F(PumpTest, InputNotificationIsDeliveredOncePerSignal) {
 
 TEST_F(PumpTest, WindowProcedureCanBeReplacedAndCloseReachesTheDefault) {
   int closes = 0;
-  platform::OnCloseRequest = [&](platform::WindowHandle) { ++closes; };
+  platform::Hooks.OnCloseRequest = [&](platform::WindowHandle) { ++closes; };
   std::vector<uint32_t> seen;
   platform::WindowProc previous = platform::SetWindowProc(
       platform::kGameWindow, [&](platform::WindowHandle w, uint32_t m, int32_t wp, int32_t lp) {
@@ -257,10 +258,10 @@ class PumpSdlTest : public PumpTest {
 
 TEST_F(PumpSdlTest, TypedCharactersFollowTheNotificationOfTheirKey) {
   std::vector<std::string> log;
-  platform::OnInputNotify = [&] {
+  platform::Hooks.OnInputNotify = [&] {
     log.push_back(std::string("poll enter=") + (KeyDown(28) ? "down" : "up"));
   };
-  platform::OnTypedChar = [&](uint8_t c) { log.push_back("char " + std::to_string(c)); };
+  platform::Hooks.OnTypedChar = [&](uint8_t c) { log.push_back("char " + std::to_string(c)); };
 
   PushKey(SDL_SCANCODE_A, true);
   PushText("a\xC3\xA9~");  // the accented letter is not ASCII and is dropped
@@ -284,7 +285,7 @@ TEST_F(PumpSdlTest, FocusLossReleasesHeldKeysAndSendsActivate) {
                             return 0;
                           });
   int notified = 0;
-  platform::OnInputNotify = [&] { ++notified; };
+  platform::Hooks.OnInputNotify = [&] { ++notified; };
 
   PushKey(SDL_SCANCODE_Z, true);
   platform::PumpMessages();
@@ -302,7 +303,7 @@ TEST_F(PumpSdlTest, FocusLossReleasesHeldKeysAndSendsActivate) {
 
 TEST_F(PumpSdlTest, WindowCloseAndQuitCloseOnce) {
   int closes = 0;
-  platform::OnCloseRequest = [&](platform::WindowHandle window) {
+  platform::Hooks.OnCloseRequest = [&](platform::WindowHandle window) {
     EXPECT_EQ(window, platform::kGameWindow);
     ++closes;
   };
@@ -320,7 +321,7 @@ TEST_F(PumpSdlTest, WindowCloseAndQuitCloseOnce) {
 
 TEST_F(PumpSdlTest, DroppedFilesArriveAsOneListTextDropsAreIgnored) {
   std::vector<std::vector<std::string>> drops;
-  platform::OnDropFiles = [&](const std::vector<std::string>& paths) { drops.push_back(paths); };
+  platform::Hooks.OnDropFiles = [&](const std::vector<std::string>& paths) { drops.push_back(paths); };
   PushDrop(SDL_DROPBEGIN, nullptr);
   PushDrop(SDL_DROPFILE, "/music/Song A");
   PushDrop(SDL_DROPTEXT, "some text");
@@ -337,7 +338,7 @@ TEST_F(PumpSdlTest, DroppedFilesArriveAsOneListTextDropsAreIgnored) {
 TEST_F(PumpSdlTest, EventsQueuedDuringAPassWaitForTheNext) {
   // A handler that keeps queueing (a flooding device) cannot keep the pass from ending.
   int chars = 0;
-  platform::OnTypedChar = [&](uint8_t) {
+  platform::Hooks.OnTypedChar = [&](uint8_t) {
     ++chars;
     PushText("x");
   };

@@ -1,10 +1,12 @@
-// Common set-up of the play-engine tests: every play group at its start-up value, a manual
-// clock, settings as a player has them, and a small chart built in the test.
+// Common set-up of the play-engine tests: every layer reset and wired as at start-up, a manual
+// clock, settings as a player has them, real sounds on a pulled device, and a small chart built
+// in the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,22 +15,32 @@
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "media/screen.h"
+#include "media/sound.h"
+#include "media/sound_device.h"
+#include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/encode.h"
 #include "platform/numbers.h"
 #include "play/engine_links.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
+#include "play/play_hooks.h"
 #include "play/play_keys.h"
 #include "play/play_state.h"
 #include "play/replay.h"
+#include "shell/wiring.h"
+#include "support/temp_dir.h"
 
 namespace playtest {
 
 // A chart made in the test: objects are added in any order; Finish sorts them, links each lane
-// and sets the per-chart values that chart preparation would set.
+// and sets the per-chart values through preparation's own SetPlayValues.
 class ChartBuilder {
  public:
   ChartBuilder& Add(int32_t pos, int32_t channel, int32_t value = 1, int32_t lnLength = 0) {
@@ -91,18 +103,9 @@ class ChartBuilder {
     chart::CurrentChart.Rank = rank_;
     chart::CurrentChart.Title = title_;
     chart::CurrentChart.Player = 1;
-    chart::CurrentChart.Total = notes[0] + 100;
-    for (int p = 0; p < 2; ++p) {
-      chart::GaugeGain[static_cast<size_t>(p)] =
-          notes[static_cast<size_t>(p)] > 0 ? static_cast<float>(chart::CurrentChart.Total) / notes[static_cast<size_t>(p)] : 0.0f;
-      chart::ScorePerNote[static_cast<size_t>(p)] =
-          notes[static_cast<size_t>(p)] > 0 ? 100000.0 / notes[static_cast<size_t>(p)] : 0.0;
-    }
-    for (int k = 0; k < 4; ++k) {
-      chart::JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank_ * 4 + k)];
-    }
     chart::PlayerOfSide = {0, 1};
-    chart::PlayerCount = 1;
+    // #TOTAL, gauge gains, score per note, judge windows: as preparation sets them.
+    chart::SetPlayValues();
     // Song length: last object at the header tempo (the tests' charts keep one tempo).
     int32_t lastPos = objs_.empty() ? 0 : objs_.back().Pos;
     chart::SongLengthMs = bpm_ > 0 ? platform::RoundHalfEven32(lastPos / (bpm_ / 1250.0)) : 0;
@@ -115,23 +118,81 @@ class ChartBuilder {
   std::string title_ = "T";
 };
 
-// What the engine asked of the sound collections and the key sounds.
-struct SoundLog {
-  std::vector<std::string> played;   // keys of chart sounds started ("#5")
-  std::vector<std::string> system;   // interface sounds
-  int pauseAll = 0;
-  int resumeAll = 0;
-  std::vector<int32_t> volumes;
-
-  void Install() {
-    chart::WavDefined.fill(1);
-    play::KeyHooks.PlaySound = [this](const std::string& k, int32_t) { played.push_back(k); };
-    play::links::Sounds.SoundLoaded = [](const std::string&) { return true; };
-    play::links::Sounds.PauseAll = [this] { ++pauseAll; };
-    play::links::Sounds.ResumeAll = [this] { ++resumeAll; };
-    play::links::Sounds.PlaySystemSound = [this](const std::string& k) { system.push_back(k); };
-    play::links::Sounds.SetVolumeAll = [this](int32_t v) { volumes.push_back(v); };
+// Real sounds on a sound device pulled by hand: what the engine plays reaches media's sound
+// collections as in the game, and Poll() sees every sound that started. Each sound is four
+// samples long, so it has played out after one pull.
+class SoundBank {
+ public:
+  // The device (the fixtures' SetUp, after the resets).
+  void Open() {
+    media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(); };
+    ASSERT_TRUE(media::DSInit(0));
+    const std::vector<int16_t> samples{1000, -1000, 1000, -1000};
+    const std::vector<uint8_t> wav = platform::EncodeWav16(samples, 1, 44100);
+    file_ = dir_.Write("tone.wav", std::string(wav.begin(), wav.end()));
   }
+  // Chart sounds loaded now, by key ("#5", "c2#575"); their identifiers count as defined.
+  void Chart(std::initializer_list<std::string> keys) {
+    for (const std::string& key : keys) {
+      Load(media::ChartSounds, key);
+      chart::WavDefined[IdOf(key)] = 1;
+    }
+  }
+  // Interface sounds loaded now ("FADE").
+  void System(std::initializer_list<std::string> keys) {
+    for (const std::string& key : keys) Load(media::SystemSounds, key);
+  }
+  // A chart sound defined as the loader leaves it with on-demand loading: named, not loaded.
+  // A missing file loads nothing.
+  void OnDemand(const std::string& key, bool fileExists = true) {
+    media::SoundPtr s = media::ChartSounds.Add(key);
+    s->FileName(fileExists ? file_ : dir_.File("missing.wav"));
+    chart::WavDefined[IdOf(key)] = 1;
+  }
+  // Starts a loaded chart sound, as a key press would.
+  void Start(const std::string& key) { media::ChartSounds.item(key)->bufferPlay(true, 0); }
+  bool Loaded(const std::string& key) const {
+    media::SoundPtr s = media::ChartSounds.item(key);
+    return s && s->Enabled();
+  }
+  bool Playing(const std::string& key) const {
+    media::SoundPtr s = media::ChartSounds.item(key);
+    return s && s->isPlaying();
+  }
+  bool Paused(const std::string& key) const {
+    media::SoundPtr s = media::ChartSounds.item(key);
+    return s && s->isPaused();
+  }
+  // Appends the chart sounds playing now (key and volume) to played and volumes and the
+  // interface sounds to system, in the order they were added; then lets them play out.
+  void Poll() {
+    for (const media::SoundPtr& s : media::ChartSounds) {
+      if (!s->isPlaying()) continue;
+      played.push_back(s->Key);
+      volumes.push_back(s->CurrentVolume());
+    }
+    for (const media::SoundPtr& s : media::SystemSounds) {
+      if (s->isPlaying()) system.push_back(s->Key);
+    }
+    std::vector<int16_t> out(2 * 64);
+    if (media::DSObject) media::DSObject->GetMixer()->Mix(out.data(), 64);
+  }
+
+  std::vector<std::string> played;  // chart sounds started ("#5")
+  std::vector<int32_t> volumes;     // their volumes then
+  std::vector<std::string> system;  // interface sounds started
+
+ private:
+  static size_t IdOf(const std::string& key) {
+    return static_cast<size_t>(std::stoi(key.substr(key.find('#') + 1)));
+  }
+  void Load(media::tbcSounds& sounds, const std::string& key) {
+    media::SoundPtr s = sounds.Add(key);
+    std::string name = file_;
+    ASSERT_TRUE(s->Loadfile(name)) << key;
+  }
+  testsupport::TempDir dir_;
+  std::string file_;
 };
 
 class PlayTest : public ::testing::Test {
@@ -139,6 +200,7 @@ class PlayTest : public ::testing::Test {
   void SetUp() override {
     ResetAll();
     platform::SetSystemClock(&clock);
+    shell::WireAll();
     core::InitConstants();
     core::ConsistencyBonusOn = false;  // tests of the consistency rule switch it on
     core::Config.RealHiSpeed = 1.0f;
@@ -146,27 +208,32 @@ class PlayTest : public ::testing::Test {
     core::Config.PlaySound = true;
     core::Config.PlayKeySound = false;
     core::Config.ActHiSpeed = {1.0f, 1.0f};
-    sounds.Install();
+    sounds.Open();
   }
   void TearDown() override {
-    platform::SetSystemClock(nullptr);
     ResetAll();
+    platform::SetDisplay(nullptr);
+    platform::SetSystemClock(nullptr);
   }
-  static void ResetAll() {
-    core::ResetClock();
-    core::ResetLog();
-    core::ResetConfig();
-    play::ResetPlayState();
-    play::ResetPlayClock();
-    play::ResetJudge();
-    play::ResetPlayFrame();
-    play::ResetReplay();
-    play::ResetPlayKeys();
-    play::links::Sounds = {};
-    chart::ResetChartModel();
-    chart::ResetLoadOptions();
-    chart::ResetPreparedValues();
-    chart::ResetChartHooks();
+  static void ResetAll() { shell::ResetAll(); }
+
+  // The in-memory screen, as the start sequence opens it. Every presented frame runs onFrame
+  // (where the game dispatches its messages) and then moves the clock frameMs on.
+  void StartScreen(int32_t frameMs, std::function<void()> onFrame = {}) {
+    platform::SetDisplay(&display);
+    core::Config.ddmode_Windowed = true;
+    core::Config.DirectBlt = true;  // a window shows its frames by the blit
+    core::Config.ScreenColors = 1;
+    media::DXInit();
+    media::SaveWindowRect(true);
+    media::InitDD();
+    media::CreateSurfaces();
+    display.onPresent = [this, frameMs, onFrame](const platform::Surface&) {
+      ++frames;
+      if (onFrame) onFrame();
+      clock.Advance(static_cast<uint32_t>(frameMs));
+      ASSERT_LT(frames, 100000) << "presenting never ends";
+    };
   }
 
   // Sets the clock to ms and reads it, as a frame does.
@@ -198,7 +265,9 @@ class PlayTest : public ::testing::Test {
   }
 
   platform::ManualClock clock;
-  SoundLog sounds;
+  SoundBank sounds;
+  platform::MemoryDisplay display;
+  int frames = 0;  // frames presented on the screen of StartScreen
 };
 
 }  // namespace playtest

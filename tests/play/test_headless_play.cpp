@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "core/keymap.h"
+#include "platform/encode.h"
 #include "play/headless_play.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
@@ -20,16 +22,10 @@
 
 namespace {
 
-std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-
 // 16-bit mono 44100 Hz, `count` samples of one value: its start is easy to find in the mix.
 std::string FlatWave(int16_t value, uint32_t count) {
-  std::string data;
-  for (uint32_t i = 0; i < count; ++i) data += Le16(static_cast<uint16_t>(value));
-  std::string fmt = "fmt " + Le32(16) + Le16(1) + Le16(1) + Le32(44100) + Le32(88200) + Le16(2) + Le16(16);
-  std::string body = "WAVE" + fmt + "data" + Le32(static_cast<uint32_t>(data.size())) + data;
-  return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
+  const std::vector<uint8_t> wav = platform::EncodeWav16(std::vector<int16_t>(count, value), 1, 44100);
+  return std::string(wav.begin(), wav.end());
 }
 
 // 150 BPM: 0.12 positions per ms, so 25 ms frames land on every third position and every note
@@ -69,7 +65,7 @@ TEST_F(HeadlessPlayTest, AutoplayEndsByItselfAllPerfectWithSoundsInPlace) {
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(chartPath, o);
   ASSERT_TRUE(r.Completed) << r.Error;
   EXPECT_TRUE(play::ChartCompleted);
-  EXPECT_EQ(play::GameState, play::kStatePlayEnded);
+  EXPECT_EQ(core::GameState, core::kStatePlayEnded);
   const auto& s = play::Stats[0];
   EXPECT_EQ(s.JudgeCounts, (std::array<int32_t, 5>{5, 0, 0, 0, 0}));
   EXPECT_EQ(s.MaxCombo, 5);
@@ -130,7 +126,7 @@ TEST_F(HeadlessPlayTest, ScriptedKeyPressesGiveTheirJudgements) {
   o.Autoplay = false;
   const int32_t pressAt[] = {192, 246, 306};
   o.BetweenFrames = [&](int32_t) {
-    if (play::GameState != play::kStatePlaying) return;
+    if (core::GameState != core::kStatePlaying) return;
     for (int32_t p : pressAt) {
       if (std::lround(play::PlayClock.ChartPos) == p) play::PlayKeyDown(44);
     }
@@ -173,7 +169,7 @@ TEST_F(HeadlessPlayTest, JudgingResolutionIsOneFrame) {
     std::vector<double> handledAt;  // ChartPos of the frame each press was handled in
     int next = 0;
     o.BetweenFrames = [&](int32_t nowMs) {
-      if (play::GameState != play::kStatePlaying || next >= 16) return;
+      if (core::GameState != core::kStatePlaying || next >= 16) return;
       // The press of note `next` happens 3 + next ms after its exact time.
       const int32_t pos = 192 + 24 * next;
       const double pressMs = play::PlayClock.PlayStartMs + pos / 0.12 + 3 + next;

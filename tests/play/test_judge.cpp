@@ -259,10 +259,14 @@ TEST_F(JudgeTest, PressureFreezesThenFails) {
   play::UpdatePlayClock();
   const double frozen = play::PlayClock.ChartPos;
   PosNow(960 + 20);  // BAD
+  sounds.Chart({"#1"});
+  sounds.System({"FAILED"});
+  sounds.Start("#1");
   Press(11);
   EXPECT_TRUE(play::FailStop);
+  EXPECT_TRUE(sounds.Paused("#1"));
+  sounds.Poll();
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"FAILED"}));
-  EXPECT_EQ(sounds.pauseAll, 1);
   At(11000);
   play::PlayFrame();
   EXPECT_NEAR(play::PlayClock.ChartPos, frozen, 0.5) << "frozen";
@@ -271,7 +275,7 @@ TEST_F(JudgeTest, PressureFreezesThenFails) {
   play::PlayFrame();
   EXPECT_TRUE(play::Failed);
   EXPECT_FALSE(play::FailStop);
-  EXPECT_EQ(sounds.resumeAll, 1);
+  EXPECT_FALSE(sounds.Paused("#1"));
 }
 
 TEST(ClassFromRatio, Thresholds) {

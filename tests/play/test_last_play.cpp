@@ -11,6 +11,7 @@
 #include "play/last_play_log.h"
 #include "play/play_state.h"
 #include "support/temp_dir.h"
+#include "play/play_hooks.h"
 
 namespace play {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 class LastPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPlayState();
+    play::ResetAll();
     core::AppPath = dir.path();
     header.PlayLevel = 7;
     header.Genre = "テクノ";

@@ -110,14 +110,16 @@ TEST_F(PlayClockTest, PauseAndResumeFiveSecondsLater) {
   play::UpdatePlayClock();
   const double pos = PlayClock.ChartPos;
   const int32_t elapsed = PlayClock.ElapsedMs;
+  sounds.Chart({"#1"});
+  sounds.Start("#1");
   play::BMSPause(0, true);
-  EXPECT_EQ(sounds.pauseAll, 1);
+  EXPECT_TRUE(sounds.Paused("#1"));
   At(8000);
   play::UpdatePlayClock();
   EXPECT_EQ(PlayClock.ChartPos, pos);
   EXPECT_EQ(PlayClock.ElapsedMs, elapsed);
   play::BMSResume(-1, true);
-  EXPECT_EQ(sounds.resumeAll, 1);
+  EXPECT_FALSE(sounds.Paused("#1"));
   play::UpdatePlayClock();
   EXPECT_NEAR(PlayClock.ChartPos, pos, 0.5);
   At(8100);
@@ -141,16 +143,18 @@ TEST_F(PlayClockTest, StopEndDoesNotEndOtherPauses) {
   EXPECT_FALSE(PlayClock.Paused);
   play::UpdatePlayClock();
   const double pos = PlayClock.ChartPos;
+  sounds.Chart({"#1"});
+  sounds.Start("#1");
   play::BMSPause(0, true);  // F12 again: user pause
   At(3500);                 // past the STOP's old end
   play::UpdatePlayClock();
   EXPECT_TRUE(PlayClock.Paused);
   EXPECT_TRUE(play::PausedByUser());
   EXPECT_EQ(PlayClock.ChartPos, pos);
-  EXPECT_EQ(sounds.resumeAll, 0);
+  EXPECT_TRUE(sounds.Paused("#1"));
   play::BMSResume(-1, true);
   EXPECT_FALSE(PlayClock.Paused);
-  EXPECT_EQ(sounds.resumeAll, 1);
+  EXPECT_FALSE(sounds.Paused("#1"));
 
   // A lost display during a STOP outlasts it.
   At(4000);

@@ -23,8 +23,10 @@ class PlayFrameTest : public PlayTest {
 // At 1500 ms the clock is at 144: the sound at 96 is 48 behind and skipped, the one at 97 plays.
 TEST_F(PlayFrameTest, LateBackgroundSoundIsSkipped) {
   ChartBuilder().Add(96, 1, 5).Add(97, 1, 6).Add(1000, 1, 7).Finish();
+  sounds.Chart({"#5", "#6", "#7"});
   StartClock(0);
   FrameAt(1500);
+  sounds.Poll();
   EXPECT_EQ(sounds.played, (std::vector<std::string>{"#6"}));
   EXPECT_EQ(PlayClock.NextObject, 2);
 }
@@ -117,8 +119,8 @@ TEST_F(PlayFrameTest, EscapeHeldMoreThan500msStartsTheFade) {
 TEST_F(PlayFrameTest, MinimumModeOnlyProcessesObjects) {
   ChartBuilder().Note(96, 11).Finish();
   int renders = 0;
-  play::FrameHook.RenderPlayFrame = [&](int32_t) { ++renders; };
-  play::MinimumMode = true;
+  play::Hooks.RenderPlayFrame = [&](int32_t) { ++renders; };
+  chart::MinimumMode = true;
   StartClock(0);
   Lanes[11].LaneNextNote = 0;
   Stats[0].Gauge = 50;
@@ -143,7 +145,7 @@ TEST_F(PlayFrameTest, EasingByFrameRate) {
     SCOPED_TRACE(c.fps);
     ResetAll();
     SetUp();
-    play::FPS = c.fps;
+    media::FPS = c.fps;
     Stats[0].Score = 1000;
     Stats[0].JPts = 90;
     Stats[0].Gauge = 80;
@@ -244,12 +246,11 @@ TEST_F(PlayFrameTest, ArmingAndLateMiss) {
 
 TEST_F(PlayFrameTest, RenderPastTheLastObjectDoesNothing) {
   ChartBuilder().Note(100, 11).Finish();
-  int presents = 0;
-  play::Hooks.PresentFrame = [&] { ++presents; };
+  StartScreen(17);
   play::RenderPlayFrame(chart::ObjectCount + 1);
-  EXPECT_EQ(presents, 0);
+  EXPECT_EQ(frames, 0);
   play::RenderPlayFrame(chart::ObjectCount);
-  EXPECT_EQ(presents, 1);
+  EXPECT_EQ(frames, 1);
 }
 
 // 30 s into a 60 s chart: column 30000 / 60000 * 285 = 142.5 -> 142.
@@ -283,12 +284,12 @@ TEST_F(PlayFrameTest, TransitionsAndMessageAgeWithoutDrawing) {
   play::ShowMessage("ABCDEF");
   At(1199);
   play::AgeMessageLine();
-  EXPECT_EQ(play::MessageText, "ABCDEF");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "ABCDEF");
   At(1300);  // n = 3: two characters go
   play::AgeMessageLine();
-  EXPECT_EQ(play::MessageText, "CDEF");
-  for (int i = 0; i < 5 && play::MessageShown; ++i) play::AgeMessageLine();
-  EXPECT_FALSE(play::MessageShown);
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "CDEF");
+  for (int i = 0; i < 5 && media::OnScreenMessage.MessageShown; ++i) play::AgeMessageLine();
+  EXPECT_FALSE(media::OnScreenMessage.MessageShown);
 }
 
 }  // namespace
@@ -308,11 +309,11 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   song1.Title = "second";
   song1.Artist = "b";
   song1.Rank = 0;
-  play::FrameHook.CourseSong = [&](int32_t i) { return i == 1 ? &song1 : nullptr; };
-  std::vector<std::string> released, loaded;
-  play::links::Sounds.ReleaseExceptPlayingLike = [&](const std::string& p) { released.push_back(p); };
-  play::links::Sounds.LoadLike = [&](const std::string& p) { loaded.push_back(p); };
-  play::links::Sounds.SoundLoaded = [](const std::string& key) { return key != "c1#5"; };
+  play::Hooks.CourseSong = [&](int32_t i) { return i == 1 ? &song1 : nullptr; };
+  // Song 0's sounds, one still sounding; song 1's sound 5 named but not loaded yet.
+  sounds.Chart({"c0#3", "c0#4"});
+  sounds.Start("c0#4");
+  sounds.OnDemand("c1#5");
   Stats[0].JudgeCounts = {3, 2, 0, 0, 0};
   play::BgaBaseId = 7;
   StartClock(0);
@@ -322,9 +323,10 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   EXPECT_EQ(chart::CurrentChart.Title, "second");
   EXPECT_EQ(chart::JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
   EXPECT_EQ(play::BgaBaseId, -1);
-  EXPECT_EQ(play::MessageText, "Song: [2] second / b");
-  EXPECT_EQ(released, (std::vector<std::string>{"c0[#]*"}));
-  EXPECT_EQ(loaded, (std::vector<std::string>{"c1[#]5"})) << "the note at 200 is within 120";
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "Song: [2] second / b");
+  EXPECT_FALSE(media::ChartSounds.item("c0#3")) << "song 0's sounds are released";
+  EXPECT_TRUE(media::ChartSounds.item("c0#4")) << "but not the one still sounding";
+  EXPECT_TRUE(sounds.Loaded("c1#5")) << "the note at 200 is within 120: loaded by its own key";
 
   // A change to a song that does not exist changes nothing.
   ResetAll();

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/game_state.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
@@ -21,55 +22,21 @@
 namespace play {
 namespace {
 
-struct SoundRecorder {
-  std::set<std::string> loaded;
-  std::vector<std::pair<std::string, int32_t>> played;
-  std::vector<std::string> stopped;
-  std::vector<int32_t> loadRequests;
-  bool loadWorks = true;
-
-  void Install() {
-    links::Sounds.SoundLoaded = [this](const std::string& k) { return loaded.count(k) > 0; };
-    links::Sounds.LoadWav = [this](int32_t id) {
-      loadRequests.push_back(id);
-      if (loadWorks) loaded.insert("#" + std::to_string(id));
-      return loadWorks;
-    };
-    KeyHooks.PlaySound = [this](const std::string& k, int32_t v) { played.emplace_back(k, v); };
-    KeyHooks.StopSound = [this](const std::string& k) { stopped.push_back(k); };
-  }
-  void Define(std::initializer_list<int32_t> ids) {
-    chart::WavDefined.fill(0);
-    for (int32_t id : ids) chart::WavDefined[static_cast<size_t>(id)] = 1;
-  }
-  void Course(bool on, int32_t song) {
-    chart::CourseMode = on;
-    chart::CourseSongIndex = song;
-  }
-};
-
 // Scan codes bound for these tests: Z lane 11, Space turntable left 16, A turntable right 17,
 // Enter the enter function 3.
 constexpr int16_t kZ = 44, kSpace = 57, kA = 30, kEnter = 28;
 
-class PlayKeysTest : public ::testing::Test {
+class PlayKeysTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
-    ResetPlayState();
-    ResetPlayClock();
-    ResetJudge();
-    ResetReplay();
-    ResetPlayKeys();
-    core::ResetConfig();
-    core::ResetKeyMap();
+    PlayTest::SetUp();
+    core::ResetConfig();  // the defaults, not the settings of a player
     core::KeyMap[kZ] = 11;
     core::KeyMap[kSpace] = 16;
     core::KeyMap[kA] = 17;
     core::KeyMap[kEnter] = core::kKeyEnter;
-    platform::SetSystemClock(&clock);
-    core::ResetClock();
+    clock.Set(10000);
     core::InitTimer();
-    sounds.Install();
     core::Config.UserRec = true;
     PrepareReplayForPlay();
     // A running clock at 120 BPM from position 0.
@@ -77,23 +44,17 @@ class PlayKeysTest : public ::testing::Test {
     PlayClock.EffectiveBpm = 120;
     PlayClock.UnitsPerMs = 120.0 / 1250;
     PlayClock.PlayStartMs = core::GetTime();
-    GameState = kStatePlaying;
-  }
-  void TearDown() override {
-    ResetPlayKeys();
-    links::Sounds = links::SoundHooks{};
-    chart::WavDefined.fill(0);
-    chart::CourseMode = false;
-    chart::CourseSongIndex = 0;
-    platform::SetSystemClock(nullptr);
+    core::GameState = core::kStatePlaying;
   }
   void Frame(uint32_t ms) {
     clock.Advance(ms);
     core::GetTime();
     UpdatePlayClock();
   }
-  platform::ManualClock clock{10000};
-  SoundRecorder sounds;
+  static void Course(bool on, int32_t song) {
+    chart::CourseMode = on;
+    chart::CourseSongIndex = song;
+  }
 };
 
 TEST_F(PlayKeysTest, F12DuringAStopResumesAtOnceAndAgainPauses) {
@@ -125,12 +86,12 @@ TEST_F(PlayKeysTest, LanesIgnoredWhilePausedButEscapeStillArms) {
   PlayKeyDown(kCodeF12);
   ASSERT_TRUE(PausedByUser());
   Lanes[11].LaneSound = 35;
-  sounds.Define({35});
-  sounds.loaded.insert("#35");
+  sounds.Chart({"#35"});
   int32_t before = ReplayEventCount;
   PlayKeyDown(kZ);
   EXPECT_FALSE(Lanes[11].LaneHeld);
   EXPECT_EQ(Lanes[11].BeamTarget, 0);
+  sounds.Poll();
   EXPECT_TRUE(sounds.played.empty());
   EXPECT_EQ(ReplayEventCount, before);
 
@@ -159,13 +120,14 @@ TEST_F(PlayKeysTest, TurntableDirectionsFoldIntoTheTurntableLane) {
 
 TEST_F(PlayKeysTest, PressWithoutArmedNoteSoundsAndRecordsGrey) {
   Lanes[11].LaneSound = 35;
-  sounds.Define({35});
+  sounds.OnDemand("#35");
   JudgeColour = kColourPerfect;
   Frame(250);  // ChartPos 24
   PlayKeyDown(kZ);
-  ASSERT_EQ(sounds.played.size(), 1u);
-  EXPECT_EQ(sounds.played[0], (std::pair<std::string, int32_t>{"#35", 0}));
-  EXPECT_EQ(sounds.loadRequests, std::vector<int32_t>{35});  // loaded on demand
+  EXPECT_TRUE(sounds.Loaded("#35")) << "loaded on demand";
+  sounds.Poll();
+  EXPECT_EQ(sounds.played, std::vector<std::string>{"#35"});
+  EXPECT_EQ(sounds.volumes, std::vector<int32_t>{0});
   ASSERT_EQ(ReplayEventCount, 1);
   EXPECT_EQ(ReplayBuffer[0], (ReplayKeyRecord{24, 11, 0, kColourNone, 0}));
 }
@@ -184,14 +146,14 @@ TEST_F(PlayKeysTest, OnlyLaneFunctionsReachTheLanes) {
 
 TEST_F(PlayKeysTest, ScratchSideKeysToggleAndTell) {
   int applied = 0;
-  KeyHooks.ApplyScratchSide = [&] { ++applied; };
+  Hooks.ApplyScratchSide = [&] { ++applied; };
   PlayKeyDown(kCodeF1);
   EXPECT_TRUE(core::Config.ScratchRight[0]);
-  EXPECT_EQ(MessageText, "1P SCRATCH: Right");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "1P SCRATCH: Right");
   PlayKeyDown(kCodeF2);
   PlayKeyDown(kCodeF2);
   EXPECT_FALSE(core::Config.ScratchRight[1]);
-  EXPECT_EQ(MessageText, "2P SCRATCH: Left");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "2P SCRATCH: Left");
   EXPECT_EQ(applied, 3);
 }
 
@@ -222,40 +184,49 @@ TEST(KeySoundVolume, DuringTheClosingFades) {
 }
 
 TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
-  sounds.Define({0, 35, 575, 1295});
+  sounds.OnDemand("#35", /*fileExists=*/false);
+  sounds.Chart({"c2#575", "c2#1295"});
+  chart::WavDefined[0] = 1;
   PlayChartSound(-1);
   PlayChartSound(chart::kIdCount);
   PlayChartSound(36);  // not defined
-  sounds.loadWorks = false;
-  PlayChartSound(35);  // loads nothing: silent
+  PlayChartSound(35);  // its file loads nothing: silent
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "WAV LOAD: 23") << "a load was tried";
+  EXPECT_FALSE(sounds.Loaded("#35"));
+  sounds.Poll();
   EXPECT_TRUE(sounds.played.empty());
-  EXPECT_EQ(sounds.loadRequests, std::vector<int32_t>{35});
 
-  sounds.Course(true, 2);
+  Course(true, 2);
   TransitionEffect = kTransitionFailFadeOut;
   TransitionStartMs = core::NowMs - 1500;
   PlayChartSound(575);  // course sounds are never loaded on demand
   PlayChartSound(1295);  // ZZ, the last identifier
-  ASSERT_EQ(sounds.played.size(), 2u);
-  EXPECT_EQ(sounds.played[0], (std::pair<std::string, int32_t>{"c2#575", -2500}));
-  EXPECT_EQ(sounds.played[1], (std::pair<std::string, int32_t>{"c2#1295", -2500}));
-  MinimumMode = true;
+  sounds.Poll();
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"c2#575", "c2#1295"}));
+  EXPECT_EQ(sounds.volumes, (std::vector<int32_t>{-2500, -2500}));
+  chart::MinimumMode = true;
   PlayChartSound(575);
+  sounds.Poll();
   EXPECT_EQ(sounds.played.size(), 2u);
 }
 
 TEST_F(PlayKeysTest, StopInCourseModeOnlyWithCourseLoadMode2) {
-  sounds.Define({35});
-  sounds.loaded = {"#35", "c1#35"};
-  sounds.Course(true, 1);
+  sounds.Chart({"#35", "c1#35"});
+  sounds.Start("#35");
+  sounds.Start("c1#35");
+  Course(true, 1);
   core::Config.CourseLoadMode = 2;
   StopChartSound(35);
+  EXPECT_FALSE(sounds.Playing("c1#35"));
+  EXPECT_TRUE(sounds.Playing("#35"));
   core::Config.CourseLoadMode = 0;
   StopChartSound(35);
-  sounds.Course(false, 0);
+  EXPECT_FALSE(sounds.Playing("#35"));
+  sounds.Start("#35");
+  Course(false, 0);
   StopChartSound(35);
-  StopChartSound(36);
-  EXPECT_EQ(sounds.stopped, (std::vector<std::string>{"c1#35", "#35", "#35"}));
+  EXPECT_FALSE(sounds.Playing("#35"));
+  StopChartSound(36);  // not defined: nothing
 }
 
 }  // namespace
@@ -274,6 +245,7 @@ class PlayKeysOnAChart : public PlayTest {
     play::PrepareReplayForPlay();
     // 120 BPM: 0.096 positions per ms. Notes on lane 11 at 96 and 110.
     ChartBuilder().Note(96, 11, 5).Note(110, 11, 6).Finish();
+    sounds.Chart({"#5", "#6"});
     StartClock(0);
   }
 };
@@ -292,6 +264,7 @@ TEST_F(PlayKeysOnAChart, PressJudgesTheArmedNoteAndRecordsItsTiming) {
   EXPECT_EQ(play::Stats[0].JudgeCounts[0], 1);
   // The next note (110) is still ahead: the lane waits for it to be armed.
   EXPECT_EQ(play::Lanes[11].LaneNextNote, -1);
+  sounds.Poll();
   EXPECT_EQ(sounds.played, std::vector<std::string>{"#5"});
   ASSERT_EQ(play::ReplayEventCount, 1);
   const play::ReplayKeyRecord& r = play::ReplayBuffer[0];

@@ -9,20 +9,22 @@ using play::Stats;
 
 class PlayLoopTest : public PlayTest {
  protected:
-  // Every presented frame moves the clock by frameMs and runs onFrame (the message dispatch).
-  void RunLoop(int32_t frameMs = 17) {
-    play::Hooks.PresentFrame = [this, frameMs] {
-      ++frames;
+  // The in-memory screen and the interface sounds. Every presented frame runs onFrame (the
+  // message dispatch), records the sounds that started and moves the clock by frameMs.
+  void OpenScreen(int32_t frameMs = 17) {
+    sounds.System({"SONGREADY", "FADE"});
+    StartScreen(frameMs, [this] {
       if (onFrame) onFrame();
-      clock.Advance(static_cast<uint32_t>(frameMs));
-      ASSERT_LT(frames, 100000) << "the play loop does not end";
-    };
+      sounds.Poll();
+    });
+  }
+  void RunLoop(int32_t frameMs = 17) {
+    if (!media::ddsBack) OpenScreen(frameMs);
     play::Hooks.LoadSkin = [this](const std::string& path) { skins.push_back(path); };
     play::InitPlayState();
     play::SeekPlayPosition(0, false);
     play::PlayLoop();
   }
-  int frames = 0;
   std::function<void()> onFrame;
   std::vector<std::string> skins;
 };
@@ -34,7 +36,7 @@ TEST_F(PlayLoopTest, EmptyChartEndsAfterIntroAndFade) {
   At(5000);
   int32_t firstPlayFrameMs = -1;
   onFrame = [&] {
-    if (play::GameState == play::kStatePlaying && firstPlayFrameMs < 0) firstPlayFrameMs = core::NowMs;
+    if (core::GameState == core::kStatePlaying && firstPlayFrameMs < 0) firstPlayFrameMs = core::NowMs;
   };
   RunLoop();
   EXPECT_GE(firstPlayFrameMs - 5000, 1000);
@@ -42,7 +44,7 @@ TEST_F(PlayLoopTest, EmptyChartEndsAfterIntroAndFade) {
   EXPECT_TRUE(play::ChartCompleted);
   EXPECT_TRUE(play::StopRequest);
   EXPECT_FALSE(play::Playing);
-  EXPECT_EQ(play::GameState, play::kStatePlayEnded);
+  EXPECT_EQ(core::GameState, core::kStatePlayEnded);
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"SONGREADY", "FADE"}));
   EXPECT_GT(core::NowMs - firstPlayFrameMs, 200) << "the wipe ran to its end";
 }
@@ -64,7 +66,7 @@ TEST_F(PlayLoopTest, FailureDuringTheEndFadeStartsNoSecondTransition) {
   ChartBuilder().Note(96000, 11).Finish();
   int32_t failedAt = -1;
   onFrame = [&] {
-    if (play::GameState == play::kStatePlaying && failedAt < 0) {
+    if (core::GameState == core::kStatePlaying && failedAt < 0) {
       play::Failed = true;
       failedAt = core::NowMs;
     }
@@ -78,13 +80,21 @@ TEST_F(PlayLoopTest, FailureDuringTheEndFadeStartsNoSecondTransition) {
 TEST_F(PlayLoopTest, EndlessPlayLeavesAtTheChartEndWithoutFade) {
   ChartBuilder().Note(96, 11).Finish();
   play::EndlessPlay = true;
-  int captures = 0;
-  play::Hooks.CaptureBackBuffer = [&] { ++captures; };
+  // The loading screen is 0x1234; every frame then paints its own number.
+  OpenScreen();
+  media::ddsBack->BltColorFill(platform::Rect{}, 0x1234);
+  uint32_t capturedAtStart = 0;
+  onFrame = [&] {
+    if (frames == 1) capturedAtStart = media::ddsCapture->GetPixel(0, 0);
+    media::ddsBack->BltColorFill(platform::Rect{}, static_cast<uint32_t>(frames));
+  };
   RunLoop();
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"SONGREADY"}));
   EXPECT_FALSE(play::ChartCompleted);
   EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
-  EXPECT_EQ(captures, 2) << "the loading screen, then the last picture for the next chart";
+  EXPECT_EQ(capturedAtStart, 0x1234u) << "the tile shatter starts from the loading screen";
+  EXPECT_EQ(media::ddsCapture->GetPixel(0, 0), static_cast<uint32_t>(frames))
+      << "the next chart's shatter starts from the last picture";
 }
 
 TEST_F(PlayLoopTest, StopRequestDuringIntroSkipsThePlay) {
@@ -93,7 +103,7 @@ TEST_F(PlayLoopTest, StopRequestDuringIntroSkipsThePlay) {
   RunLoop();
   EXPECT_FALSE(chart::ChartObjects[0].Judged);
   EXPECT_EQ(play::PlayClock.NextObject, 0);
-  EXPECT_EQ(play::GameState, play::kStatePlayEnded);
+  EXPECT_EQ(core::GameState, core::kStatePlayEnded);
 }
 
 // With recording on, every play ends its replay with event 1024 at the final position.

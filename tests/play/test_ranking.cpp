@@ -4,25 +4,25 @@
 
 #include <deque>
 
+#include "core/game_state.h"
 #include "core/clock.h"
 #include "core/settings.h"
+#include "media/media_hooks.h"
 #include "platform/clock.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
 #include "play/score_file.h"
+#include "play_fixture.h"
 
 namespace play {
 namespace {
 
-class RankingTest : public ::testing::Test {
+class RankingTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
-    ResetPlayState();
-    ResetScoreTable();
-    ResetRanking();
-    core::ResetConfig();
-    platform::SetSystemClock(&clock);
-    core::ResetClock();
+    PlayTest::SetUp();
+    clock.Set(5000);
     core::InitTimer();
     // Places 1..10 hold 1000, 900, ..., 100.
     for (int i = 0; i < kRankingPlaces; ++i) {
@@ -30,16 +30,11 @@ class RankingTest : public ::testing::Test {
       RankingTable[static_cast<size_t>(i)].Name = "P" + std::to_string(i + 1);
     }
   }
-  void TearDown() override {
-    Hooks = PlayHooks{};
-    platform::SetSystemClock(nullptr);
-  }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
     for (const RankingEntry& e : RankingTable) out.push_back(e.Name);
     return out;
   }
-  platform::ManualClock clock{5000};
 };
 
 TEST_F(RankingTest, EntersAtFirstAndLastPlace) {
@@ -53,7 +48,7 @@ TEST_F(RankingTest, EntersAtFirstAndLastPlace) {
   EXPECT_EQ(UpdateRanking(), 9);
   EXPECT_EQ(RankingTable[9].Name, "LAST");
   EXPECT_EQ(RankingTable[8].Name, "P8");
-  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(core::GameState, 0);
 }
 
 TEST_F(RankingTest, TiesDoNotDisplace) {
@@ -74,7 +69,7 @@ TEST_F(RankingTest, AlteredPlayCountsButLeavesTheTable) {
   Stats[0].Score = 5000;
   Stats[0].Gauge = 90;
   bool marked = false, markedCleared = false;
-  RankHooks.MarkSelectedPlayed = [&](bool cleared) {
+  Hooks.MarkSelectedPlayed = [&](bool cleared) {
     marked = true;
     markedCleared = cleared;
   };
@@ -108,16 +103,12 @@ TEST_F(RankingTest, TitleNamesThePlace) {
 // The game window's typing as the name entry sees it: one character per presented frame.
 struct ScriptedTyping {
   std::deque<int> keys;
-  platform::ManualClock* clock = nullptr;
-  int frames = 0;
   void operator()() {
-    ++frames;
-    clock->Advance(300);
     if (keys.empty()) return;
     int k = keys.front();
     keys.pop_front();
     if (k == 13) {
-      GameState = 0;
+      core::GameState = 0;
     } else if (k == 8) {
       if (!PlayerName.empty()) PlayerName.pop_back();
     } else {
@@ -131,25 +122,26 @@ TEST_F(RankingTest, NameEntryTakesTypedNameCutToEightCharacters) {
   Stats[0].Score = 850;
   Stats[0].JPts = 1234.4f;
   ScriptedTyping typing;
-  typing.clock = &clock;
   for (char c : std::string("ABCDEFGHIJ")) typing.keys.push_back(c);
   typing.keys.push_back(8);
   typing.keys.push_back('Z');
   typing.keys.push_back(13);
-  std::vector<std::vector<NameEntryText>> frames;
-  RankHooks.DrawNameEntry = [&](const std::vector<NameEntryText>& f) { frames.push_back(f); };
-  Hooks.PresentFrame = std::ref(typing);
+  std::vector<std::vector<NameEntryText>> drawn;
+  Hooks.DrawNameEntry = [&](const std::vector<NameEntryText>& f) { drawn.push_back(f); };
+  media::Hooks.DispatchKeyDown = [](int16_t&) {};  // the key dispatch that can end the typing
+  StartScreen(300, std::ref(typing));
 
   EXPECT_EQ(UpdateRanking(), 2);
   // 10 letters, cut to 8 each frame, then Backspace and Z: "ABCDEFGZ".
   EXPECT_EQ(RankingTable[2].Name, "ABCDEFGZ");
   EXPECT_EQ(RankingTable[3].Name, "P3");
-  EXPECT_EQ(GameState, 0);
-  ASSERT_EQ(frames.size(), 13u);
-  const std::vector<NameEntryText>& first = frames.front();
+  EXPECT_EQ(core::GameState, 0);
+  ASSERT_EQ(drawn.size(), 13u);
+  EXPECT_EQ(frames, 13) << "each drawn frame is presented";
+  const std::vector<NameEntryText>& first = drawn.front();
   EXPECT_EQ(first[0], (NameEntryText{10, 30, "YOU RANKED IN 3rd !", false, 0}));
   // The frames of the tenth letter still show at most eight characters.
-  for (const NameEntryText& t : frames[10]) {
+  for (const NameEntryText& t : drawn[10]) {
     if (t.X == 40 && t.Y == 140) {
       EXPECT_TRUE(t.Text == "ABCDEFGH" || t.Text == "ABCDEFGH_") << t.Text;
     }
@@ -201,12 +193,16 @@ TEST_F(RankingTest, NameEntryFrameRows) {
   EXPECT_EQ(find(f, 240, 110), nullptr);
 }
 
-TEST_F(RankingTest, NameEntryWithoutAFramePresenterEndsAtOnce) {
+// Nothing listens to keys or typed characters (a tool, a headless run): the entry cannot be
+// ended by typing, so it does not wait for it.
+TEST_F(RankingTest, NameEntryWithNothingToEndTheTypingEndsAtOnce) {
+  StartScreen(17);
   PlayerName = "SOLO";
   Stats[0].Score = 5000;
   EXPECT_EQ(UpdateRanking(), 0);
   EXPECT_EQ(RankingTable[0].Name, "SOLO");
-  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(core::GameState, 0);
+  EXPECT_EQ(frames, 0);
 }
 
 }  // namespace

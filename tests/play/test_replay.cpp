@@ -14,6 +14,9 @@
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "play/score_fixtures.h"
+#include "chart/chart_hooks.h"
+#include "core/core_hooks.h"
+#include "play/play_hooks.h"
 
 namespace play {
 namespace {
@@ -44,11 +47,11 @@ std::vector<uint8_t> FileWith(std::vector<ReplayKeyRecord> events) {
 class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPlayState();
-    ResetPlayClock();
-    ResetReplay();
-    core::ResetConfig();
+    play::ResetAll();
+    chart::ResetAll();
+    core::ResetAll();
   }
+  void TearDown() override { SetUp(); }
 };
 
 TEST_F(ReplayTest, GoldenFileLayout) {

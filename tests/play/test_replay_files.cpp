@@ -17,6 +17,11 @@
 #include "play/ranking.h"
 #include "play/replay.h"
 #include "support/temp_dir.h"
+#include "chart/chart_hooks.h"
+#include "core/core_hooks.h"
+#include "media/media_hooks.h"
+#include "media/screen.h"
+#include "play/play_hooks.h"
 
 namespace play {
 namespace {
@@ -29,11 +34,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 class ReplayFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPlayState();
-    ResetPlayClock();
-    ResetReplay();
-    ResetRanking();
-    core::ResetConfig();
+    ResetLayers();
     chart::CurrentChart = chart::ChartHeader{};
     chart::CurrentChart.Title = "Song";
     chart::CurrentChart.Bpm = 150;
@@ -43,7 +44,14 @@ class ReplayFilesTest : public ::testing::Test {
     PrepareReplayForPlay();
     path = dir.File("song.kpd");
   }
-  void TearDown() override { chart::ChartId = 0; }
+  void TearDown() override { ResetLayers(); }
+  // chart::ChartId goes back to 0 with the chart layer.
+  static void ResetLayers() {
+    play::ResetAll();
+    chart::ResetAll();
+    media::ResetAll();
+    core::ResetAll();
+  }
   testsupport::TempDir dir;
   std::string path;
 };
@@ -126,7 +134,7 @@ TEST_F(ReplayFilesTest, LoadRestoresTheRecordedOptions) {
   EXPECT_TRUE(core::Config.Accel);
   EXPECT_TRUE(OptPressure);
   EXPECT_TRUE(OptExRandom);
-  EXPECT_FALSE(OptRandom);
+  EXPECT_FALSE(chart::OptRandom);
 }
 
 TEST_F(ReplayFilesTest, RecordedSpeedsFromOutsideAreMadeSafe) {
@@ -175,14 +183,14 @@ TEST_F(ReplayFilesTest, AnotherChartsOrADamagedReplayGivesNoPlayback) {
 
   chart::ChartId = 4712;
   EXPECT_FALSE(LoadUserRec(path));
-  EXPECT_EQ(MessageText, "Record File is not correct!");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "Record File is not correct!");
   EXPECT_EQ(ReplayEventCount, 0);
 
   chart::ChartId = 4711;
   std::string cut = dir.Write("cut.kpd", std::string(1200, '\0'));
-  MessageText.clear();
+  media::OnScreenMessage.MessageText.clear();
   EXPECT_FALSE(LoadUserRec(cut));
-  EXPECT_EQ(MessageText, "Record File is not correct!");
+  EXPECT_EQ(media::OnScreenMessage.MessageText, "Record File is not correct!");
   EXPECT_EQ(ReplayEventCount, 0);
 
   EXPECT_FALSE(LoadUserRec(dir.File("missing.kpd")));

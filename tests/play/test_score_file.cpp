@@ -14,6 +14,10 @@
 #include "play/score_file.h"
 #include "play/score_fixtures.h"
 #include "support/temp_dir.h"
+#include "chart/chart_hooks.h"
+#include "chart/chart_model.h"
+#include "core/core_hooks.h"
+#include "play/play_hooks.h"
 
 namespace play {
 namespace {
@@ -40,24 +44,26 @@ void SetFixturePlayState() {
   core::Config.Hidden = true;
   core::Config.Sudden = true;
   core::Config.Vexa = true;
-  OptRandom = true;
+  chart::OptRandom = true;
   PlayerName = "ABC";
 }
 
 class ScoreFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPlayState();
-    ResetScoreTable();
-    ResetRanking();
-    core::ResetConfig();
+    ResetLayers();
     core::AppPath = dir.path() + "/app";
     FolderIsReadOnly = [](const std::string&) { return false; };
     chart = dir.Write("songs/Foo/bar.bms", "#TITLE x\r\n");
   }
   void TearDown() override {
-    FolderIsReadOnly = nullptr;
+    ResetLayers();
     core::AppPath.clear();
+  }
+  static void ResetLayers() {
+    play::ResetAll();
+    chart::ResetAll();
+    core::ResetAll();
   }
   testsupport::TempDir dir;
   std::string chart;

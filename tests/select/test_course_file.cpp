@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_hooks.h"
 #include "chart/course_chart.h"
+#include "core/core_hooks.h"
 #include "core/log.h"
 #include "platform/records.h"
+#include "play/play_hooks.h"
 #include "select/course_file.h"
+#include "select/select_hooks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -92,12 +96,13 @@ std::string Record(const ChartHeader& h) {
 class CourseFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core::ResetLog();
-    songselect::ResetCourse();
+    core::ResetAll();
+    songselect::ResetAll();
   }
   void TearDown() override {
-    songselect::ResetCourse();
-    chart::CourseSongsHook = nullptr;
+    songselect::ResetAll();
+    chart::ResetAll();
+    play::ResetAll();
   }
   testsupport::TempDir dir_;
 };
@@ -288,13 +293,13 @@ TEST_F(CourseFileTest, FailedWriteIsReportedAndKeepsTheOldFile) {
 }
 
 TEST_F(CourseFileTest, CourseChartSeesOnlyTheSongsThatExist) {
-  songselect::LinkCourseSongs();
+  songselect::WireHooks();
   Course.SongCount = 3;
   CourseSongs = {Song("a", 1, "/a"), Song("b", 2, "/b")};  // fewer slots than SongCount says
-  EXPECT_EQ(chart::CourseSongsHook().size(), 2u);
+  EXPECT_EQ(chart::Hooks.CourseSongs().size(), 2u);
   Course.SongCount = 1;
-  ASSERT_EQ(chart::CourseSongsHook().size(), 1u);
-  chart::CourseSongsHook()[0].Rank = 3;  // written back into the course
+  ASSERT_EQ(chart::Hooks.CourseSongs().size(), 1u);
+  chart::Hooks.CourseSongs()[0].Rank = 3;  // written back into the course
   EXPECT_EQ(CourseSongs[0].Rank, 3);
 }
 

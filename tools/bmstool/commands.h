@@ -1,7 +1,7 @@
 // bmstool: the command-line tool for testing and benchmarking. Each command lives in its own
-// file and registers itself here. The commands that play or decode sound are in bmstool-media
-// beside it, which bmstool starts for them: so `bmstool info` loads no sound, display or image
-// library and starts in a few milliseconds.
+// file and registers itself here. `info` is in bmstool itself, which links nothing above the
+// chart reader and so starts in a few milliseconds; the commands that need the other layers
+// (sound, play, skins, lists) are in bmstool-full beside it, which bmstool starts for them.
 #pragma once
 
 #include <cstdio>
@@ -31,11 +31,14 @@ struct CommandRegistrar {
   }
 };
 
-// The commands of bmstool-media, for bmstool's usage text and to know what to hand over.
-inline const std::map<std::string, std::string>& MediaCommands() {
+// The commands of bmstool-full, for bmstool's usage text and to know what to hand over.
+inline const std::map<std::string, std::string>& FullToolCommands() {
   static const std::map<std::string, std::string> commands = {
       {"autoplay", "autoplay CHART OUT.wav [--frame-ms N]"},
       {"decode", "decode SOUND OUT.wav"},
+      {"list", "list FILE.kvl"},
+      {"scan", "scan FOLDER... [--data DIR]"},
+      {"skin", "skin SKIN [OUT.png [1p|2p|dp [left|right [16|32]]]]"},
   };
   return commands;
 }

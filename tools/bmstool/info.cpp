@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "chart/bms_reader.h"
-#include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "commands.h"
@@ -28,11 +27,10 @@ int Info(const std::vector<std::string>& args) {
     std::fprintf(stderr, "cannot read chart: %s\n", path.c_str());
     return 1;
   }
-  // A fresh process: the model, the load options, the hooks and the digit tables are at their
-  // start-up values already, so only the settings a load reads are set.
   core::Config.numObjs = 65535;
   core::Config.RealHiSpeed = 1.0f;
   core::InitJudgeWindowTable();
+  chart::InitDigitTables();
 
   chart::BMSInit();
   const chart::ReadResult read = chart::BMSReadText(bytes, path);

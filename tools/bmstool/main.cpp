@@ -1,3 +1,6 @@
+// bmstool: reads and prepares charts without any layer above the chart reader, so that it
+// starts in a few milliseconds; every other command runs in bmstool-full beside it (see
+// commands.h), which bmstool starts for it.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +13,9 @@
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {
-  const auto& media = bmstool::MediaCommands();
-  if (argc >= 2 && media.count(argv[1]) != 0) {
-    // Sound and play commands run in bmstool-media, which links the media libraries.
-    const std::string tool = platform::ExecutableDir() + "/bmstool-media";
+  if (argc >= 2 && bmstool::Registry().count(argv[1]) == 0 &&
+      bmstool::FullToolCommands().count(argv[1]) != 0) {
+    const std::string tool = platform::ExecutableDir() + "/bmstool-full";
     std::vector<char*> args(argv, argv + argc);
     args[0] = const_cast<char*>(tool.c_str());
     args.push_back(nullptr);
@@ -21,5 +23,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bmstool: cannot start %s: %s\n", tool.c_str(), std::strerror(errno));
     return 2;
   }
-  return bmstool::RunCommand(argc, argv, media);
+  return bmstool::RunCommand(argc, argv, bmstool::FullToolCommands());
 }

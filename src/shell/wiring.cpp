@@ -1,0 +1,31 @@
+#include "shell/wiring.h"
+
+#include "chart/chart_hooks.h"
+#include "core/core_hooks.h"
+#include "draw/draw_hooks.h"
+#include "media/media_hooks.h"
+#include "platform/platform_hooks.h"
+#include "play/play_hooks.h"
+#include "select/select_hooks.h"
+
+namespace shell {
+
+void WireAll() {
+  media::WireHooks();
+  chart::WireHooks();
+  play::WireHooks();
+  draw::WireHooks();
+  songselect::WireHooks();
+}
+
+void ResetAll() {
+  songselect::ResetAll();
+  draw::ResetAll();
+  play::ResetAll();
+  chart::ResetAll();
+  media::ResetAll();
+  core::ResetAll();
+  platform::ResetAll();
+}
+
+}  // namespace shell
