@@ -274,27 +274,24 @@ void BuildChannelRemap() {
 }
 
 namespace {
-void ReadChannelText(std::string_view line, bool utf8);
+bool ReadChannelText(std::string_view line, bool utf8);
 }  // namespace
 
-void ReadChannelLine(std::string_view line) {
-  if (IsAscii(line.substr(0, 6))) {
-    ReadChannelText(line, false);
-  } else {
-    // Positions count characters: decode before looking for the data.
-    ReadChannelText(platform::DecodeFileText(line), true);
-  }
+bool ReadChannelLine(std::string_view line) {
+  if (IsAscii(line.substr(0, 6))) return ReadChannelText(line, false);
+  // Positions count characters: decode before looking for the data.
+  return ReadChannelText(platform::DecodeFileText(line), true);
 }
 
 namespace {
-void ReadChannelText(std::string_view line, bool utf8) {
+bool ReadChannelText(std::string_view line, bool utf8) {
   int32_t rawMeasure = 0;
-  if (!ReadMeasure(line, rawMeasure)) return;
+  if (!ReadMeasure(line, rawMeasure)) return false;
   const int32_t measure = rawMeasure + MeasureBase;
   if (measure > LastMeasure) LastMeasure = measure;
 
   // Two decimal digits name the channel; extension channels ("SC", "1A") are not ours.
-  if (line.size() < 5 || !IsDigit(line[3]) || !IsDigit(line[4])) return;
+  if (line.size() < 5 || !IsDigit(line[3]) || !IsDigit(line[4])) return false;
   const int channel = (line[3] - '0') * 10 + (line[4] - '0');
   // The data as written, and as the play reads it: blanks at its ends would make blank pairs
   // and shift every offset. The identifier's count takes it as written.
@@ -309,20 +306,21 @@ void ReadChannelText(std::string_view line, bool utf8) {
   };
   ChannelKind kind = kChannelKinds[channel];
   if (kind == ChannelKind::kIgnored) {
-    if (id.Active()) id.AddLine(decodedWritten());  // long notes on 57 and 67
-    return;
+    // Long notes on 57 and 67 make nothing to play, but the identifier counts them.
+    if (id.Active()) id.AddLine(decodedWritten());
+    return false;
   }
   if (kind == ChannelKind::kImage) {
-    if (core::Config.NoBGA) return;
+    if (core::Config.NoBGA) return true;  // the setting leaves it out, not the chart
     kind = ChannelKind::kIdentifier;
   }
 
   if (kind == ChannelKind::kMeasureLength) {
-    if (measure >= kMeasureLengthCount) return;
+    if (measure >= kMeasureLengthCount) return false;
     const double length = platform::ReadLeadingNumber(data);
-    if (std::isfinite(length) && length > 0 && length <= kMaxMeasureLengthFactor)
-      MeasureLength[measure] = static_cast<float>(length);
-    return;
+    if (!(std::isfinite(length) && length > 0 && length <= kMaxMeasureLengthFactor)) return false;
+    MeasureLength[measure] = static_cast<float>(length);
+    return true;
   }
 
   const std::string_view trimmed = data;
@@ -347,7 +345,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
   const bool countHere = id.Active() && !countApart;
   const int32_t firstNew = ObjectCount;
   if (countApart) id.AddLine(decodedWritten());
-  if (pairs == 0) return;
+  if (pairs == 0) return true;  // an empty measure
   const float step = 192.0f / static_cast<float>(pairs);
   const int32_t measurePos = measure * 192;
 
@@ -400,6 +398,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
     }
   }
   if (countApart) id.AddMissing(firstNew);
+  return true;
 }
 
 }  // namespace

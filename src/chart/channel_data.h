@@ -91,8 +91,10 @@ double ChartRandom();
 // starts the read's part of IdCount.
 void BuildChannelRemap();
 
-// One channel line, the text after "#" (CP932 bytes, or UTF-8 where the line is UTF-8).
-void ReadChannelLine(std::string_view line);
+// One channel line, the text after "#" (CP932 bytes, or UTF-8 where the line is UTF-8). False
+// when the line can make nothing: no measure number, a channel that is not ours or that makes
+// no object.
+bool ReadChannelLine(std::string_view line);
 
 // A course song's song-change and tempo objects and its gap measure.
 void AddCourseObjects();

@@ -22,6 +22,7 @@ struct HeadlessPlayOptions {
   int64_t MaxFrames = 0;
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
+  bool BackgroundSounds = true;  // false: the background channel stays silent (PlaySound off)
   // Where the mixed sound goes, frame by frame as it is mixed (44100 Hz, stereo, interleaved),
   // so a long play is never held in memory; false back stops the mixing (the play goes on).
   // Unset: the samples are kept in HeadlessPlayResult::Samples.
