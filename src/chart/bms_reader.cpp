@@ -260,7 +260,7 @@ void HandleLine(std::string_view raw, ReadContext& ctx) {
   if (raw.empty()) return;
   const bool active = ctx.randoms.Active();
   if (IsDigit(raw[0])) {
-    if (active && !ReadChannelLine(raw)) Ignored(platform::Cp932ToUtf8(raw));
+    if (active && !ReadChannelLine(raw)) Ignored(platform::DecodeFileText(raw));
     return;
   }
   std::string decoded;
