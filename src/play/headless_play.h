@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct HeadlessPlayOptions {
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
   bool BackgroundSounds = true;  // false: the background channel stays silent (PlaySound off)
+  // Where the mixed sound goes, frame by frame as it is mixed (44100 Hz, stereo, interleaved),
+  // so a long play is never held in memory; false back stops the mixing (the play goes on).
+  // Unset: the samples are kept in HeadlessPlayResult::Samples.
+  std::function<bool(std::span<const int16_t> samples)> SampleSink;
   // The screen's depth setting: 3 (32 bits) or 1 (16 bits).
   int ScreenColors = 3;
   // Runs once the layers are reset and wired, the settings made and the devices open, before
@@ -39,7 +44,7 @@ struct HeadlessPlayResult {
   int64_t Frames = 0;      // presented frames
   int32_t StartMs = 0;     // clock time of the first mixed sample
   int32_t PlayStartMs = 0;  // the play clock's time base when the play began
-  std::vector<int16_t> Samples;  // what the mixer played: 44100 Hz, stereo, interleaved
+  std::vector<int16_t> Samples;  // what the mixer played (without a SampleSink)
 };
 
 // Resets every layer up to the play engine (the key map excepted) and wires them (the renderer,

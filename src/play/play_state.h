@@ -151,7 +151,7 @@ inline int32_t ExitAfterTransition = 0;
 inline bool ExGauge = false;      // survival gauge
 inline bool OptPressure = false;  // PRESSURE
 inline bool OptExRandom = false;  // per-note random
-inline bool OptHalfJudgeLine = false;  // notes rise from below to a judge line at half height
+inline bool OptHalfJudgeLine = false;  // the judge line at half its height, notes rising to it
 inline bool EndlessPlay = false;  // endless mode: player values carry over between charts
 
 // ---- play screen --------------------------------------------------------------------------
@@ -176,7 +176,9 @@ struct PlayClockState {
   int32_t ElapsedMs = 0;        // play time; frozen while Paused
   double ChartPos = 0;          // current chart position
   double UnitsPerMs = 0;        // EffectiveBpm / 1250
-  int32_t PosOffset = 0;        // keeps ChartPos continuous across tempo changes
+  // Keeps ChartPos continuous across tempo changes. Not rounded: with thousands of tempo
+  // changes, half a position at each would add up to whole beats.
+  double PosOffset = 0;
   float EffectiveBpm = 0;       // chart BPM x play speed, 0 while stopped
   float CurrentBpm = 0;         // chart BPM without the play speed
   int32_t NextObject = 0;       // first chart object not yet processed
