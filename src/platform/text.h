@@ -61,13 +61,15 @@ inline char32_t NextCodePoint(std::string_view s, size_t& i) {
     return c;
   }
   char32_t cp = c & (0xFF >> (len + 1));
+  bool whole = true;  // one test after the loop: titles are mostly multi-byte characters
   for (size_t k = 1; k < len; ++k) {
     const auto cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return c;
-    }
+    whole &= (cc & 0xC0) == 0x80;
     cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (!whole) {
+    ++i;
+    return c;
   }
   i += len;
   return cp;
