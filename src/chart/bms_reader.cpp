@@ -213,11 +213,7 @@ void HandleLine(std::string_view raw, ReadContext& ctx) {
     return;
   }
   std::string decoded;
-  std::string_view line = raw;
-  if (!IsAscii(raw)) {
-    decoded = platform::DecodeFileText(raw);
-    line = decoded;
-  }
+  const std::string_view line = DecodedLine(raw, decoded);
   // Block lines count whether or not the branch is read.
   if (StartsWithWord(line, "RAND")) {
     ctx.randoms.OpenRandom(line);

@@ -30,6 +30,14 @@ inline bool IsAscii(std::string_view s) {
   return true;
 }
 
+// A command line as UTF-8 text: the line itself when it is ASCII, else its decoded text, kept
+// in storage (a line is CP932, or UTF-8 where it is valid UTF-8).
+inline std::string_view DecodedLine(std::string_view raw, std::string& storage) {
+  if (IsAscii(raw)) return raw;
+  storage = platform::DecodeFileText(raw);
+  return storage;
+}
+
 // Does the line (after "#") begin with word (upper case), in any letter case?
 inline bool StartsWithWord(std::string_view line, std::string_view word) {
   if (line.size() < word.size()) return false;

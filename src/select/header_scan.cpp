@@ -18,6 +18,7 @@ namespace songselect {
 namespace {
 
 using chart::CharLength;
+using chart::DecodedLine;
 using chart::HexPairValue;
 using chart::IsAscii;
 using chart::IsBlank;
@@ -119,11 +120,7 @@ void HandleHeaderLine(std::string_view raw, ScanState& scan) {
     return;
   }
   std::string decoded;
-  std::string_view line = raw;
-  if (!IsAscii(raw)) {
-    decoded = platform::DecodeFileText(raw);
-    line = decoded;
-  }
+  const std::string_view line = DecodedLine(raw, decoded);
   chart::ChartHeader& entry = scan.entry;
   if (StartsWithWord(line, "STA")) {
     entry.StageFile = TrimmedTail(line, 11);
