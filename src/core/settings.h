@@ -64,6 +64,9 @@ struct Settings {
   bool Debug = false;
 
   std::array<bool, 2> RandomHiSpeed{};  // derived at load: ActHiSpeed of the player is 0
+  // Not a key: the index in the skin list of each SkinMap entry (1P, 2P, DP), set by the
+  // start-up menu's skin boxes and by the song select when a play ends.
+  std::array<int16_t, 3> SkinMapIndex{};
 };
 
 inline Settings Config{};

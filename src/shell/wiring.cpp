@@ -7,6 +7,8 @@
 #include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
 #include "select/select_hooks.h"
+#include "shell/form_views.h"
+#include "shell/menu_form.h"
 
 namespace shell {
 
@@ -16,9 +18,13 @@ void WireAll() {
   play::WireHooks();
   draw::WireHooks();
   songselect::WireHooks();
+  // The shell's own: the start-up menu, the key dialog and the form views.
+  WireMenuHooks();
+  WireFormViews();
 }
 
 void ResetAll() {
+  ResetForms();
   songselect::ResetAll();
   draw::ResetAll();
   play::ResetAll();

@@ -34,17 +34,9 @@ struct Unwired {
 const Unwired kUnwired[] = {
     // Listeners only: the block trace keeps no output, so nothing in the program fills it.
     {"core.DebugWrite", "nobody (tests and a debug console listen)"},
-    // The application shell: the start-up menu, the game window, the forms.
-    {"platform.OnCloseRequest", "shell"},
-    {"platform.OnDropFiles", "shell"},
+    // The application shell's game window.
     {"platform.OnTypedChar", "shell"},
-    {"platform.OnInputNotify", "shell"},
-    {"platform.OnNativeEvent", "shell"},
-    {"core.SearchCaption", "shell"},
-    {"core.BrowseForFolder", "shell"},
     {"core.MainFormGeometry", "shell"},
-    {"media.KeyConfigBtnDown", "shell"},
-    {"media.SetKeyConfigCaption", "shell"},
     {"play.ExitApp", "shell"},
     {"select.SetMenuCaption", "shell"},
     // The song select: key dispatch, lists, the loading screen.
