@@ -189,6 +189,10 @@ void ShutdownVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void ShowMouseCursor(bool visible) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void SetWaitCursor(bool wait) {
   // The busy pointer exists only while it is shown, so none outlives the video subsystem.
   static SDL_Cursor* busy = nullptr;

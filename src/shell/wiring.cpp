@@ -7,6 +7,7 @@
 #include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
 #include "select/select_hooks.h"
+#include "shell/app_main.h"
 #include "shell/form_views.h"
 #include "shell/menu_form.h"
 
@@ -21,9 +22,11 @@ void WireAll() {
   // The shell's own: the start-up menu, the key dialog and the form views.
   WireMenuHooks();
   WireFormViews();
+  WireStartUp();
 }
 
 void ResetAll() {
+  ResetStartUp();
   ResetForms();
   songselect::ResetAll();
   draw::ResetAll();

@@ -1,0 +1,213 @@
+#include "shell/start.h"
+
+#include "chart/chart_model.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/romaji.h"
+#include "core/settings.h"
+#include "core/utils.h"
+#include "draw/skin.h"
+#include "media/bitmap_font.h"
+#include "media/screen.h"
+#include "media/sound.h"
+#include "media/sound_device.h"
+#include "media/sound_load.h"
+#include "media/sound_volume.h"
+#include "platform/display.h"
+#include "platform/message_box.h"
+#include "platform/pump.h"
+#include "play/play_state.h"
+#include "play/replay.h"
+#include "select/folder_scan.h"
+#include "select/list_discovery.h"
+#include "select/list_keys.h"
+#include "select/select_hooks.h"
+#include "select/song_list.h"
+#include "select/song_select.h"
+#include "select/song_select_state.h"
+#include "select/select_images.h"
+#include "shell/command_line.h"
+#include "shell/exit_app.h"
+#include "shell/game_window.h"
+#include "shell/menu_form.h"
+
+namespace shell {
+
+namespace {
+
+void EmptyLine() { core::AddBootLogLine("", true); }
+
+void Log(const std::string& text, int32_t indentChange = 0) { core::WriteLog(text, indentChange); }
+
+// Steps 7: the sixteen interface sounds; a missing or unreadable file leaves its sound empty.
+void LoadInterfaceSounds() {
+  const std::string folder = core::DataPath() + "/wav/";
+  for (const media::SystemSoundFile& row : media::kSystemSoundFiles) {
+    media::SoundPtr sound = media::SystemSounds.Add(row.key);
+    if (!sound) continue;
+    std::string file = folder + row.file;
+    sound->Loadfile(file);
+  }
+}
+
+// Step 11: the mixer and its speakers volume control.
+void OpenMixer() {
+  if (media::MixerOpen() == 0) {
+    platform::ShowMessageBox("ミキサーが開けません!", "can't open mixer", platform::MessageBoxKind::kError);
+  }
+  if (!media::FindMasterVolumeControl(media::hMixer, media::MixerControls[0], media::kComponentTypeSpeakers)) {
+    Log("Can't Detect MixerHandle! Volume control can't be used.");
+    BootFrame();
+    core::SetLogLine("");
+  }
+}
+
+}  // namespace
+
+void ResetStart() {
+  StartRunning = false;
+  StartEndedEarly = false;
+}
+
+std::string BootLineText() { return std::string("quelvatori ") + KVR_VERSION + " booting... "; }
+
+void BootFrame() {
+  core::DrawBootLog(false, nullptr);
+  media::PresentFrame(false, true);
+}
+
+void Start() {
+  // The menu's start button or its timer while the sequence runs (a boot frame yields to the
+  // window): one start only.
+  if (StartRunning) return;
+  StartRunning = true;
+  StartEndedEarly = false;
+  // The one window is the game's from here on: the menu goes, and its controls with it.
+  HideMenu();
+
+  // 1.
+  media::InitMP3Table();
+  media::SaveWindowRect(true);
+  media::SetupWindow();
+  GameWindowLoad();
+  platform::ShowMouseCursor(false);
+  // 2.
+  media::DSInit(platform::kGameWindow);
+  media::SetOutputFormat(44100, 16, 2);
+  // 3. The window opens in the game's mode and is shown.
+  media::InitDD();
+  media::CreateSurfaces();
+  Form_Resize();
+  // 4.
+  if (!media::FontBMP.LoadFontConfig(core::AppPath + "/_kvrfiles/graphic/font.dat")) {
+    platform::ShowMessageBox("Fontdat failed", "quelvatori");
+  }
+  if (ProcessEnded) return;
+  // 5.
+  EmptyLine();
+  EmptyLine();
+  core::SetLogLine(BootLineText());
+  EmptyLine();
+  BootFrame();
+  // 6.
+  core::SetLogLine("");
+  Log("[Start] preparing...");
+  BootFrame();
+  core::SetLogLine("");
+  Log("loading SEs...");
+  // 7.
+  LoadInterfaceSounds();
+  Log("complete");
+  // 8. The wait box in seconds; 0 gives 1 ms.
+  core::Config.PreviewDelay = PreviewDelayFromWaitBox(StateOf(MenuControl::txtWait).text);
+  songselect::timPlayCurSong.SetInterval(static_cast<uint32_t>(core::Config.PreviewDelay));
+  // 9.
+  Log("Updating list contents", 1);
+  songselect::UpdateCourseList();
+  BootFrame();
+  EmptyLine();
+  songselect::UpdateSkinList();
+  BootFrame();
+  EmptyLine();
+  songselect::UpdateJukeList();
+  BootFrame();
+  Log("Done");
+  core::SetLogLine("");
+  BootFrame();
+  EmptyLine();
+  if (ProcessEnded) return;
+  // 10.
+  if (songselect::SongListLast < 0) {
+    Log("# BMS-list(s) not found. Make now.");
+    BootFrame();
+    EmptyLine();
+    if (!songselect::MakeBMSListFile(core::NoDepthLimit)) {
+      StartEndedEarly = true;
+      return;
+    }
+  }
+  // 11.
+  Log("Opening MixerHandle...");
+  BootFrame();
+  EmptyLine();
+  OpenMixer();
+  // 12. The skin replaces the BGA place.
+  media::WindowRect.right = 640;
+  media::WindowRect.bottom = 480;
+  media::BgaWidth = 256;
+  media::BgaHeight = 256;
+  draw::BgaY = 128;
+  draw::BgaX = 192;
+  // 13.
+  Log("Loading ConvDict...");
+  if (const int32_t n = core::LoadConvDict(core::AppPath + "/_kvrfiles/cnvdict.txt"); n != 0) {
+    Log("ConvDict: " + std::to_string(n) + " sets of definition.");
+  }
+  // 14.
+  play::ReplayBuffer.assign(play::kReplayBufferRecords, play::ReplayKeyRecord{});
+  play::LaneSoundCursor = 0;
+  play::ReplayCursor = 0;
+  play::PlayClock.NextObject = 0;
+  // 15. (The menu went at the start.)
+  Log("Values initialized.");
+  core::SetLogLine("");
+  BootFrame();
+  EmptyLine();
+  if (ProcessEnded) return;
+  // 16.
+  if (songselect::Hooks.LoadSS) songselect::Hooks.LoadSS();
+  songselect::InitSelectRects();
+  // 17.
+  core::Config.ShowGauge = true;
+  core::Config.UserPlay = true;
+  EmptyLine();
+  songselect::ListCursor = 0;
+  play::ClearKeyState();
+  // 18.
+  Log("Loading default skin...");
+  BootFrame();
+  draw::loadSkin(core::Config.brd, 0);
+  // 19. A chart named there is played now, and its play ends the program.
+  if (!CommandLineSwitches.empty()) {
+    songselect::Running = true;
+    ParseCommandLine(CommandLineSwitches);
+    if (ProcessEnded) return;
+  }
+  // 20.
+  Log("Read JukeBoxes...");
+  BootFrame();
+  songselect::LoadJukeList();
+  EmptyLine();
+  if (ProcessEnded) return;
+  // 21.
+  songselect::PreviewDstRect = platform::Rect{432, 16, 624, 160};
+  songselect::PreviewSrcRect = platform::Rect{0, 0, 192, 144};
+  songselect::FullScreenRect.right = 640;
+  songselect::FullScreenRect.bottom = 480;
+  // 22.
+  core::SetLogLine("initialize complete. songlist mode.");
+  play::ClearKeyState();
+  songselect::SongSelectMain();
+}
+
+}  // namespace shell
