@@ -46,7 +46,6 @@ inline constexpr int32_t kColourNone = PackColour(128, 128, 128);  // a press th
 // The timing of a note that passed the judge line unplayed.
 inline constexpr float kMissTiming = 48.0f;
 
-
 // ---- per player -----------------------------------------------------------------------------
 
 // One column of a result graph; 0 means unset.
@@ -236,7 +235,9 @@ void ShowMessage(const std::string& text);
 // the program's exit routine. Never returns.
 [[noreturn]] void FatalError(const std::string& title, const std::string& text);
 
-// Everything above back to its start-up value (tests).
+// The per-player, per-lane, flag and option groups back to their start-up values. The clock,
+// judging and frame groups have their own resets (ResetPlayClock, ResetJudge, ResetPlayFrame);
+// play::ResetAll runs every one.
 void ResetPlayState();
 
 // ---- READY intro --------------------------------------------------------------------------

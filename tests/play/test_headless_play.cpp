@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "core/keymap.h"
+#include "platform/encode.h"
 #include "play/headless_play.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
@@ -18,16 +20,10 @@
 
 namespace {
 
-std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-
 // 16-bit mono 44100 Hz, `count` samples of one value: its start is easy to find in the mix.
 std::string FlatWave(int16_t value, uint32_t count) {
-  std::string data;
-  for (uint32_t i = 0; i < count; ++i) data += Le16(static_cast<uint16_t>(value));
-  std::string fmt = "fmt " + Le32(16) + Le16(1) + Le16(1) + Le32(44100) + Le32(88200) + Le16(2) + Le16(16);
-  std::string body = "WAVE" + fmt + "data" + Le32(static_cast<uint32_t>(data.size())) + data;
-  return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
+  const std::vector<uint8_t> wav = platform::EncodeWav16(std::vector<int16_t>(count, value), 1, 44100);
+  return std::string(wav.begin(), wav.end());
 }
 
 // 150 BPM: 0.12 positions per ms, so 25 ms frames land on every third position and every note

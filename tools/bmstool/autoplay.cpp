@@ -8,40 +8,13 @@
 
 #include "chart/chart_prepare.h"
 #include "commands.h"
+#include "platform/encode.h"
 #include "platform/numbers.h"
 #include "platform/records.h"
 #include "play/headless_play.h"
 #include "play/play_state.h"
 
 namespace {
-
-void Put16(std::string& b, uint32_t v) {
-  b += static_cast<char>(v & 0xFF);
-  b += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-std::string WaveFile(const std::vector<int16_t>& samples) {
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::string b = "RIFF";
-  Put32(b, 36 + dataBytes);
-  b += "WAVEfmt ";
-  Put32(b, 16);
-  Put16(b, 1);           // PCM
-  Put16(b, 2);           // stereo
-  Put32(b, 44100);
-  Put32(b, 44100 * 4);   // bytes per second
-  Put16(b, 4);           // block align
-  Put16(b, 16);
-  b += "data";
-  Put32(b, dataBytes);
-  b.reserve(b.size() + dataBytes);
-  for (int16_t s : samples) Put16(b, static_cast<uint16_t>(s));
-  return b;
-}
 
 int Autoplay(const std::vector<std::string>& args) {
   play::HeadlessPlayOptions options;
@@ -67,7 +40,7 @@ int Autoplay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", r.Error.c_str());
     return 1;
   }
-  if (!platform::WriteFileAtomic(paths[1], WaveFile(r.Samples))) {
+  if (!platform::WriteFileAtomic(paths[1], platform::EncodeWav16(r.Samples, 2, 44100))) {
     std::fprintf(stderr, "cannot write %s\n", paths[1].c_str());
     return 1;
   }

@@ -7,18 +7,10 @@
 #include "commands.h"
 #include "media/sound.h"
 #include "media/sound_device.h"
+#include "platform/encode.h"
 #include "platform/records.h"
 
 namespace {
-
-void PutLe16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void PutLe32(std::vector<uint8_t>& b, uint32_t v) {
-  PutLe16(b, v & 0xFFFF);
-  PutLe16(b, v >> 16);
-}
 
 int Decode(const std::vector<std::string>& args) {
   if (args.size() != 2) {
@@ -56,21 +48,7 @@ int Decode(const std::vector<std::string>& args) {
     if (pcm.size() / 2 > keep) pcm.resize(keep * 2);
   }
 
-  std::vector<uint8_t> out;
-  const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  PutLe32(out, 36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  PutLe32(out, 16);
-  PutLe16(out, 1);
-  PutLe16(out, 2);
-  PutLe32(out, 44100);
-  PutLe32(out, 44100 * 4);
-  PutLe16(out, 4);
-  PutLe16(out, 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  PutLe32(out, dataBytes);
-  for (int16_t s : pcm) PutLe16(out, static_cast<uint16_t>(s));
+  const std::vector<uint8_t> out = platform::EncodeWav16(pcm, 2, 44100);
   media::DSQuit();
   if (!platform::WriteFileAtomic(args[1], out)) {
     std::fprintf(stderr, "decode: cannot write %s\n", args[1].c_str());
