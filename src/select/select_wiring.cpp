@@ -2,11 +2,18 @@
 #include <span>
 
 #include "chart/chart_hooks.h"
+#include "core/log.h"
+#include "media/media_hooks.h"
+#include "media/screen.h"
 #include "play/play_hooks.h"
+#include "play/play_state.h"
 #include "select/course_file.h"
+#include "select/key_dispatch.h"
 #include "select/list_discovery.h"
 #include "select/select_hooks.h"
 #include "select/song_list.h"
+#include "select/song_select.h"
+#include "select/song_select_state.h"
 
 namespace songselect {
 
@@ -18,6 +25,10 @@ std::span<chart::ChartHeader> CourseSongSlots() {
   return {CourseSongs.data(), count};
 }
 
+bool CursorOnEntry() {
+  return ListCursor >= 0 && ListCursor <= SongListLast && static_cast<size_t>(ListCursor) < SongList.size();
+}
+
 }  // namespace
 
 void WireHooks() {
@@ -27,12 +38,46 @@ void WireHooks() {
     if (song < 0 || static_cast<size_t>(song) >= songs.size()) return nullptr;
     return &songs[static_cast<size_t>(song)];
   };
+
+  media::Hooks.DispatchKeyDown = [](int16_t& code) { DispatchKeyDown(code); };
+  media::Hooks.DispatchKeyUp = [](int16_t& code) { DispatchKeyUp(code); };
+  media::Hooks.ReloadSelectImages = [] {
+    if (Hooks.LoadSS) Hooks.LoadSS();
+  };
+
+  // A refused chart: the reason is on the loading screen's status line now; the play road
+  // shows it again on the list it goes back to.
+  chart::Hooks.ChartRefused = [](const std::string& title, const std::string& text) {
+    core::WriteLog("- " + title);
+    play::ShowMessage(title);
+  };
+  // The course reader draws the loading screen between its songs.
+  chart::Hooks.DrawLoading = [] {
+    if (Hooks.DrawLoading) {
+      Hooks.DrawLoading();
+    } else {
+      media::PresentFrame(false, false);
+    }
+  };
+
+  play::Hooks.SelectedChartPath = [] {
+    return CursorOnEntry() ? SongList[static_cast<size_t>(ListCursor)].FilePath : std::string();
+  };
+  play::Hooks.MarkSelectedPlayed = [](bool cleared) {
+    if (!CursorOnEntry()) return;
+    ResizeListMarks();
+    ListPlayed[static_cast<size_t>(ListCursor)] = 1;
+    if (cleared) ListCleared[static_cast<size_t>(ListCursor)] = 1;
+  };
+
+  InstallSelectTimers();
 }
 
 void ResetAll() {
   ResetCourse();
   ResetSongList();
   ResetListDiscovery();
+  ResetSongSelectState();
   ResetSelectHooks();
 }
 

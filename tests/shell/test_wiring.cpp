@@ -21,6 +21,8 @@
 #include "play/play_state.h"
 #include "select/course_file.h"
 #include "select/select_hooks.h"
+#include "select/song_list.h"
+#include "select/song_select_state.h"
 
 namespace {
 
@@ -39,14 +41,19 @@ const Unwired kUnwired[] = {
     {"core.MainFormGeometry", "shell"},
     {"play.ExitApp", "shell"},
     {"select.SetMenuCaption", "shell"},
-    // The song select: key dispatch, lists, the loading screen.
-    {"media.DispatchKeyDown", "select"},
-    {"media.DispatchKeyUp", "select"},
-    {"media.ReloadSelectImages", "select"},
-    {"chart.ChartRefused", "select"},
-    {"chart.DrawLoading", "select"},
-    {"play.MarkSelectedPlayed", "select"},
-    {"play.SelectedChartPath", "select"},
+    // The song-select screens: the list screens, the loading screen, the course editor, the
+    // song-select images.
+    {"select.DrawSongSelect", "select (the song-select screen)"},
+    {"select.ResetListRowFlags", "select (the song-select screen)"},
+    {"select.DrawLoading", "select (the loading screen)"},
+    {"select.DrawCourseEditor", "select (the course editor)"},
+    {"select.CreateCourse", "select (the course editor)"},
+    {"select.OpenCourseEditor", "select (the course editor)"},
+    {"select.LoadSS", "select (the song-select images)"},
+    {"select.ReleaseSSSurfaces", "select (the song-select images)"},
+    // What the draw engine will answer: the result screen and the stage picture held.
+    {"select.ShowResult", "draw (the result screen)"},
+    {"select.StagePicture", "draw (the BGA)"},
     // The draw engine: skins, the play-screen renderer, BGA, transitions.
     {"chart.LoadCourseImage", "draw"},
     {"chart.LoadStagePicture", "draw"},
@@ -138,6 +145,16 @@ TEST_F(WiringTest, FilledHooksReachTheLayersThatAnswerThem) {
   ASSERT_NE(play::Hooks.CourseSong(0), nullptr);
   EXPECT_EQ(play::Hooks.CourseSong(0)->Title, "first");
   EXPECT_EQ(play::Hooks.CourseSong(1), nullptr) << "the empty slot after the last song";
+
+  songselect::ClearList();
+  songselect::AddListEntry("");
+  songselect::SongList[0].FilePath = "/songs/x.bms";
+  EXPECT_EQ(play::Hooks.SelectedChartPath(), "/songs/x.bms");
+  play::Hooks.MarkSelectedPlayed(true);
+  EXPECT_TRUE(songselect::ListPlayed[0] && songselect::ListCleared[0]);
+  int16_t ctrl = 29;
+  media::Hooks.DispatchKeyDown(ctrl);
+  EXPECT_TRUE(songselect::CtrlHeld);
 }
 
 }  // namespace
