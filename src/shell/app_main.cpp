@@ -15,10 +15,13 @@
 #include "platform/display.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/platform_hooks.h"
 #include "platform/pump.h"
 #include "play/play_hooks.h"
 #include "select/folder_scan.h"
 #include "select/list_discovery.h"
+#include "select/name_typing.h"
+#include "select/select_hooks.h"
 #include "select/song_list.h"
 #include "shell/command_line.h"
 #include "shell/exit_app.h"
@@ -144,7 +147,11 @@ void WireStartUp() {
   };
   Select.MakeBMSListFile = [](bool noLimit) { return songselect::MakeBMSListFile(noLimit); };
   Select.JukeListFileOf = [](const std::string& line) { return songselect::JukeListPathOfEntry(line); };
+  // The game window's KeyPress: the two name typings take the characters.
+  platform::Hooks.OnTypedChar = [](uint8_t character) { songselect::GameWindowKeyPress(character); };
   core::Hooks.MainFormGeometry = GameWindowGeometry;
+  // The folder scan's progress in the menu's caption.
+  songselect::Hooks.SetMenuCaption = [](const std::string& caption) { SetMenuCaption(caption); };
   play::Hooks.ExitApp = [] { ExitApp(1); };
 }
 

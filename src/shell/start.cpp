@@ -25,7 +25,6 @@
 #include "select/song_list.h"
 #include "select/song_select.h"
 #include "select/song_select_state.h"
-#include "select/select_images.h"
 #include "shell/command_line.h"
 #include "shell/exit_app.h"
 #include "shell/game_window.h"
@@ -176,7 +175,6 @@ void Start() {
   if (ProcessEnded) return;
   // 16.
   if (songselect::Hooks.LoadSS) songselect::Hooks.LoadSS();
-  songselect::InitSelectRects();
   // 17.
   core::Config.ShowGauge = true;
   core::Config.UserPlay = true;
@@ -199,11 +197,6 @@ void Start() {
   songselect::LoadJukeList();
   EmptyLine();
   if (ProcessEnded) return;
-  // 21.
-  songselect::PreviewDstRect = platform::Rect{432, 16, 624, 160};
-  songselect::PreviewSrcRect = platform::Rect{0, 0, 192, 144};
-  songselect::FullScreenRect.right = 640;
-  songselect::FullScreenRect.bottom = 480;
   // 22.
   core::SetLogLine("initialize complete. songlist mode.");
   play::ClearKeyState();

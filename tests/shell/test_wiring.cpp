@@ -36,11 +36,6 @@ struct Unwired {
 const Unwired kUnwired[] = {
     // Listeners only: the block trace keeps no output, so nothing in the program fills it.
     {"core.DebugWrite", "nobody (tests and a debug console listen)"},
-    // The application shell's game window.
-    {"platform.OnTypedChar", "shell"},
-    {"core.MainFormGeometry", "shell"},
-    {"play.ExitApp", "shell"},
-    {"select.SetMenuCaption", "shell"},
     // The song-select screens: the list screens, the loading screen, the course editor, the
     // song-select images.
     {"select.DrawSongSelect", "select (the song-select screen)"},
@@ -51,19 +46,6 @@ const Unwired kUnwired[] = {
     {"select.OpenCourseEditor", "select (the course editor)"},
     {"select.LoadSS", "select (the song-select images)"},
     {"select.ReleaseSSSurfaces", "select (the song-select images)"},
-    // What the draw engine will answer: the result screen and the stage picture held.
-    {"select.ShowResult", "draw (the result screen)"},
-    {"select.StagePicture", "draw (the BGA)"},
-    // The draw engine: skins, the play-screen renderer, BGA, transitions.
-    {"chart.LoadCourseImage", "draw"},
-    {"chart.LoadStagePicture", "draw"},
-    {"chart.ReleaseStagePicture", "draw"},
-    {"play.ClearBga", "draw"},
-    {"play.DrawPlayScreen", "draw"},
-    {"play.BuildShatterTiles", "draw"},
-    {"play.RenderPlayFrame", "draw"},
-    {"play.LoadStagePicture", "draw"},
-    {"play.ChangeBga", "draw"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;
