@@ -52,7 +52,13 @@ void LoadInterfaceSounds() {
 // Step 11: the mixer and its speakers volume control.
 void OpenMixer() {
   if (media::MixerOpen() == 0) {
-    platform::ShowMessageBox("ミキサーが開けません!", "can't open mixer", platform::MessageBoxKind::kError);
+    if (media::DSObject) {
+      platform::ShowMessageBox("ミキサーが開けません!", "can't open mixer", platform::MessageBoxKind::kError);
+    } else {
+      // Without a sound device there is nothing to set the volume of, and running silent was
+      // said once already: a box at every start would only stop the start.
+      Log("- no mixer: running silent.");
+    }
   }
   if (!media::FindMasterVolumeControl(media::hMixer, media::MixerControls[0], media::kComponentTypeSpeakers)) {
     Log("Can't Detect MixerHandle! Volume control can't be used.");
