@@ -242,9 +242,15 @@ bool DrawFrame() {
   Host& h = H();
   if (h.inFrame || !Bind()) return false;
   h.inFrame = true;
+  ImGuiIO& io = ImGui::GetIO();
+  // While the menu waits for its scan the busy pointer stays.
+  if (frmMenu.busy) {
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  } else {
+    io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+  }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
-  ImGuiIO& io = ImGui::GetIO();
   if (io.DeltaTime <= 0) io.DeltaTime = 1.0f / 1000;  // two frames within one counter tick
   ImGui::NewFrame();
   h.rects.clear();

@@ -16,6 +16,7 @@
 #include "platform/platform_hooks.h"
 #include "platform/pump.h"
 #include "platform/text.h"
+#include "select/select_hooks.h"
 #include "shell/key_config_form.h"
 #include "shell/search_paths.h"
 #include "shell/shell_links.h"
@@ -421,6 +422,7 @@ void WireMenuHooks() {
   media::Hooks.KeyConfigBtnDown = KeyConfigBtnDown;
   media::Hooks.SetKeyConfigCaption = SetKeyConfigCaption;
   core::Hooks.SearchCaption = [](const std::string& caption) { SetMenuCaption(caption); };
+  songselect::Hooks.SetMenuCaption = [](const std::string& caption) { SetMenuCaption(caption); };
   platform::Hooks.OnDropFiles = [](const std::vector<std::string>& paths) {
     if (MenuDropFiles(paths)) return;
     if (GameWindowDrop) GameWindowDrop(paths);

@@ -126,8 +126,8 @@ void cmdSStart_Click() {
   // 2. The form waits while the scan runs.
   EnableMenuControls(false);
   frmMenu.busy = true;
-  platform::SetWaitCursor(true);
   if (RepaintForms) RepaintForms();
+  platform::SetWaitCursor(true);  // after the repaint, whose frame sets the pointer of its own
   // 3.-4.
   core::NoDepthLimit = StateOf(chkNoLimit).checked;
   if (Select.MakeBMSListFile) Select.MakeBMSListFile(core::NoDepthLimit);

@@ -1,6 +1,6 @@
 // What the start-up menu and its dialogs call outside themselves: the game's start sequence, the
-// song select's list services, the game window's closing and the form views' modal loop. Every
-// link has a harmless default, so the forms work alone (tests, tools); the start-up fills them.
+// song select's list services, the game window's handlers and the forms' repaint. Each link has a
+// working or harmless default, so the forms work alone (tests, tools); the start-up fills the rest.
 #pragma once
 
 #include <cstdint>
@@ -26,30 +26,24 @@ struct SkinChoice {
   std::string Title;
 };
 
-// The folder scan's naming of a folder's juke list: "<CURRENTDIR>" (any case) becomes the
-// program folder, the text from "//" is dropped, a line holding "#" is trimmed and cut there,
-// two trailing separators at most are removed, and the last folder name followed by ".kvl" in
-// the data folder's jukelist folder is the file. "/music/songs/" -> DataPath()/jukelist/songs.kvl.
-// Empty when no safe file name is left ("", "/", a line of "#" alone).
-std::string JukeListFileOfSearchLine(const std::string& folderLine);
+// The song select's own, the defaults below.
+std::vector<SkinChoice> UpdateSkinChoices();
+int32_t UpdateJukeLists();
+bool ScanSearchPaths(bool noLimit);
+std::string JukeListFileOfEntry(const std::string& folderLine);
 
-std::vector<SkinChoice> NoSkins();
-int32_t NoJukeLists();
-bool NothingScanned(bool noLimit);
-
+// The song select's list services the menu uses, each the song select's own routine; tests put
+// recorders in their place.
 struct SelectLinks {
-  // UpdateSkinList, then the skins found in list order. Default: no skins.
-  std::function<std::vector<SkinChoice>()> UpdateSkinList = NoSkins;
+  // UpdateSkinList, then the skins found (kvbAvailSkins) in list order.
+  std::function<std::vector<SkinChoice>()> UpdateSkinList = UpdateSkinChoices;
   // UpdateJukeList, then SongListLast: the last juke list's index, -1 when there is none.
-  // Default: -1.
-  std::function<int32_t()> UpdateJukeList = NoJukeLists;
+  std::function<int32_t()> UpdateJukeList = UpdateJukeLists;
   // MakeBMSListFile: scans the search paths; true when a juke list exists afterwards.
-  // Default: false (nothing scanned).
-  std::function<bool(bool noLimit)> MakeBMSListFile = NothingScanned;
-  // The juke list file the folder scan writes for one search-path folder line; empty when the
-  // line names no list. Default: JukeListFileOfSearchLine above.
-  std::function<std::string(const std::string& folderLine)> JukeListFileOf =
-      JukeListFileOfSearchLine;
+  std::function<bool(bool noLimit)> MakeBMSListFile = ScanSearchPaths;
+  // The juke list file the folder scan writes for a search-path entry (JukeListPathOfEntry, the
+  // scan's own naming); empty when the entry names no list.
+  std::function<std::string(const std::string& folderLine)> JukeListFileOf = JukeListFileOfEntry;
 };
 inline SelectLinks Select{};
 

@@ -233,6 +233,34 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
   EXPECT_EQ(shell::DefaultStartGameCalls, 0);  // the Enter was the box's, not the start button's
   Settle();
 
+  // The scan with no chart in the search paths: the song select's "No BMSs" box over the menu,
+  // which waits with its controls disabled until the box is answered.
+  bool sawBusyMenu = false;
+  modalFrames = 0;
+  shell::OnModalFrame = [&] {
+    ++modalFrames;
+    if (modalFrames == 4) {
+      sawBusyMenu = shell::frmMenu.busy && !shell::StateOf(cmdNorm).enabled &&
+                    shell::ViewItemRect("msgbox.ok").has_value();
+      auto shot = x.Capture(xd, window, 640, 480);
+      if (shot) platform::SavePng(*shot, shotDir + "/scan_no_charts.png");
+      x.PressKey(xd, XK_Return, true);
+    }
+    if (modalFrames == 6) x.PressKey(xd, XK_Return, false);
+    if (modalFrames > 400) ADD_FAILURE() << "the box was not answered";
+  };
+  shell::Select.UpdateJukeList = shell::UpdateJukeLists;  // the song select's own, for the scan
+  ClickItem("cmdSStart");
+  EXPECT_TRUE(StepUntil([&] { return modalFrames >= 4 && !shell::frmMenu.busy; }));
+  shell::OnModalFrame = nullptr;
+  x.PressKey(xd, XK_Return, false);
+  EXPECT_TRUE(sawBusyMenu);
+  EXPECT_TRUE(shell::StateOf(cmdNorm).enabled);
+  EXPECT_EQ(temp.Read("_kvrfiles/kvr_searchdir.txt"),
+            platform::Utf8ToCp932("// 検索フォルダ\r\n\r\n<CURRENTDIR>/demo\r\n#/home/player/譜面/古い曲\r\n"));
+  shell::Select.UpdateJukeList = [] { return 0; };
+  Settle();
+
   // A setting changed by a click: windowed mode, which turns DirectBlt on with it.
   ClickItem("optFrChg(3)");
   ASSERT_TRUE(StepUntil([] { return shell::frmMenu.page == 3; }));

@@ -240,7 +240,9 @@ TEST_F(MenuFormTest, StartWithoutJukeListsScansFirst) {
     shell::ShowMenu();
     shell::MenuKeyDown(shell::FormKey::kEnter, false, false);  // the default button
     EXPECT_EQ(scans, std::vector<bool>{true});
-    EXPECT_EQ(core::BootLog[0].Text, "# BMS-list(s) aren't found. Make now.");
+    bool logged = false;
+    for (const auto& line : core::BootLog) logged |= line.Text == "# BMS-list(s) aren't found. Make now.";
+    EXPECT_TRUE(logged);
     EXPECT_EQ(shell::DefaultStartGameCalls, found ? 1 : 0);
     // Without charts the menu stays open, and input keeps going to the menu's own poll.
     EXPECT_EQ(shell::frmMenu.GameStarted, found);

@@ -167,6 +167,23 @@ TEST_F(SearchPathTest, RemovingAFolderWithoutAListNameDeletesNothing) {
   EXPECT_TRUE(std::filesystem::exists(juke));
 }
 
+// With the song select's own scan: Remove deletes exactly the list the scan wrote for the folder.
+TEST_F(SearchPathTest, RemoveDeletesTheListTheRealScanWrote) {
+  temp.Write("Music/Songs/a/one.bms", "#TITLE One\r\n#BPM 120\r\n#00111:01\r\n");
+  temp.Write("Music/Other/two.bms", "#TITLE Two\r\n#BPM 120\r\n#00111:01\r\n");
+  WriteList("<CURRENTDIR>/Music/Songs/  // mine\r\n" + temp.path() + "/Music/Other\r\n");
+  Load();
+  shell::ClickButton(cmdSStart);
+  const std::string songs = Data("jukelist/Songs.kvl"), other = Data("jukelist/Other.kvl");
+  ASSERT_TRUE(std::filesystem::exists(songs));
+  ASSERT_TRUE(std::filesystem::exists(other));
+  frmMenu.lstSPathIndex = 0;
+  shell::SetChecked(chkNoConfirm, true);
+  shell::ClickButton(cmdAdd1);
+  EXPECT_FALSE(std::filesystem::exists(songs));
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
 TEST_F(SearchPathTest, ScanWritesTheListThenRunsWithTheFormDisabled) {
   WriteList("/a\r\n#/b\r\n");
   Load();
@@ -202,35 +219,6 @@ TEST_F(SearchPathTest, AListThatCannotBeWrittenIsReported) {
   EXPECT_EQ(boxes.shown[0].kind, platform::MessageBoxKind::kWarning);
   EXPECT_NE(boxes.shown[0].text.find("kvr_searchdir.txt"), std::string::npos);
   EXPECT_EQ(scans.size(), 1u);  // the scan still runs, on whatever list was saved before
-}
-
-TEST(SearchLineNaming, TheScansJukeListName) {
-  core::AppPath = "/opt/kvr";
-  struct Row {
-    std::string_view line;
-    std::string_view file;  // under the data folder; empty: no list
-  };
-  const Row rows[] = {
-      {"/music/songs", "jukelist/songs.kvl"},
-      {"/music/songs/", "jukelist/songs.kvl"},
-      {"/music/songs//", "jukelist/songs.kvl"},
-      {"C:\\BMS\\Best\\", "jukelist/Best.kvl"},
-      {"<CurrentDir>/demo", "jukelist/demo.kvl"},
-      {"<CURRENTDIR>", "jukelist/kvr.kvl"},
-      {"/music/songs // 2005", "jukelist/songs .kvl"},
-      {"  /music/songs#old", "jukelist/songs.kvl"},
-      {"/music/songs #old", "jukelist/songs .kvl"},  // trimmed before the cut, as the scan does
-      {"#/music/songs", ""},
-      {"/", ""},
-      {"", ""},
-      {"/music/..", ""},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.line));
-    const std::string got = shell::JukeListFileOfSearchLine(std::string(r.line));
-    EXPECT_EQ(got, r.file.empty() ? std::string() : "/opt/kvr/_kvrfiles/" + std::string(r.file));
-  }
-  core::AppPath.clear();
 }
 
 }  // namespace
