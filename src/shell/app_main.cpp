@@ -59,6 +59,7 @@ int Main(const std::vector<std::string>& args) {
   CommandLineSwitches = CommandLineText(args);
   // 1.
   core::InitAppPath();
+  if (!ProgramFolder.empty()) core::AppPath = core::AppPathFromFolder(ProgramFolder);
   core::InitConstants();
   // 2. Nothing is made or written without the data folder.
   if (!platform::IsDirectory(core::DataPath())) {
@@ -156,6 +157,7 @@ void WireStartUp() {
 }
 
 void ResetStartUp() {
+  ProgramFolder.clear();
   ResetStart();
   ResetCommandLine();
   ResetExitApp();

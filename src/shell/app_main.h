@@ -9,6 +9,10 @@
 
 namespace shell {
 
+// The folder the start-up takes the program folder (AppPath) from; empty: the executable's own.
+// Tests and benchmarks name a folder of their own.
+inline std::string ProgramFolder;
+
 // The three lines of the missing data folder's box, joined by CR LF.
 extern const char kNoDataFolderText[];
 

@@ -72,6 +72,7 @@ void RememberPlaySkin() {
 void ResetCommandLine() {
   CommandLineSwitches.clear();
   MissingCommandLineCharts.clear();
+  CommandLineListShown = false;
   PlayCommandLineEntry = PlayListEntryAndClose;
 }
 
@@ -135,7 +136,9 @@ TokenKind ClassifyToken(std::string_view token) {
 
 void ParseCommandLine(std::string_view text) {
   bool chartSeen = false;
+  bool listLoaded = false;
   MissingCommandLineCharts.clear();
+  CommandLineListShown = false;
   for (const std::string& token : TokenizeCommandLine(text)) {
     switch (ClassifyToken(token)) {
       case TokenKind::kEmpty:
@@ -148,9 +151,13 @@ void ParseCommandLine(std::string_view text) {
       case TokenKind::kUnknownSwitch:
         core::WriteLog("# switch " + token + " is not known; passed over.", 0);
         break;
-      case TokenKind::kListFile:
-        songselect::LoadListFile(AbsolutePath(token), false);
+      case TokenKind::kListFile: {
+        const std::string path = AbsolutePath(token);
+        songselect::LoadListFile(path, false);
+        // A file that was there is the list now (also when it was damaged: what was sound).
+        if (songselect::ListFilePath == path) listLoaded = true;
         break;
+      }
       case TokenKind::kChart: {
         if (!chartSeen) songselect::ClearList();
         chartSeen = true;
@@ -167,7 +174,10 @@ void ParseCommandLine(std::string_view text) {
       }
     }
   }
-  if (!chartSeen) return;
+  if (!chartSeen) {
+    CommandLineListShown = listLoaded;
+    return;
+  }
   if (songselect::SongListLast < 0) {
     NothingToPlay();
     PendingExitStatus = 1;

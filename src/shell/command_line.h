@@ -25,6 +25,8 @@ namespace shell {
 inline std::string CommandLineSwitches;
 // The charts named on the command line that do not exist (they are not put in the list).
 inline std::vector<std::string> MissingCommandLineCharts;
+// The command line loaded a play list and named no chart: the song select opens on that list.
+inline bool CommandLineListShown = false;
 // Plays entry index of the song list for the command line, then closes the game window. Tests
 // put a recorder here. Default: PlayListEntry.
 void PlayListEntryAndClose(int32_t index);
@@ -57,7 +59,8 @@ TokenKind ClassifyToken(std::string_view token);
 // first chart empties the list and every chart is appended. When a chart was named, the first
 // entry of the list is played through PlayCommandLineEntry (which ends the program); a chart
 // named but nothing left to play is said in a box, and the program ends with status 1. Without
-// a chart the start-up goes on.
+// a chart the start-up goes on, and a list file that was loaded stays the list the song select
+// opens on (CommandLineListShown).
 void ParseCommandLine(std::string_view text);
 
 // The command line's play of one entry: the chart is loaded without a loading screen, played,

@@ -13,6 +13,7 @@
 #include "select/song_list.h"
 #include "select/song_select_state.h"
 #include "shell/exit_app.h"
+#include "shell/start.h"
 
 namespace shell {
 
@@ -35,6 +36,8 @@ void DeleteFonts() {
 }
 
 bool DropAccepted() {
+  // Before the song select runs, the start sequence is still making its lists.
+  if (!MainLoopRunning) return false;
   switch (core::GameState) {
     case core::kStateSongList:
     case core::kStateJukeLists:

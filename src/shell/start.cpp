@@ -25,6 +25,9 @@
 #include "select/song_list.h"
 #include "select/song_select.h"
 #include "select/song_select_state.h"
+#include "select/interface_sounds.h"
+#include "core/game_state.h"
+#include "play/ranking.h"
 #include "shell/command_line.h"
 #include "shell/exit_app.h"
 #include "shell/game_window.h"
@@ -72,6 +75,7 @@ void OpenMixer() {
 void ResetStart() {
   StartRunning = false;
   StartEndedEarly = false;
+  MainLoopRunning = false;
 }
 
 std::string BootLineText() { return std::string("quelvatori ") + KVR_VERSION + " booting... "; }
@@ -87,8 +91,11 @@ void Start() {
   if (StartRunning) return;
   StartRunning = true;
   StartEndedEarly = false;
-  // The one window is the game's from here on: the menu goes, and its controls with it.
+  // The one window is the game's from here on: the menu goes, and its controls with it. Until
+  // the game is set up, input notifications go to the menu's poll (only the key dialog reads
+  // it), never to the song select's keys.
   HideMenu();
+  frmMenu.GameStarted = false;
 
   // 1.
   media::InitMP3Table();
@@ -191,22 +198,43 @@ void Start() {
   Log("Loading default skin...");
   BootFrame();
   draw::loadSkin(core::Config.brd, 0);
+  // The game is set up: the song select's keys take the input from here on.
+  frmMenu.GameStarted = true;
   // 19. A chart named there is played now, and its play ends the program.
   if (!CommandLineSwitches.empty()) {
     songselect::Running = true;
     ParseCommandLine(CommandLineSwitches);
     if (ProcessEnded) return;
   }
-  // 20.
+  // 20. A play list of the command line stays the list shown.
   Log("Read JukeBoxes...");
   BootFrame();
-  songselect::LoadJukeList();
+  if (!CommandLineListShown) songselect::LoadJukeList();
   EmptyLine();
   if (ProcessEnded) return;
   // 22.
   core::SetLogLine("initialize complete. songlist mode.");
   play::ClearKeyState();
-  songselect::SongSelectMain();
+  MainLoopRunning = true;
+  if (CommandLineListShown) {
+    SongSelectMainOnSongList();
+  } else {
+    songselect::SongSelectMain();
+  }
+  MainLoopRunning = false;
+}
+
+void SongSelectMainOnSongList() {
+  // SongSelectMain's opening, in the songs' state (0) rather than the juke lists'.
+  songselect::RestartWheelIntro();
+  songselect::Running = true;
+  play::ClearKeyState();
+  core::GameState = core::kStateSongList;
+  songselect::ListCursor = 0;
+  songselect::PlayInterfaceSound("SELECTBGM", true);
+  songselect::PlayInterfaceSound("SELSTART");
+  play::PlayerName = core::Config.MyName;
+  while (songselect::Running) songselect::SongSelectPass();
 }
 
 }  // namespace shell

@@ -18,6 +18,8 @@ namespace shell {
 inline bool StartRunning = false;
 // The sequence ended early: no chart was found for the juke lists.
 inline bool StartEndedEarly = false;
+// The song select's main loop runs (the lists are set up; drops on the window are taken).
+inline bool MainLoopRunning = false;
 void ResetStart();
 
 // The text of the boot line: "quelvatori " & the program's version & " booting... ".
@@ -29,5 +31,9 @@ void Start();
 
 // One boot frame: the message log drawn (not expired), presented without the status overlay.
 void BootFrame();
+
+// The song select's main loop opened on the song list as it stands (the play list of the
+// command line) instead of the juke lists.
+void SongSelectMainOnSongList();
 
 }  // namespace shell
