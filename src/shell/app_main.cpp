@@ -80,7 +80,7 @@ int Main(const std::vector<std::string>& args) {
   if (!platform::DisplayInstalled()) {
     std::string why;
     if (!platform::InitVideo(&why)) {
-      std::fprintf(stderr, "quelvatori: no display to open a window on (%s)\n", why.c_str());
+      std::fprintf(stderr, "quelvatori: cannot open a window: %s\n", why.c_str());
       platform::ShowMessageBox("DirectX Initialization failed!", "", platform::MessageBoxKind::kError);
       return 1;
     }
