@@ -176,7 +176,9 @@ struct PlayClockState {
   int32_t ElapsedMs = 0;        // play time; frozen while Paused
   double ChartPos = 0;          // current chart position
   double UnitsPerMs = 0;        // EffectiveBpm / 1250
-  int32_t PosOffset = 0;        // keeps ChartPos continuous across tempo changes
+  // Keeps ChartPos continuous across tempo changes. Not rounded: with thousands of tempo
+  // changes, half a position at each would add up to whole beats.
+  double PosOffset = 0;
   float EffectiveBpm = 0;       // chart BPM x play speed, 0 while stopped
   float CurrentBpm = 0;         // chart BPM without the play speed
   int32_t NextObject = 0;       // first chart object not yet processed

@@ -1,8 +1,8 @@
 // What the song select, its lists and the folder scan hand to the subsystem above them (the
 // shell's start-up menu), the screens of this subsystem that the main loop, the keys and the play
 // road draw through (the song-select screen, the loading screen, the course editor, the
-// song-select images), the result screen and the stage picture of the draw engine that are not
-// built yet, and the layer's wiring. Every hook has a harmless default, so the lists, the scan,
+// song-select images), the stage picture of the draw engine that is not built yet, and the
+// layer's wiring. Every hook has a harmless default, so the lists, the scan,
 // the loop and the plays work alone (tools, tests).
 #pragma once
 
@@ -52,9 +52,6 @@ struct SelectHooks {
   // The stage picture held now (nullptr: none); it is loaded and released through the chart
   // layer's stage-picture hooks. Filled with the BGA code's picture. Default: none.
   std::function<const platform::Surface*()> StagePicture;
-  // The result screen after a play; returns with the screen ended. Filled with the result
-  // screen. Default: RunResultWait (no picture; it ends on a key lane as the screen does).
-  std::function<void()> ShowResult;
 
   // Every hook by name and whether it is filled (the wiring check).
   std::vector<std::pair<std::string_view, bool>> Filled() const {
@@ -67,8 +64,7 @@ struct SelectHooks {
             {"LoadSS", bool(LoadSS)},
             {"ReleaseSSSurfaces", bool(ReleaseSSSurfaces)},
             {"ResetListRowFlags", bool(ResetListRowFlags)},
-            {"StagePicture", bool(StagePicture)},
-            {"ShowResult", bool(ShowResult)}};
+            {"StagePicture", bool(StagePicture)}};
   }
 };
 inline SelectHooks Hooks{};

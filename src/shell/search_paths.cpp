@@ -21,19 +21,6 @@ constexpr uint64_t kMaxSearchDirFileBytes = 4u << 20;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// The scan reads the file as CP932: a folder whose name has no CP932 form could never be found
-// again, so it is refused with a box instead of being written as "?".
-bool StorableFolder(const std::string& folder) {
-  bool lossless = true;
-  platform::Utf8ToCp932(folder, &lossless);
-  if (lossless) return true;
-  platform::ShowMessageBox(
-      "このフォルダ名は検索パスのリストに保存できません(日本語の文字コードにない文字を含んでいます)。\r\n" +
-          folder,
-      std::string(kBrowseTitle), platform::MessageBoxKind::kWarning);
-  return false;
-}
-
 void AppendTicked(const std::string& folder) {
   frmMenu.lstSPath.push_back(SearchPathEntry{folder, true});
 }
@@ -49,7 +36,7 @@ void LoadSearchDirList() {
   std::string bytes;
   if (!platform::ReadWholeFile(SearchDirFilePath(), bytes, kMaxSearchDirFileBytes)) return;
   if (const size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
-  for (const std::string& line : platform::SplitLines(platform::Cp932ToUtf8(bytes))) {
+  for (const std::string& line : platform::SplitLines(platform::DecodeFileLines(bytes))) {
     if (line.empty()) continue;
     if (line.starts_with("//")) {
       frmMenu.KeptSearchDirLines += line + "\r\n";
@@ -66,7 +53,8 @@ std::string SearchDirFileBytes() {
   for (const SearchPathEntry& e : frmMenu.lstSPath) {
     text += (e.ticked ? "" : "#") + e.folder + "\r\n";
   }
-  return platform::Utf8ToCp932(text);
+  // CP932 where CP932 holds a line, else UTF-8: a folder of any name is found again.
+  return platform::EncodeFileLines(text);
 }
 
 void cmdAdd_Click(int32_t index) {
@@ -76,7 +64,7 @@ void cmdAdd_Click(int32_t index) {
     for (const SearchPathEntry& e : frmMenu.lstSPath) {
       if (platform::IEqualsAscii(e.folder, folder)) return;
     }
-    if (StorableFolder(folder)) AppendTicked(folder);
+    AppendTicked(folder);
     return;
   }
   if (index != 1) return;
@@ -112,7 +100,7 @@ void lstSPath_OLEDragDrop(const std::vector<std::string>& paths) {
       const size_t slash = dropped.find_last_of("/\\");
       if (slash != std::string::npos) folder = dropped.substr(0, slash);
     }
-    if (StorableFolder(folder)) AppendTicked(folder);
+    AppendTicked(folder);
   }
 }
 

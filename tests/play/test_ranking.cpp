@@ -22,6 +22,10 @@ class RankingTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
+    // The play layer alone: no key dispatch of the song select types a name here, so an entry
+    // with nothing to end it ends at once (the tests that type install their own).
+    media::Hooks.DispatchKeyDown = nullptr;
+    media::Hooks.DispatchKeyUp = nullptr;
     clock.Set(5000);
     core::InitTimer();
     // Places 1..10 hold 1000, 900, ..., 100.

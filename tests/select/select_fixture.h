@@ -354,6 +354,7 @@ class SelectTest : public ::testing::Test {
       script.clear();
       songselect::CloseGameWindow();
       core::GameState = core::kStateSongList;  // ends a name entry waiting for typing
+      play::Lanes[11].LaneHeld = true;          // and a result screen waiting for a key
     }
   }
 

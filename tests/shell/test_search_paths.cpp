@@ -91,16 +91,25 @@ TEST_F(SearchPathTest, DropAddsFoldersAsDroppedAndFilesAsTheirFolders) {
                 {folder, true}, {folder, true}, {"/no/such/thing", true}, {folder, true}}));
 }
 
-TEST_F(SearchPathTest, AFolderTheScanCouldNeverReadIsRefused) {
-  const std::string folder = temp.path() + "/caf\xC3\xA9";  // é has no CP932 form
-  std::filesystem::create_directories(folder);
+// Folders named in any script are kept, written where CP932 cannot hold them as UTF-8, and read
+// back as they were.
+TEST_F(SearchPathTest, FoldersOfAnyScriptAreKeptAndReadBack) {
+  const std::string accented = temp.path() + "/caf\xC3\xA9";  // é has no CP932 form
+  const std::string korean = temp.path() + "/\xED\x95\x9C";  // 한
+  std::filesystem::create_directories(accented);
+  std::filesystem::create_directories(korean);
   Load();
-  shell::lstSPath_OLEDragDrop({folder});
-  core::Hooks.BrowseForFolder = [&](void*, const std::string&) { return folder; };
+  shell::lstSPath_OLEDragDrop({accented});
+  core::Hooks.BrowseForFolder = [&](void*, const std::string&) { return korean; };
   shell::ClickButton(cmdAdd0);
-  EXPECT_TRUE(frmMenu.lstSPath.empty());
-  ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_NE(boxes.shown[0].text.find(folder), std::string::npos);
+  EXPECT_TRUE(boxes.shown.empty());
+  const auto added = frmMenu.lstSPath;
+  // The browser hands its folder back with a trailing separator.
+  ASSERT_EQ(added, (std::vector<SearchPathEntry>{{accented, true}, {korean + "/", true}}));
+  WriteList(shell::SearchDirFileBytes());
+  EXPECT_NE(ReadList().find(accented + "\r\n"), std::string::npos);
+  Load();
+  EXPECT_EQ(frmMenu.lstSPath, added);
 }
 
 TEST_F(SearchPathTest, RemoveDeletesTheFolderScansJukeList) {
