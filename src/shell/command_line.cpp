@@ -8,6 +8,7 @@
 #include "chart/chart_model.h"
 #include "chart/chart_resources.h"
 #include "core/game_state.h"
+#include "draw/result_screen.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/utils.h"
@@ -48,14 +49,6 @@ void NothingToPlay() {
   platform::ShowMessageBox(text, "error", platform::MessageBoxKind::kError);
 }
 
-// The result screen of the play; without one, the wait for a key lane.
-void ShowPlayResult() {
-  if (songselect::Hooks.ShowResult) {
-    songselect::Hooks.ShowResult();
-  } else {
-    songselect::RunResultWait();
-  }
-}
 
 // The skin in use becomes the one remembered for the chart's play mode, as after every play.
 void RememberPlaySkin() {
@@ -216,7 +209,7 @@ bool PlayListEntry(int32_t index) {
   // 4.
   play::AppendLastPlay(songselect::ListCursor, chart::CurrentChart);
   chart::UnloadBMS(true);
-  ShowPlayResult();
+  draw::ShowResult();
   if (ProcessEnded) return true;
   play::LoadScoreFile();
   // 5.

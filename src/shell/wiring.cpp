@@ -2,9 +2,7 @@
 
 #include "chart/chart_hooks.h"
 #include "core/core_hooks.h"
-#include "draw/bga.h"
 #include "draw/draw_hooks.h"
-#include "draw/result_screen.h"
 #include "media/media_hooks.h"
 #include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
@@ -21,10 +19,6 @@ void WireAll() {
   play::WireHooks();
   draw::WireHooks();
   songselect::WireHooks();
-  // The song select's hooks that the draw engine answers: the draw engine lies below the song
-  // select and cannot fill them, so they are filled here.
-  songselect::Hooks.ShowResult = draw::ShowResult;
-  songselect::Hooks.StagePicture = []() -> const platform::Surface* { return draw::ddsStagePicture.get(); };
   // The shell's own: the start-up menu, the key dialog and the form views.
   WireMenuHooks();
   WireFormViews();

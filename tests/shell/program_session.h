@@ -10,6 +10,7 @@
 
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -145,6 +146,19 @@ class ProgramSession {
     std::ofstream(Data("kvr_conf.ini"), std::ios::binary) << text;
   }
 
+  // Runs the program as the unprivileged user "nobody" (when the test runs as root and the X
+  // server is our own, which takes every local client): the program folder becomes theirs.
+  // False when that cannot be done here.
+  bool RunAsNobody() {
+    if (geteuid() != 0) return true;  // already unprivileged
+    if (display_ != xvfb_.display()) return false;
+    asNobody_ = true;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_)) {
+      if (lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+    }
+    return chown(root_.c_str(), kNobody, kNobody) == 0;
+  }
+
   // Starts the program with args; its output goes to files of the program folder.
   void Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     started_ = Clock::now();
@@ -157,6 +171,7 @@ class ProgramSession {
       // The program runs from a folder of its own: a relative path on its command line is
       // relative to it.
       if (chdir(root_.c_str()) != 0) _exit(126);
+      if (asNobody_ && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
       setenv("DISPLAY", display_.c_str(), 1);
       unsetenv("SDL_VIDEODRIVER");
       // A sound device that plays into nothing: the run has sound (so the mixer and the key
@@ -236,6 +251,21 @@ class ProgramSession {
     auto shot = x_.Capture(xd_, w, width, height);
     return gXErrors == errors ? std::move(shot) : nullptr;
   }
+  // A part of the window's picture: (x, y, width, height) of its client area.
+  platform::SurfacePtr CaptureRect(Window w, int x, int y, int width, int height) {
+    const int errors = gXErrors;
+    x_.Sync(xd_, False);
+    XImage* image = x_.GetImage(xd_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                AllPlanes, ZPixmap);
+    if (!image || gXErrors != errors) return nullptr;
+    auto out = platform::Surface::Create(width, height, platform::PixelDepth::k32);
+    for (int j = 0; j < height; ++j) {
+      for (int i = 0; i < width; ++i) out->SetPixel(i, j, static_cast<uint32_t>(XGetPixel(image, i, j) & 0xFFFFFF));
+    }
+    XDestroyImage(image);
+    return out;
+  }
+
   // Captures until accept() takes one or timeoutMs passes; the last capture either way.
   platform::SurfacePtr CaptureUntil(Window w, const std::function<bool(const platform::Surface&)>& accept,
                                     int timeoutMs, int everyMs = 15) {
@@ -298,6 +328,8 @@ class ProgramSession {
   ::Display* xd_ = nullptr;
   testsupport::TempDir folder_;
   std::string root_;
+  static constexpr uid_t kNobody = 65534;
+  bool asNobody_ = false;
   pid_t pid_ = -1;
   int lastStatus_ = -1;
   Clock::time_point started_ = Clock::now();

@@ -9,9 +9,15 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
+#include <thread>
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "play/score_file.h"
+#include "select/song_list.h"
 #include "program_session.h"
 
 namespace {
@@ -113,6 +119,229 @@ TEST_F(ProgramOnX11, ADemoChartOnTheCommandLineBootsPlaysShowsItsResultAndEnds) 
   const std::string log = session.Read(session.Root() + "/lastplay.txt");
   EXPECT_NE(log.find("First Light"), std::string::npos) << log;
   EXPECT_NE(log.find("PO:90"), std::string::npos) << log;
+}
+
+// A play list (".KPL") of the charts, as the program's own list writer makes it.
+bool WritePlayList(const std::string& path, const std::vector<std::string>& charts) {
+  songselect::ClearList();
+  for (const std::string& c : charts) songselect::AddListEntry(c);
+  const bool ok = songselect::SaveListFile(path, true);
+  songselect::ClearList();
+  return ok;
+}
+
+// The notes of a chart of one tempo in 4/4 (the demo's First Light, 138 BPM): when each is due
+// after the play's start, and its lane's key in the default key map.
+struct TimedNote {
+  double ms;
+  KeySym key;
+};
+std::vector<TimedNote> NotesOf(const std::string& chartText, double bpm) {
+  const std::map<int, KeySym> keys = {{11, XK_z}, {12, XK_s}, {13, XK_x}, {14, XK_d}, {15, XK_c},
+                                      {16, XK_space}, {18, XK_f}, {19, XK_v}};
+  std::vector<TimedNote> notes;
+  std::istringstream in(chartText);
+  std::string line;
+  const std::regex channel(R"(^#(\d{3})(1[1-9]):([0-9A-Za-z]+)\s*$)");
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (!std::regex_match(line, m, channel)) continue;
+    const int measure = std::stoi(m[1]);
+    const int lane = std::stoi(m[2]);
+    const std::string data = m[3];
+    const size_t n = data.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+      if (data.compare(2 * i, 2, "00") == 0 || !keys.count(lane)) continue;
+      // 192 positions a measure, 1250 / bpm ms a position.
+      const double pos = measure * 192.0 + 192.0 * static_cast<double>(i) / static_cast<double>(n);
+      notes.push_back({pos * 1250.0 / bpm, keys.at(lane)});
+    }
+  }
+  std::sort(notes.begin(), notes.end(), [](const TimedNote& a, const TimedNote& b) { return a.ms < b.ms; });
+  return notes;
+}
+
+TEST_F(ProgramOnX11, APlayListGoesOnToTheSongSelectWhereKeysPickAndPlayASong) {
+  session.MakeProgramFolder();
+  session.WriteSettings("[Setting]\r\nDirectBlt=True\r\nBMSPreview=0\r\n[Core]\r\nddmode_Windowed=True\r\n");
+  // The play list: two demo songs; the cursor starts on the first.
+  const std::string firstLight = session.Demo("first_light/first_light_7k.bms");
+  const std::string gears = session.Demo("shifting_gears/shifting_gears_7k.bms");
+  ASSERT_TRUE(WritePlayList(session.Root() + "/two.kpl", {gears, firstLight}));
+  session.Launch({"two.kpl"});
+  const Window w = session.WaitWindow("quelvatori", 20000);
+  ASSERT_NE(w, 0u) << session.Stderr();
+  session.Focus(w);
+
+  // The song select shows the list's songs; a few frames to settle, then Down picks the other
+  // song (the wheel wraps) and Enter decides.
+  programtest::SleepMs(2500);
+  auto list = session.Capture(w);
+  ProgramSession::Keep(list.get(), "program_song_select");
+  session.Tap(XK_Down);
+  programtest::SleepMs(800);
+  ProgramSession::Keep(session.Capture(w).get(), "program_song_select_moved");
+  session.Tap(XK_Return);
+
+  auto play = session.CaptureUntil(w, IsPlayScreen, 20000);
+  ProgramSession::Keep(play.get(), "program_play_pressed");
+  ASSERT_TRUE(play && IsPlayScreen(*play)) << "no play screen seen";
+
+  // The play's start, from its time display: "0:00" until the play has run a second.
+  const platform::Rect timeDigits{300, 288, 322, 298};
+  auto digits = [&] { return session.CaptureRect(w, timeDigits.left, timeDigits.top, timeDigits.Width(), timeDigits.Height()); };
+  auto same = [](const platform::Surface* a, const platform::Surface* b) {
+    if (!a || !b) return false;
+    for (int y = 0; y < a->Height(); ++y) {
+      for (int x = 0; x < a->Width(); ++x) {
+        if (a->GetPixel(x, y) != b->GetPixel(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  auto zero = digits();
+  programtest::Clock::time_point oneSecond{};
+  for (int i = 0; i < 20000 && session.Running(); ++i) {
+    auto now = digits();
+    if (now && !same(now.get(), zero.get())) {
+      oneSecond = programtest::Clock::now();
+      break;
+    }
+    programtest::SleepMs(2);
+  }
+  ASSERT_NE(oneSecond.time_since_epoch().count(), 0) << "the play's time never moved";
+  // A frame shows the time it was drawn at, presented within a frame of it: the start is a
+  // second and about half a frame before the change was seen.
+  const auto start = oneSecond - std::chrono::milliseconds(1008);
+
+  // Every note pressed on time (a frame early: a key reaches the play at the next frame).
+  const std::vector<TimedNote> notes = NotesOf(session.Read(firstLight), 138);
+  ASSERT_GT(notes.size(), 50u);
+  int pressed = 0;
+  for (size_t i = 0; i < notes.size() && session.Running();) {
+    const auto due = start + std::chrono::microseconds(static_cast<int64_t>(notes[i].ms * 1000.0) - 8000);
+    std::this_thread::sleep_until(due);
+    std::vector<KeySym> chord;
+    const double at = notes[i].ms;
+    while (i < notes.size() && notes[i].ms - at < 2.0) chord.push_back(notes[i++].key);
+    for (KeySym k : chord) session.Key(k, true);
+    programtest::SleepMs(35);
+    for (KeySym k : chord) session.Key(k, false);
+    pressed += static_cast<int>(chord.size());
+  }
+  EXPECT_EQ(pressed, static_cast<int>(notes.size()));
+
+  auto result = session.CaptureUntil(w, IsResultScreen, 30000, 100);
+  ProgramSession::Keep(result.get(), "program_result_pressed");
+  ASSERT_TRUE(result && IsResultScreen(*result)) << "no result screen seen";
+  // A lane key ends the result, Enter the name entry of the new place in the ranking; then the
+  // song select is back, and the window is closed as a window manager closes it.
+  session.Tap(XK_z);
+  programtest::SleepMs(1500);
+  ProgramSession::Keep(session.Capture(w).get(), "program_name_entry");
+  session.Tap(XK_Return);
+  programtest::SleepMs(2500);
+  ProgramSession::Keep(session.Capture(w).get(), "program_song_select_after");
+  ASSERT_TRUE(session.Running()) << "the program ended before its window was closed";
+  session.CloseWindow(w);
+  const std::optional<int> status = session.WaitExit(15000);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_EQ(*status, 0) << session.Stderr();
+
+  // The played song's score file holds judgements other than POOR; the other song has none.
+  EXPECT_FALSE(std::filesystem::exists(session.Demo("shifting_gears/shifting_gears_7k.ksd")));
+  const std::string score = session.Read(session.Demo("first_light/first_light_7k.ksd"));
+  ASSERT_FALSE(score.empty());
+  const auto decoded = play::DecodeScoreFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(score.data()), score.size()));
+  ASSERT_TRUE(decoded.has_value());
+  int hits = 0;
+  for (const play::RankingEntry& e : decoded->Table) {
+    hits = std::max(hits, e.Counts[0] + e.Counts[1] + e.Counts[2] + e.Counts[3]);
+  }
+  EXPECT_GT(hits, static_cast<int>(notes.size()) / 2) << "PERFECT, GREAT, GOOD and BAD of the best place";
+  EXPECT_TRUE(std::filesystem::exists(session.Data("kvr_conf.ini")));
+  EXPECT_EQ(std::filesystem::file_size(session.Data("kvr_keycnf.dat")), 802u);
+}
+
+TEST_F(ProgramOnX11, WithoutItsDataFolderTheProgramSaysSoInABoxAndEndsHavingWrittenNothing) {
+  session.MakeProgramFolder(false);
+  session.Launch({});
+  const Window box = session.WaitWindow("critical error", 20000);
+  ASSERT_NE(box, 0u) << session.Stderr();
+  programtest::SleepMs(300);
+  ProgramSession::Keep(session.Capture(box, 300, 100).get(), "program_no_data_folder");
+  session.Focus(box);
+  session.Tap(XK_Return);
+  const std::optional<int> status = session.WaitExit(10000);
+  ASSERT_TRUE(status.has_value()) << "the box did not end the program";
+  EXPECT_NE(*status, 0);
+  EXPECT_NE(session.Stderr().find("_kvrfiles フォルダが存在しません。"), std::string::npos) << session.Stderr();
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(session.Root())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"quelvatori", "stderr.txt", "stdout.txt"}));
+}
+
+TEST_F(ProgramOnX11, QuotesSwitchesAndAMissingChartOnTheCommandLine) {
+  session.MakeProgramFolder();
+  session.WriteSettings(kWindowedSettings);
+  // One argument as a Windows-style launcher passes it: a quoted path with blanks, then two
+  // switches; the chart is not there.
+  const std::string missing = session.Root() + "/My Songs/not here.bms";
+  session.Launch({"\"" + missing + "\" -B- -W-"});
+  const Window w = session.WaitWindow("quelvatori", 20000);
+  ASSERT_NE(w, 0u) << session.Stderr();
+  session.Focus(w);
+  // The box in the window says which chart; Enter closes it and the program ends.
+  for (int i = 0; i < 100 && session.Stderr().find(missing) == std::string::npos; ++i) programtest::SleepMs(100);
+  EXPECT_NE(session.Stderr().find("not found:\r\n" + missing), std::string::npos) << session.Stderr();
+  programtest::SleepMs(500);
+  ProgramSession::Keep(session.Capture(w).get(), "program_missing_chart");
+  for (int i = 0; i < 10 && session.Running(); ++i) {
+    session.Tap(XK_Return);
+    programtest::SleepMs(300);
+  }
+  const std::optional<int> status = session.WaitExit(10000);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_EQ(*status, 1) << "nothing could be played";
+  // The switches held for the run and were saved with the settings.
+  const std::string settings = session.Read(session.Data("kvr_conf.ini"));
+  EXPECT_NE(settings.find("NoBGA=True"), std::string::npos);
+  EXPECT_NE(settings.find("NoWAV=True"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(session.Root() + "/lastplay.txt")) << "nothing was played";
+}
+
+TEST_F(ProgramOnX11, ADamagedSettingsFileAndAnUnreadableKeyMapStillGetToTheSongSelect) {
+  session.MakeProgramFolder();
+  // The settings file cut off in the middle of a line, with bytes that are no text.
+  session.WriteSettings(std::string("[Setting]\r\nDirectBlt=True\r\nSleep=\xff\xfe\r\nScreenColors=9\r\n[Core]\r\n"
+                                    "ddmode_Windowed=True\r\nnumObjs=65535\r\n\x01\x02[Sett"));
+  {
+    std::ofstream keys(session.Data("kvr_keycnf.dat"), std::ios::binary);
+    keys << std::string(802, '\x01');
+  }
+  chmod(session.Data("kvr_keycnf.dat").c_str(), 0);
+  ASSERT_TRUE(WritePlayList(session.Root() + "/two.kpl", {session.Demo("first_light/first_light_7k.bms")}));
+  if (!session.RunAsNobody()) GTEST_SKIP() << "running as root on a display of someone else's";
+  session.Launch({"two.kpl"});
+  const Window w = session.WaitWindow("quelvatori", 20000);
+  ASSERT_NE(w, 0u) << session.Stderr();
+  programtest::SleepMs(2500);
+  ASSERT_TRUE(session.Running()) << session.Stderr();
+  ProgramSession::Keep(session.Capture(w).get(), "program_damaged_settings");
+  session.CloseWindow(w);
+  const std::optional<int> status = session.WaitExit(15000);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_EQ(*status, 0) << session.Stderr();
+  EXPECT_NE(session.Stderr().find("キーコンフィグをリセットしました。"), std::string::npos) << session.Stderr();
+  // The key map is the default one now, readable again; the settings file whole.
+  const std::string keys = session.Read(session.Data("kvr_keycnf.dat"));
+  ASSERT_EQ(keys.size(), 802u);
+  EXPECT_EQ(keys[2 * 44], 11) << "Z is player 1's first key again";
+  const std::string settings = session.Read(session.Data("kvr_conf.ini"));
+  EXPECT_NE(settings.find("ddmode_Windowed=True\r\n"), std::string::npos);
+  EXPECT_NE(settings.find("Sleep=0\r\n"), std::string::npos);
 }
 
 #endif

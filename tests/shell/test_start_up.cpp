@@ -149,7 +149,7 @@ TEST_F(StartUpTest, ADamagedSettingsFileStartsWithWhatItCanReadAndIsWrittenWhole
   ASSERT_EQ(shell::Main({}), 0);
   EXPECT_TRUE(core::Config.NoBGA) << "a key that reads is taken";
   EXPECT_EQ(core::Config.Sleep, 0) << "a value that does not convert leaves the setting";
-  EXPECT_EQ(core::Config.numObjs, 0) << "a number out of range is held to the range";
+  EXPECT_EQ(core::Config.numObjs, 65535) << "a number that does not fit keeps the start value";
   shell::ExitApp();
   ASSERT_EQ(ended, std::vector<int>{0});
   const std::string saved = temp.Read("_kvrfiles/kvr_conf.ini");

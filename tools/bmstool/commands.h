@@ -36,6 +36,7 @@ inline const std::map<std::string, std::string>& FullToolCommands() {
   static const std::map<std::string, std::string> commands = {
       {"autoplay", "autoplay CHART OUT.wav [--frame-ms N]"},
       {"decode", "decode SOUND OUT.wav"},
+      {"frame", "frame CHART MS OUT.bmp [--skin FILE] [--dp] [--depth 16|32]"},
       {"list", "list FILE.kvl"},
       {"scan", "scan FOLDER... [--data DIR]"},
       {"skin", "skin SKIN [OUT.png [1p|2p|dp [left|right [16|32]]]]"},
