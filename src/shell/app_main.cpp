@@ -1,6 +1,7 @@
 #include "shell/app_main.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "chart/chart_model.h"
@@ -41,14 +42,26 @@ const char kNoDataFolderText[] =
 
 namespace {
 
-// The critical box of a start-up that cannot go on: a window of its own on the desktop when the
-// display system can start (stderr gets the text too), and nothing else is done.
+// The critical box of a start-up that cannot go on. stderr gets the text always; on a desktop the
+// box is drawn in a window of the program's own, in its Japanese face (the system's own box may
+// have no face for the text), and nothing else is done.
 void CriticalBox(const std::string& text, const std::string& title) {
-  if (!platform::DisplayInstalled()) {
-    std::string ignored;
-    platform::InitVideo(&ignored);
+  std::unique_ptr<platform::Display> window;
+  std::string ignored;
+  if (!platform::DisplayInstalled() && platform::InitVideo(&ignored)) {
+    window = platform::CreateSdlDisplay("quelvatori");
+    if (window->Open(platform::DisplayMode{.windowed = true, .halfSize = false, .vsync = true})) {
+      platform::SetDisplay(window.get());
+      window->Show(true);
+    } else {
+      window.reset();
+    }
   }
   platform::ShowMessageBox(text, title, platform::MessageBoxKind::kError);
+  if (window) {
+    window->Close();
+    platform::SetDisplay(nullptr);
+  }
 }
 
 bool AutoStartFinished() { return !CommandLineSwitches.empty() && !AutoStartEnabled() && !StartRunning; }

@@ -267,12 +267,20 @@ TEST_F(ProgramOnX11, APlayListGoesOnToTheSongSelectWhereKeysPickAndPlayASong) {
 TEST_F(ProgramOnX11, WithoutItsDataFolderTheProgramSaysSoInABoxAndEndsHavingWrittenNothing) {
   session.MakeProgramFolder(false);
   session.Launch({});
-  const Window box = session.WaitWindow("critical error", 20000);
-  ASSERT_NE(box, 0u) << session.Stderr();
-  programtest::SleepMs(300);
-  ProgramSession::Keep(session.Capture(box, 300, 100).get(), "program_no_data_folder");
-  session.Focus(box);
-  session.Tap(XK_Return);
+  const Window w = session.WaitWindow("quelvatori", 20000);
+  ASSERT_NE(w, 0u) << session.Stderr();
+  // The box, drawn over a black window: light in the middle, black at the edges.
+  auto shot = session.CaptureUntil(w, [](const platform::Surface& s) {
+    return BrightPixels(s, platform::Rect{220, 200, 420, 280}, 150) > 2000 &&
+           BrightPixels(s, platform::Rect{0, 0, 40, 480}, 40) == 0;
+  }, 10000);
+  ProgramSession::Keep(shot.get(), "program_no_data_folder");
+  ASSERT_TRUE(shot && BrightPixels(*shot, platform::Rect{220, 200, 420, 280}, 150) > 2000) << "no box seen";
+  session.Focus(w);
+  for (int i = 0; i < 10 && session.Running(); ++i) {
+    session.Tap(XK_Return);
+    programtest::SleepMs(300);
+  }
   const std::optional<int> status = session.WaitExit(10000);
   ASSERT_TRUE(status.has_value()) << "the box did not end the program";
   EXPECT_NE(*status, 0);
