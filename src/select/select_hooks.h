@@ -50,7 +50,8 @@ struct SelectHooks {
   // Every row of the wheel fades in again. Filled by the song-select screen. Default: nothing.
   std::function<void()> ResetListRowFlags;
   // The stage picture held now (nullptr: none); it is loaded and released through the chart
-  // layer's stage-picture hooks. Filled with the BGA code's picture. Default: none.
+  // layer's stage-picture hooks. Filled by this layer's wiring with the BGA code's picture
+  // (draw::ddsStagePicture). Default: none.
   std::function<const platform::Surface*()> StagePicture;
 
   // Every hook by name and whether it is filled (the wiring check).

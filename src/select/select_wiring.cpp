@@ -3,6 +3,7 @@
 
 #include "chart/chart_hooks.h"
 #include "core/log.h"
+#include "draw/bga.h"
 #include "media/media_hooks.h"
 #include "media/screen.h"
 #include "play/play_hooks.h"
@@ -69,6 +70,9 @@ void WireHooks() {
     ListPlayed[static_cast<size_t>(ListCursor)] = 1;
     if (cleared) ListCleared[static_cast<size_t>(ListCursor)] = 1;
   };
+
+  // The stage picture the BGA code holds (loaded through the chart layer's hooks).
+  Hooks.StagePicture = [] { return static_cast<const platform::Surface*>(draw::ddsStagePicture.get()); };
 
   InstallSelectTimers();
 }
