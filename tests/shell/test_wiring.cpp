@@ -46,7 +46,6 @@ const Unwired kUnwired[] = {
     {"select.OpenCourseEditor", "select (the course editor)"},
     {"select.LoadSS", "select (the song-select images)"},
     {"select.ReleaseSSSurfaces", "select (the song-select images)"},
-    {"select.StagePicture", "select (the song-select screens, from the BGA's picture)"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;
