@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "chart/chart_model.h"
@@ -167,6 +168,16 @@ void WireStartUp() {
   // The folder scan's progress in the menu's caption.
   songselect::Hooks.SetMenuCaption = [](const std::string& caption) { SetMenuCaption(caption); };
   play::Hooks.ExitApp = [] { ExitApp(1); };
+  // The pointer is hidden over the game window, but a box drawn in it is answered with the
+  // mouse too: it shows while the box is open.
+  if (platform::Hooks.WindowModal) {
+    platform::Hooks.WindowModal = [modal = platform::Hooks.WindowModal](const platform::MessageBoxRequest& request) {
+      platform::ShowMouseCursor(true);
+      std::optional<platform::MessageBoxResult> answer = modal(request);
+      if (StartRunning) platform::ShowMouseCursor(false);
+      return answer;
+    };
+  }
 }
 
 void ResetStartUp() {
