@@ -244,9 +244,11 @@ TEST_F(StartUpTest, StartBootsToTheJukeListsWithSoundsTheWaitBoxAndTheMenuGone) 
   EXPECT_FALSE(songselect::Running);
 }
 
-TEST_F(StartUpTest, AWaitBoxOfZeroGivesAPreviewDelayOfOneMillisecond) {
+TEST_F(StartUpTest, TheWaitBoxReplacesTheStoredPreviewDelayAndZeroGivesOneMillisecond) {
   PrepareDataFolder();
+  temp.Write("_kvrfiles/kvr_conf.ini", "[Setting]\r\nPreviewDelay=2500\r\n");
   ASSERT_EQ(shell::Main({}), 0);
+  EXPECT_EQ(shell::StateOf(MenuControl::txtWait).text, "2.5");
   shell::SetText(MenuControl::txtWait, "0");
   onFrame = [this] {
     if (shell::MainLoopRunning && !closed) {
@@ -256,7 +258,7 @@ TEST_F(StartUpTest, AWaitBoxOfZeroGivesAPreviewDelayOfOneMillisecond) {
   };
   shell::cmdNorm_Click();
   EXPECT_EQ(core::Config.PreviewDelay, 1);
-  EXPECT_NE(temp.Read("_kvrfiles/kvr_conf.ini").find("=1\r\n"), std::string::npos);
+  EXPECT_NE(temp.Read("_kvrfiles/kvr_conf.ini").find("PreviewDelay=1\r\n"), std::string::npos);
 }
 
 TEST_F(StartUpTest, APlayListOnTheCommandLineIsTheListTheSongSelectOpensOn) {
