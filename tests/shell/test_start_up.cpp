@@ -209,7 +209,11 @@ TEST_F(StartUpTest, StartBootsToTheJukeListsWithSoundsTheWaitBoxAndTheMenuGone) 
   bool gameStartedDuringBoot = true;
   int secondStarts = 0;
   int32_t soundsAtFirstListFrame = 0;
+  bool bootLineShown = false;
   onFrame = [&] {
+    for (int32_t i = 0; i < core::BootLogCount; ++i) {
+      bootLineShown |= core::BootLog[static_cast<size_t>(i)].Text.find(shell::BootLineText()) != std::string::npos;
+    }
     if (!shell::MainLoopRunning) {
       // An early boot frame: input goes to the menu's poll, and the menu's start pressed again
       // is refused.
@@ -238,6 +242,7 @@ TEST_F(StartUpTest, StartBootsToTheJukeListsWithSoundsTheWaitBoxAndTheMenuGone) 
   EXPECT_TRUE(core::Config.UserPlay);
   EXPECT_EQ(songselect::SongListLast, 0) << "the one juke list of the search path";
   EXPECT_EQ(shell::BootLineText(), std::string("quelvatori ") + KVR_VERSION + " booting... ");
+  EXPECT_TRUE(bootLineShown) << "the boot line in the message log of a boot frame";
   // Closed from the song select: saved and ended.
   EXPECT_EQ(ended, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(Data("kvr_conf.ini")));
