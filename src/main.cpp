@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
   shell::WireAll();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const int status = shell::Main(args); status != 0) return status;
+  // A start-up that cannot go on ends as ExitApp ends the process: at once.
+  if (const int status = shell::Main(args); status != 0) shell::EndProcessNow(status);
   shell::RunUntilEnd();
   // Reached only when the program could not end through ExitApp.
   return shell::EndedStatus < 0 ? 0 : shell::EndedStatus;
