@@ -139,9 +139,19 @@ std::string ChartFile(const ReadContext& ctx, std::string_view line, size_t pos)
   return ctx.folder + platform::ToNativeSeparators(platform::TrimBlanks(Tail(line, pos)));
 }
 
+// The line (after "#") changed nothing; counted, and logged so that a chart's author sees it.
+void Ignored(std::string_view line) {
+  ++IgnoredLineCount;
+  core::WriteLog("# ignored: #" + platform::Utf8Left(line, 60));
+}
+
+// False (the field kept) when the text does not convert.
 template <typename T, typename Parse>
-void SetIfConverts(T& field, std::string_view text, Parse parse) {
-  if (auto value = parse(platform::TrimBlanks(text))) field = *value;
+bool SetIfConverts(T& field, std::string_view text, Parse parse) {
+  auto value = parse(platform::TrimBlanks(text));
+  if (!value) return false;
+  field = *value;
+  return true;
 }
 
 void DefineSound(int32_t id, const std::string& file) {
@@ -170,52 +180,75 @@ std::optional<float> ParseTempo(std::string_view text) {
 int32_t LnObjRow() { return CourseMode ? CourseSongIndex : 0; }
 
 // One header command (not a channel line, not a block line), the text after "#" in UTF-8.
+// False when the line changed nothing.
+bool ReadHeaderCommand(std::string_view line, ReadContext& ctx);
+
 void HandleHeaderCommand(std::string_view line, ReadContext& ctx) {
+  if (!ReadHeaderCommand(line, ctx)) Ignored(line);
+}
+
+bool ReadHeaderCommand(std::string_view line, ReadContext& ctx) {
   ChartHeader& header = CurrentChart;
   if (StartsWithWord(line, "WAV")) {
-    if (core::Config.NoWAV) return;
-    DefineSound(ParseObjectId(Chars(line, 4, 2)), ChartFile(ctx, line, 7));
-  } else if (StartsWithWord(line, "BMP")) {
+    if (!core::Config.NoWAV) DefineSound(ParseObjectId(Chars(line, 4, 2)), ChartFile(ctx, line, 7));
+    return true;
+  }
+  if (StartsWithWord(line, "BMP")) {
     if (!core::Config.NoBGA) DefineImage(ParseObjectId(Chars(line, 4, 2)), ChartFile(ctx, line, 7));
     if (LoadCancel) ctx.cancelled = true;
-  } else if (StartsWithWord(line, "STA")) {
-    // #STAGEFILE is read by the header scanner.
-  } else if (StartsWithWord(line, "LNO")) {
+    return true;
+  }
+  if (StartsWithWord(line, "STA")) return true;  // #STAGEFILE is read by the header scanner.
+  if (StartsWithWord(line, "LNO")) {
     const int32_t row = LnObjRow();
     if (row >= 0 && static_cast<size_t>(row) < LnObj.size())
       LnObj[row] = LnObjEntry{true, ParseObjectId(Chars(line, 7, 2))};
-  } else if (StartsWithWord(line, "TIT")) {
+    return true;
+  }
+  if (StartsWithWord(line, "TIT")) {
     header.Title = TrimmedTail(line, 7);
-  } else if (StartsWithWord(line, "ART")) {
+    return true;
+  }
+  if (StartsWithWord(line, "ART")) {
     header.Artist = TrimmedTail(line, 8);
-  } else if (StartsWithWord(line, "GEN")) {
+    return true;
+  }
+  if (StartsWithWord(line, "GEN")) {
     header.Genre = TrimmedTail(line, 7);
-  } else if (StartsWithWord(line, "STO")) {
+    return true;
+  }
+  if (StartsWithWord(line, "STO")) {
     // Stop identifiers are written like every other identifier (#STOP0Z).
     const int32_t id = ParseObjectId(Chars(line, 5, 2));
     const int32_t row = StopRow(CourseSongIndex);
-    if (row < 0) return;
-    SetIfConverts(StopTable[row][id], Tail(line, 8), platform::ParseInt16Strict);
-  } else if (StartsWithWord(line, "BPM")) {
-    if (line.size() < 4) return;
+    if (row < 0) return true;
+    return SetIfConverts(StopTable[row][id], Tail(line, 8), platform::ParseInt16Strict);
+  }
+  if (StartsWithWord(line, "BPM")) {
+    if (line.size() < 4) return false;
     if (!IsBlank(line[3])) {
       const int32_t id = ParseObjectId(Chars(line, 4, 2));
-      if (auto value = platform::ParseFloatStrict(platform::TrimBlanks(Tail(line, 7))))
-        BpmTable[id] = *value;
-    } else {
-      SetIfConverts(header.Bpm, Tail(line, 5), ParseTempo);
+      auto value = platform::ParseFloatStrict(platform::TrimBlanks(Tail(line, 7)));
+      if (!value) return false;
+      BpmTable[id] = *value;
+      return true;
     }
-  } else if (StartsWithWord(line, "RANK")) {
-    SetIfConverts(header.Rank, Tail(line, 6), platform::ParseInt32Strict);
-  } else if (StartsWithWord(line, "TOT")) {
-    SetIfConverts(header.Total, Tail(line, 7), platform::ParseInt32Strict);
-  } else if (StartsWithWord(line, "VOL")) {
-    SetIfConverts(header.VolWav, Tail(line, 8), platform::ParseInt32Strict);
-  } else if (StartsWithWord(line, "PLAYER")) {
-    SetIfConverts(header.Player, Tail(line, 8), platform::ParseInt32Strict);
-  } else if (StartsWithWord(line, "PLAYLE")) {
-    SetIfConverts(header.PlayLevel, Tail(line, 11), platform::ParseInt32Strict);
+    return SetIfConverts(header.Bpm, Tail(line, 5), ParseTempo);
   }
+  if (StartsWithWord(line, "RANK")) return SetIfConverts(header.Rank, Tail(line, 6), platform::ParseInt32Strict);
+  if (StartsWithWord(line, "TOT")) return SetIfConverts(header.Total, Tail(line, 7), platform::ParseInt32Strict);
+  if (StartsWithWord(line, "VOL")) return SetIfConverts(header.VolWav, Tail(line, 8), platform::ParseInt32Strict);
+  if (StartsWithWord(line, "PLAYER")) return SetIfConverts(header.Player, Tail(line, 8), platform::ParseInt32Strict);
+  if (StartsWithWord(line, "PLAYLE")) {
+    return SetIfConverts(header.PlayLevel, Tail(line, 11), platform::ParseInt32Strict);
+  }
+  // Long notes on channels 51-69 are the only kind there is: #LNTYPE 1 says so, any other type
+  // is not read.
+  if (StartsWithWord(line, "LNTYPE")) {
+    auto type = platform::ParseInt32Strict(platform::TrimBlanks(Tail(line, 7)));
+    return type && *type == 1;
+  }
+  return false;
 }
 
 // One line, the text after "#" (CP932 bytes).
@@ -223,7 +256,7 @@ void HandleLine(std::string_view raw, ReadContext& ctx) {
   if (raw.empty()) return;
   const bool active = ctx.randoms.Active();
   if (IsDigit(raw[0])) {
-    if (active) ReadChannelLine(raw);
+    if (active && !ReadChannelLine(raw)) Ignored(platform::Cp932ToUtf8(raw));
     return;
   }
   std::string decoded;
@@ -276,6 +309,7 @@ ReadResult BMSRead(const std::string& path) {
 ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
   ReadContext ctx;
   ctx.folder = FolderOf(path);
+  IgnoredLineCount = 0;
   SevenKeyChart = false;
   core::WriteLog("[BMSRead] " + FileNameOf(path), 1);
 

@@ -24,6 +24,11 @@ ReadResult BMSRead(const std::string& path);
 // prefixes every file name the chart names.
 ReadResult BMSReadText(std::string_view bytes, const std::string& path);
 
+// Command lines of the last read that changed nothing: an unknown command (or #MIDIFILE), a
+// value that does not convert, a channel that makes no object. Lines inside a branch of a
+// #RANDOM block that was not chosen do not count. Each such line is also logged ("# ignored: ").
+inline int32_t IgnoredLineCount = 0;
+
 // Deepest #RANDOM nesting kept; a deeper #RANDOM line is ignored.
 inline constexpr int kMaxRandomDepth = 100;
 

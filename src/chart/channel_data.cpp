@@ -118,32 +118,29 @@ void BuildChannelRemap() {
 }
 
 namespace {
-void ReadChannelText(std::string_view line, bool utf8);
+bool ReadChannelText(std::string_view line, bool utf8);
 }  // namespace
 
-void ReadChannelLine(std::string_view line) {
-  if (IsAscii(line.substr(0, 6))) {
-    ReadChannelText(line, false);
-  } else {
-    // Positions count characters: decode before looking for the data.
-    ReadChannelText(platform::Cp932ToUtf8(line), true);
-  }
+bool ReadChannelLine(std::string_view line) {
+  if (IsAscii(line.substr(0, 6))) return ReadChannelText(line, false);
+  // Positions count characters: decode before looking for the data.
+  return ReadChannelText(platform::Cp932ToUtf8(line), true);
 }
 
 namespace {
-void ReadChannelText(std::string_view line, bool utf8) {
+bool ReadChannelText(std::string_view line, bool utf8) {
   int32_t rawMeasure = 0;
-  if (!ReadMeasure(line, rawMeasure)) return;
+  if (!ReadMeasure(line, rawMeasure)) return false;
   const int32_t measure = rawMeasure + MeasureBase;
   if (measure > LastMeasure) LastMeasure = measure;
 
   // Two decimal digits name the channel; extension channels ("SC", "1A") are not ours.
-  if (line.size() < 5 || !IsDigit(line[3]) || !IsDigit(line[4])) return;
+  if (line.size() < 5 || !IsDigit(line[3]) || !IsDigit(line[4])) return false;
   const int channel = (line[3] - '0') * 10 + (line[4] - '0');
   ChannelKind kind = kChannelKinds[channel];
-  if (kind == ChannelKind::kIgnored) return;
+  if (kind == ChannelKind::kIgnored) return false;
   if (kind == ChannelKind::kImage) {
-    if (core::Config.NoBGA) return;
+    if (core::Config.NoBGA) return true;  // the setting leaves it out, not the chart
     kind = ChannelKind::kIdentifier;
   }
 
@@ -155,11 +152,11 @@ void ReadChannelText(std::string_view line, bool utf8) {
   data = platform::TrimBlanks(data);
 
   if (kind == ChannelKind::kMeasureLength) {
-    if (measure >= kMeasureLengthCount) return;
+    if (measure >= kMeasureLengthCount) return false;
     const double length = platform::ReadLeadingNumber(data);
-    if (std::isfinite(length) && length > 0 && length <= kMaxMeasureLengthFactor)
-      MeasureLength[measure] = static_cast<float>(length);
-    return;
+    if (!(std::isfinite(length) && length > 0 && length <= kMaxMeasureLengthFactor)) return false;
+    MeasureLength[measure] = static_cast<float>(length);
+    return true;
   }
 
   std::string decodedData;
@@ -171,7 +168,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
   const size_t charCount = ascii ? data.size() : CountCharacters(data);
   size_t at = 0;  // byte position of the next pair in non-ASCII data
   const size_t pairs = charCount / 2;  // a trailing odd character is ignored
-  if (pairs == 0) return;
+  if (pairs == 0) return true;  // an empty measure
   const float step = 192.0f / static_cast<float>(pairs);
   const int lane = ChannelRemap[channel];
   const int32_t measurePos = measure * 192;
@@ -218,6 +215,7 @@ void ReadChannelText(std::string_view line, bool utf8) {
       ++NoteCount[1];
     }
   }
+  return true;
 }
 
 }  // namespace

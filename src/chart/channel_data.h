@@ -52,8 +52,9 @@ double ChartRandom();
 // Rebuilds ChannelRemap for this read: identity, single-play folding, the RANDOM shuffle.
 void BuildChannelRemap();
 
-// One channel line, the text after "#" (CP932 bytes).
-void ReadChannelLine(std::string_view line);
+// One channel line, the text after "#" (CP932 bytes). False when the line can make nothing: no
+// measure number, a channel that is not ours or that makes no object.
+bool ReadChannelLine(std::string_view line);
 
 // A course song's song-change and tempo objects and its gap measure.
 void AddCourseObjects();

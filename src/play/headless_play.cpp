@@ -71,7 +71,7 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   core::Config.UserRec = options.RecordReplay;
   core::Config.numObjs = 65535;
   core::Config.RealHiSpeed = 1.0f;
-  core::Config.PlaySound = true;
+  core::Config.PlaySound = options.BackgroundSounds;
   core::Config.PlayKeySound = false;
   core::Config.UserPlay = !options.Autoplay;
   core::Config.DEMOMode = options.Autoplay;

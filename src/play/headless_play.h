@@ -21,6 +21,7 @@ struct HeadlessPlayOptions {
   int64_t MaxFrames = 0;
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
+  bool BackgroundSounds = true;  // false: the background channel stays silent (PlaySound off)
 };
 
 struct HeadlessPlayResult {

@@ -79,6 +79,39 @@ TEST_F(Reader, HeaderCommandsTakeTheirValues) {
   }
 }
 
+// The lines a read could not use are counted (the demo songs are held to none).
+TEST_F(Reader, IgnoredLinesAreCounted) {
+  struct Case {
+    const char* line;
+    int ignored;
+  } cases[] = {
+      {"#TITLE t", 0},
+      {"#STAGEFILE s.bmp", 0},  // the header scanner's
+      {"#LNTYPE 1", 0},         // the long notes this reader reads
+      {"#LNTYPE 2", 1},
+      {"#BACKBMP b.bmp", 1},
+      {"#MIDIFILE a.mid", 1},
+      {"#RANGE 3", 1},
+      {"#TOTAL many", 1},
+      {"#BPM", 1},
+      {"#BPM01 fast", 1},
+      {"#00111:01", 0},
+      {"#00111:", 0},     // an empty measure
+      {"#00117:01", 1},   // the turntable's second direction carries no notes
+      {"#00105:01", 1},
+      {"#001SC:01", 1},   // not a channel of ours
+      {"#00202:0.75", 0},
+      {"#00202:x", 1},
+  };
+  for (const auto& c : cases) {
+    Read(Chart({c.line}));
+    EXPECT_EQ(chart::IgnoredLineCount, c.ignored) << c.line;
+  }
+  // A branch not chosen is skipped, not ignored.
+  Read(Chart({"#RANDOM 1", "#IF 2", "#BACKBMP b.bmp", "#ENDIF", "#ENDRANDOM", "#UNKNOWN"}));
+  EXPECT_EQ(chart::IgnoredLineCount, 1);
+}
+
 // An endless run counts its songs on past the table's rows; each chart is read alone, so its
 // stops must still be kept and found.
 TEST_F(Reader, StopsOfALateEndlessSongAreKept) {

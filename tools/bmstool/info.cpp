@@ -63,6 +63,7 @@ int Info(const std::vector<std::string>& args) {
   std::printf("length_ms: %d\n", chart::SongLengthMs);
   std::printf("chart_id: %d\n", chart::ChartId);
   std::printf("last_measure: %d\n", chart::LastMeasure);
+  std::printf("ignored_lines: %d\n", chart::IgnoredLineCount);
   for (auto [channel, count] : channels)
     std::printf("channel_%02d: %lld\n", channel, static_cast<long long>(count));
   return 0;
