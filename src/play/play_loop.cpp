@@ -288,6 +288,7 @@ void ResetPlayState() {
   ExGauge = false;
   OptPressure = false;
   OptExRandom = false;
+  OptHalfJudgeLine = false;
   EndlessPlay = false;
 }
 

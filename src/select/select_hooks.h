@@ -1,13 +1,20 @@
 // What the song select, its lists and the folder scan hand to the subsystem above them (the
-// shell's start-up menu), and the layer's wiring. Filled at start-up by the shell; every hook has
-// a harmless default, so the lists and the scan work alone (tools, tests).
+// shell's start-up menu), the screens of this subsystem that the main loop, the keys and the
+// play road draw through (the song-select screen, the loading screen, the course editor, the
+// song-select images), and the layer's wiring. Every hook has a harmless default, so the lists,
+// the scan, the loop and the plays work alone (tools, tests).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace platform {
+class Surface;
+}  // namespace platform
 
 // Not "select": glibc declares ::select (sys/select.h, pulled in by <string>), and a namespace
 // of that name does not compile.
@@ -19,16 +26,62 @@ struct SelectHooks {
   // the start-up menu. Default: nothing is shown.
   std::function<void(const std::string& caption)> SetMenuCaption;
 
+  // One frame of the list screens (juke lists, songs, courses), presented. Filled by the
+  // song-select screen. Default: DrawListFrameHeadless (select music fade-in, the list message,
+  // the wipes' ends, presentation).
+  std::function<void()> DrawSongSelect;
+  // One frame of the course editor (states 9 and 10), presented. Filled by the course editor.
+  // Default: presentation only.
+  std::function<void()> DrawCourseEditor;
+  // One frame of the loading screen, presented. Filled by the loading screen. Default:
+  // presentation only.
+  std::function<void()> DrawLoading;
+  // The course editor's keys in state 10 (code by reference). Filled by the course editor.
+  // Default: ESC goes back to the course list without saving, every other key does nothing.
+  std::function<void(int16_t& code)> CreateCourse;
+  // Opens the course file at path in the editor (state 10). Filled by the course editor.
+  // Default: the editing state is set up as for a course without songs.
+  std::function<void(const std::string& path)> OpenCourseEditor;
+  // The song-select images: made again after a play, released before a load. Filled by the
+  // song-select images. Default: nothing.
+  std::function<void()> LoadSS;
+  std::function<void()> ReleaseSSSurfaces;
+  // Every row of the wheel fades in again. Filled by the song-select screen. Default: nothing.
+  std::function<void()> ResetListRowFlags;
+  // The stage picture: loads the picture file (replacing the one held), releases it, and the
+  // one held now (nullptr: none). Filled by the BGA code. Defaults: the chart resources' own
+  // stage-picture hooks for the first two, none held for the third.
+  std::function<void(const std::string& path)> LoadStagePicture;
+  std::function<void()> ReleaseStagePicture;
+  std::function<const platform::Surface*()> StagePicture;
+  // The result screen after a play; returns with the screen ended. Filled by the result screen.
+  // Default: RunResultWait (no picture; it ends on a key lane as the screen does).
+  std::function<void()> ShowResult;
+
   // Every hook by name and whether it is filled (the wiring check).
   std::vector<std::pair<std::string_view, bool>> Filled() const {
-    return {{"SetMenuCaption", bool(SetMenuCaption)}};
+    return {{"SetMenuCaption", bool(SetMenuCaption)},
+            {"DrawSongSelect", bool(DrawSongSelect)},
+            {"DrawCourseEditor", bool(DrawCourseEditor)},
+            {"DrawLoading", bool(DrawLoading)},
+            {"CreateCourse", bool(CreateCourse)},
+            {"OpenCourseEditor", bool(OpenCourseEditor)},
+            {"LoadSS", bool(LoadSS)},
+            {"ReleaseSSSurfaces", bool(ReleaseSSSurfaces)},
+            {"ResetListRowFlags", bool(ResetListRowFlags)},
+            {"LoadStagePicture", bool(LoadStagePicture)},
+            {"ReleaseStagePicture", bool(ReleaseStagePicture)},
+            {"StagePicture", bool(StagePicture)},
+            {"ShowResult", bool(ShowResult)}};
   }
 };
 inline SelectHooks Hooks{};
 void ResetSelectHooks();
 
-// Fills the hooks of chart loading and the play engine that the song select answers: the songs
-// of the course to read and the header of a course song.
+// Fills the hooks of the layers below that the song select answers: the key edges, the typed
+// characters, the songs of the course to read and the header of a course song, the selected
+// chart of the score table, the played marks, the loading screen of the course reader, and the
+// game window's two form timers.
 void WireHooks();
 
 // Every group of the layer back to its start-up value.

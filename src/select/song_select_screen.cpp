@@ -209,8 +209,8 @@ void DrawOptionLabels() {
   if (c.UserRec) DrawOptionLabel(6, 1, 60, 464);
   if (c.ShowRec) DrawOptionLabel(6, 0, 60, 464);
   if (const int32_t s = NoteOptionLabelState(c.Hidden, c.Sudden, c.Stealth); s >= 0) DrawOptionLabel(0, s, 4, 452);
-  if (play::OptRandom && !play::OptExRandom) DrawOptionLabel(1, 0, 60, 452);
-  if (play::OptExRandom && !play::OptRandom) DrawOptionLabel(1, 1, 60, 452);
+  if (chart::OptRandom && !play::OptExRandom) DrawOptionLabel(1, 0, 60, 452);
+  if (play::OptExRandom && !chart::OptRandom) DrawOptionLabel(1, 1, 60, 452);
   if (c.Accel) {
     DrawOptionLabel(2, 0, 116, 452);
   } else if (c.Vexa) {
