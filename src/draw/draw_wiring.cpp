@@ -1,7 +1,9 @@
 #include "chart/chart_hooks.h"
 #include "draw/draw_hooks.h"
 #include "draw/name_entry_screen.h"
+#include "draw/bga.h"
 #include "draw/option_icons.h"
+#include "draw/play_screen.h"
 #include "draw/primitives.h"
 #include "draw/skin.h"
 #include "draw/skin_positions.h"
@@ -35,6 +37,7 @@ void WireHooks() {
   media::Hooks.ReleaseSkinSurfaces = ReleaseSkinSurfaces;
   chart::Hooks.ScrollerPad = [] { return ScrollerPad; };
   SkinSurfaceOfSlot = [](uint8_t slot) { return SkinSurfaces[slot].get(); };
+  WirePlayScreenHooks();
 }
 
 void ResetAll() {
@@ -42,6 +45,8 @@ void ResetAll() {
   ResetSkinTables();
   ResetSkinPositions();
   ResetOptionIcons();
+  ResetPlayScreen();
+  ResetBga();
 }
 
 }  // namespace draw

@@ -80,6 +80,7 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   core::Config.ddmode_Windowed = true;
   core::Config.DirectBlt = true;  // a window shows its frames by the blit: every frame reaches the display
   core::Config.Sleep = 0;
+  if (options.SetUp) options.SetUp();
 
   // The in-memory display and the pulled mixer: the devices are the only part of the run that
   // differs from the game. Each presented frame ends at the display: messages (key presses)
@@ -123,7 +124,13 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   display.onPresent = [&](const platform::Surface&) {
     if (options.BetweenFrames) options.BetweenFrames(core::GetTime());
     ++result.Frames;
-    clock.Advance(static_cast<uint32_t>(frameMs));
+    int32_t advance = frameMs;
+    if (options.LandOnPlayMs >= 0 && core::GameState == core::kStatePlaying && !PlayClock.Paused) {
+      const int32_t next = static_cast<int32_t>(clock.NowMs()) - PlayClock.PlayStartMs;
+      const int32_t toTarget = options.LandOnPlayMs - next;
+      if (toTarget > 0 && toTarget < frameMs) advance = toTarget;
+    }
+    clock.Advance(static_cast<uint32_t>(advance));
     mixUpTo(clock.NowMs());
     if (result.Frames >= maxFrames && !StopRequest) {
       stoppedByCap = true;

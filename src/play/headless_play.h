@@ -22,6 +22,12 @@ struct HeadlessPlayOptions {
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
   bool BackgroundSounds = true;  // false: the background channel stays silent (PlaySound off)
+  // Runs once the layers are reset, wired and set up for the run, before the chart is loaded:
+  // the caller wires the layers above the play engine (the play screen) and changes settings.
+  std::function<void()> SetUp;
+  // When not negative, the frame before this play time (ElapsedMs) is shortened so that one
+  // frame is drawn at exactly this time.
+  int32_t LandOnPlayMs = -1;
 };
 
 struct HeadlessPlayResult {

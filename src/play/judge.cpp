@@ -294,19 +294,6 @@ void AdvanceLaneNextNote(int32_t lane) {
   }
 }
 
-void ArmLaneNotes() {
-  if (!core::Config.UserPlay) return;
-  const double pos = PlayClock.ChartPos;
-  for (int32_t i = std::max(0, PlayClock.NextObject); i < chart::ObjectCount; ++i) {
-    const auto& o = chart::ChartObjects[i];
-    double ahead = o.Pos - pos;
-    if (ahead >= 60) break;  // sorted by position: nothing further can be near
-    if (!IsNoteLane(o.Channel) || o.Judged || !(ahead > 0)) continue;
-    LaneState& ls = Lanes[o.Channel];
-    if (ls.LaneNextNote == -1) ls.LaneNextNote = i;
-  }
-}
-
 void JudgeLateNotes() {
   int32_t players = chart::PlayerCount >= 2 ? 2 : 1;
   const int32_t last = players * 10 + 9;

@@ -30,10 +30,10 @@ uint8_t ResultClass(int32_t p);
 // armed when it already lies behind ChartPos, else the lane waits (-1).
 void AdvanceLaneNextNote(int32_t lane);
 
-// Renderer steps that change play state, callable without drawing:
-// arming of each lane's next note (nearest unjudged note 0 < ahead < 60), when UserPlay is on.
-void ArmLaneNotes();
-// Late miss and empty-press sound of every lane in play, one passed note per lane and frame.
+// The late miss after each play-screen frame: an armed note 48 units or more behind ChartPos is
+// judged missed (47.9 behind is not yet), its lane's next note is armed when it too has passed,
+// one note per lane and frame; a lane whose armed note lies ahead takes its sound for empty
+// presses. Lanes 17 and 27 count as 16 and 26.
 void JudgeLateNotes();
 
 void ResetJudge();  // JudgeColour and PrevDiff to their start-up values (tests)

@@ -19,6 +19,7 @@
 #include "play/play_hooks.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
+#include "play/play_screen_state.h"
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "platform/numbers.h"
@@ -482,14 +483,6 @@ void AgeMessageLine() {
   }
   MessageText.erase(0, at);
   if (MessageText.empty()) MessageShown = false;
-}
-
-void PlayScreenStateSteps() {
-  core::GetTime();
-  if (OptExRandom) RandomizeIncomingNotes();
-  ArmLaneNotes();
-  AdvancePlayTransition();
-  AgeMessageLine();
 }
 
 void RenderPlayFrameHeadless(int32_t objIndex) {

@@ -23,14 +23,9 @@ void RandomizeIncomingNotes();
 // One play-screen frame (the renderer through Hooks.RenderPlayFrame, or the headless steps).
 void RenderPlayFrame(int32_t objIndex);
 
-// The steps of a play-screen frame that change play state, without drawing, in frame order:
-// transitions, message line ageing, per-note random, note arming, late misses. The renderer
-// calls the parts from its own frame; headless plays call this.
+// A play-screen frame without a screen: the state steps of the frame (PlayScreenStateSteps,
+// play/play_screen_state.h), the late misses and the presentation.
 void RenderPlayFrameHeadless(int32_t objIndex);
-
-// The state steps of drawing the play screen, in its order: per-note random before the notes,
-// the note walk's arming, the transition, the message line.
-void PlayScreenStateSteps();
 
 // Ends the running transition when its time is up and sets the chart-sound fade volume.
 void AdvancePlayTransition();

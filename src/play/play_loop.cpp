@@ -15,6 +15,7 @@
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
+#include "play/play_screen_state.h"
 #include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/replay.h"
@@ -289,6 +290,7 @@ void ResetPlayState() {
   OptPressure = false;
   OptExRandom = false;
   OptHalfJudgeLine = false;
+  FlashPhase = false;
   EndlessPlay = false;
 }
 

@@ -152,8 +152,14 @@ inline int32_t ExitAfterTransition = 0;
 inline bool ExGauge = false;      // survival gauge
 inline bool OptPressure = false;  // PRESSURE
 inline bool OptExRandom = false;  // per-note random
-inline bool OptHalfJudgeLine = false;  // the judge line at half its height, notes rising to it
+inline bool OptHalfJudgeLine = false;  // notes rise from below to a judge line at half height
 inline bool EndlessPlay = false;  // endless mode: player values carry over between charts
+
+// ---- play screen --------------------------------------------------------------------------
+
+// Blink phase of the frame: the judgements other than PERFECT and the badges show only when
+// set (play_screen_state.h).
+inline bool FlashPhase = false;
 
 // ---- play clock -----------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "play_fixture.h"
+#include "play/play_screen_state.h"
 
 namespace playtest {
 namespace {
@@ -216,14 +217,14 @@ TEST_F(PlayFrameTest, AutoplayDoesNotJudgeAPressedNoteAgain) {
 TEST_F(PlayFrameTest, ArmingAndLateMiss) {
   ChartBuilder().Note(100, 11).Note(110, 11).Note(500, 12).Finish();
   PosNow(40);
-  play::ArmLaneNotes();
+  play::WalkNotes(play::NoteWalkGeometry{}, nullptr);
   EXPECT_EQ(Lanes[11].LaneNextNote, -1);
   PosNow(41);
   core::Config.UserPlay = false;
-  play::ArmLaneNotes();
+  play::WalkNotes(play::NoteWalkGeometry{}, nullptr);
   EXPECT_EQ(Lanes[11].LaneNextNote, -1);
   core::Config.UserPlay = true;
-  play::ArmLaneNotes();
+  play::WalkNotes(play::NoteWalkGeometry{}, nullptr);
   EXPECT_EQ(Lanes[11].LaneNextNote, 0);
 
   PosNow(147.9);

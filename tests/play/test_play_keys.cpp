@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "play/engine_links.h"
 #include "play/judge.h"
+#include "play/play_screen_state.h"
 #include "play/play_clock.h"
 #include "play/play_keys.h"
 #include "play/play_state.h"
@@ -253,7 +254,7 @@ class PlayKeysOnAChart : public PlayTest {
 TEST_F(PlayKeysOnAChart, PressJudgesTheArmedNoteAndRecordsItsTiming) {
   At(500);  // position 48: the note at 96 is 48 ahead and gets armed
   play::UpdatePlayClock();
-  play::ArmLaneNotes();
+  play::WalkNotes(play::NoteWalkGeometry{}, nullptr);
   play::JudgeLateNotes();  // the armed note lends its sound to the lane
   ASSERT_EQ(play::Lanes[11].LaneNextNote, 0);
 
@@ -277,7 +278,7 @@ TEST_F(PlayKeysOnAChart, PressJudgesTheArmedNoteAndRecordsItsTiming) {
 TEST_F(PlayKeysOnAChart, FailedPlayJudgesNothingButStillSounds) {
   At(500);
   play::UpdatePlayClock();
-  play::ArmLaneNotes();
+  play::WalkNotes(play::NoteWalkGeometry{}, nullptr);
   play::JudgeLateNotes();  // the armed note lends its sound to the lane
   play::Failed = true;
   At(1010);

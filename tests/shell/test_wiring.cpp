@@ -55,16 +55,6 @@ const Unwired kUnwired[] = {
     {"chart.DrawLoading", "select"},
     {"play.MarkSelectedPlayed", "select"},
     {"play.SelectedChartPath", "select"},
-    // The draw engine: skins, the play-screen renderer, BGA, transitions.
-    {"chart.LoadCourseImage", "draw"},
-    {"chart.LoadStagePicture", "draw"},
-    {"chart.ReleaseStagePicture", "draw"},
-    {"play.ClearBga", "draw"},
-    {"play.DrawPlayScreen", "draw"},
-    {"play.BuildShatterTiles", "draw"},
-    {"play.RenderPlayFrame", "draw"},
-    {"play.LoadStagePicture", "draw"},
-    {"play.ChangeBga", "draw"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;
