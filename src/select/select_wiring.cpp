@@ -15,6 +15,7 @@
 #include "select/key_dispatch.h"
 #include "select/list_discovery.h"
 #include "select/name_typing.h"
+#include "select/screens_wiring.h"
 #include "select/select_hooks.h"
 #include "select/song_list.h"
 #include "select/song_preview.h"
@@ -90,6 +91,7 @@ void ResetAll() {
   ResetSongList();
   ResetListDiscovery();
   ResetSongSelectState();
+  ResetScreens();
   ResetSelectHooks();
 }
 

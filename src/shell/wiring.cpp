@@ -6,6 +6,7 @@
 #include "media/media_hooks.h"
 #include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
+#include "select/screens_wiring.h"
 #include "select/select_hooks.h"
 
 namespace shell {
@@ -16,6 +17,7 @@ void WireAll() {
   play::WireHooks();
   draw::WireHooks();
   songselect::WireHooks();
+  songselect::WireScreens();
 }
 
 void ResetAll() {

@@ -37,7 +37,6 @@ const Unwired kUnwired[] = {
     // The application shell: the start-up menu, the game window, the forms.
     {"platform.OnCloseRequest", "shell"},
     {"platform.OnDropFiles", "shell"},
-    {"platform.OnTypedChar", "shell"},
     {"platform.OnInputNotify", "shell"},
     {"platform.OnNativeEvent", "shell"},
     {"core.SearchCaption", "shell"},
@@ -47,14 +46,10 @@ const Unwired kUnwired[] = {
     {"media.SetKeyConfigCaption", "shell"},
     {"play.ExitApp", "shell"},
     {"select.SetMenuCaption", "shell"},
-    // The song select: key dispatch, lists, the loading screen.
-    {"media.DispatchKeyDown", "select"},
-    {"media.DispatchKeyUp", "select"},
-    {"media.ReloadSelectImages", "select"},
+    // The song select: the refusal of a chart, the play road's result screen (the draw
+    // engine's, called down).
     {"chart.ChartRefused", "select"},
-    {"chart.DrawLoading", "select"},
-    {"play.MarkSelectedPlayed", "select"},
-    {"play.SelectedChartPath", "select"},
+    {"select.ShowResult", "select"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;
