@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 #include "chart/chart_hooks.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/log.h"
-#include "core/romaji.h"
 #include "core/utils.h"
 #include "draw/primitives.h"
 #include "media/screen.h"
@@ -18,6 +16,7 @@
 #include "platform/text.h"
 #include "platform/ttf.h"
 #include "play/play_state.h"
+#include "select/bitmap_text.h"
 #include "select/course_file.h"
 #include "select/interface_sounds.h"
 #include "select/key_dispatch.h"
@@ -43,14 +42,6 @@ bool IsAddRow(int32_t row) { return row == Count(); }
 // Slots 0 .. n - 1 exist (the array may hold more, which are not songs).
 void EnsureSlots(size_t n) {
   if (CourseSongs.size() < n) CourseSongs.resize(n, EmptyCourseSlot());
-}
-
-// Titles and artists in the "sys" bitmap font, which has Latin glyphs only: romanised once each.
-const std::string& Printable(const std::string& text) {
-  static std::unordered_map<std::string, std::string> cache;
-  if (auto it = cache.find(text); it != cache.end()) return it->second;
-  if (cache.size() > 4096) cache.clear();
-  return cache.emplace(text, core::ConvertToRomaji(text)).first->second;
 }
 
 // A pick that ended without a song (ESC in the lists) takes back the slot the add row made.
@@ -329,7 +320,7 @@ void DrawCourseEditor() {
   const int32_t w = media::SysCharW;
   draw::DrawSysText(0, 10, "quelvatori COURSE EDITOR");
   if (shown(-2)) draw::DrawSysText(30, 30, "COURSE NAME: ");
-  draw::DrawSysText(30 + 13 * w, 30, CourseEditName + mark);
+  draw::DrawSysText(30 + 13 * w, 30, BitmapFontText(CourseEditName) + mark);
   if (shown(-1)) draw::DrawSysText(30, 45, "STARS : ");
   draw::DrawSysText(30 + 13 * w, 45, std::string(CourseEditStars, '*'));
   // With an 8-pixel "sys" font a title is cut to 300 \ 8 - 10 = 27 characters.
@@ -339,9 +330,9 @@ void DrawCourseEditor() {
     const chart::ChartHeader song = static_cast<size_t>(i) < CourseSongs.size() ? CourseSongs[static_cast<size_t>(i)] : EmptyCourseSlot();
     std::string number = platform::FormatInt(i + 1);
     while (number.size() < 3) number.insert(number.begin(), '0');
-    const std::string title = platform::Utf8Left(Printable(song.Title), titleChars);
+    const std::string title = platform::Utf8Left(BitmapFontText(song.Title), titleChars);
     draw::DrawSysText(30, 90 + 15 * i, number + ". [" + platform::FormatInt(song.PlayLevel) + "] " + title);
-    draw::DrawSysText(330, 90 + 15 * i, "/ " + Printable(song.Artist));
+    draw::DrawSysText(330, 90 + 15 * i, "/ " + BitmapFontText(song.Artist));
   }
   if (shown(Count())) draw::DrawSysText(30, 90 + 15 * Count(), "[ A D D   N E W   S O N G ]");
   draw::DrawSysText(10, 60 + 15 * CourseEditRow + (CourseEditRow >= 0 ? 30 : 0), ">>");

@@ -7,7 +7,6 @@
 #include "chart/chart_hooks.h"
 #include "core/clock.h"
 #include "core/log.h"
-#include "core/romaji.h"
 #include "core/settings.h"
 #include "draw/bga.h"
 #include "draw/play_screen.h"
@@ -17,6 +16,7 @@
 #include "platform/numbers.h"
 #include "platform/ttf.h"
 #include "play/play_state.h"
+#include "select/bitmap_text.h"
 #include "select/course_file.h"
 #include "select/song_list.h"
 #include "select/song_select_state.h"
@@ -32,21 +32,6 @@ int32_t N(double v) { return platform::RoundHalfEven32(v); }
 // The band's raw value: a dark grey in 5-6-5 (red 5, green 10, blue 5), written as it stands at
 // every depth.
 constexpr uint32_t kBandRaw = 0x2945;
-
-// The artist and genre as the bitmap font can draw them, romanised once per text.
-struct Romanised {
-  std::string source;
-  std::string text;
-  const std::string& Of(const std::string& s) {
-    if (s != source || (text.empty() && !s.empty())) {
-      source = s;
-      text = core::ConvertToRomaji(s);
-    }
-    return text;
-  }
-};
-Romanised ArtistText;
-Romanised GenreText;
 
 // A horizontal line from x0 up to x1 (the end point left out, as a line drawn by the surface).
 void HorizontalLine(platform::Surface& s, int32_t x0, int32_t x1, int32_t y) {
@@ -153,8 +138,8 @@ void DrawLoading() {
         // the title and subtitle do.
         const chart::ChartHeader* e = SelectedEntry();
         if (e) {
-          BigText(ArtistText.Of(e->Artist), l.artistX, 260, "bigfont", 1, l.artistSpacing);
-          BigText(GenreText.Of(e->Genre), l.genreX, 194, "bigfont", 0, l.artistSpacing);
+          BigText(BitmapFontText(e->Artist), l.artistX, 260, "bigfont", 1, l.artistSpacing);
+          BigText(BitmapFontText(e->Genre), l.genreX, 194, "bigfont", 0, l.artistSpacing);
         }
       }
     }
@@ -177,9 +162,6 @@ void DrawLoading() {
   media::PresentFrame(false, false);
 }
 
-void ResetLoadingScreen() {
-  ArtistText = {};
-  GenreText = {};
-}
+void ResetLoadingScreen() { ResetBitmapFontTexts(); }
 
 }  // namespace songselect

@@ -23,6 +23,7 @@
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "play/score_file.h"
+#include "select/bitmap_text.h"
 #include "select/course_file.h"
 #include "select/list_keys.h"
 #include "select/screen_text.h"
@@ -256,7 +257,7 @@ void DrawPanels() {
   if (chart::CourseMode && state != core::kStateSongList && state != core::kStateJukeLists) {
     draw::DrawSysText(310, 240, "[COURSE MODE]");
     draw::DrawSysText(310, 255, "TITLE: ");
-    draw::DrawSysText(355, 255, CourseEditName);
+    draw::DrawSysText(355, 255, BitmapFontText(CourseEditName));
     if (e) DrawStars(e->PlayLevel, 340, 273);
     CopyIndexed(PanelLabelRects, 0, 310, 282);
     CopyIndexed(PanelLabelRects, 4, 490, 282);

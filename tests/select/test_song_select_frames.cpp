@@ -1,0 +1,184 @@
+// Frames of the song-select list screens drawn with the generated images, read back by pixels:
+// the selected row, a Japanese title in the window fonts, the marks of score and replay files,
+// the clear check that drops missing charts, the course list with its song pages, the wipes.
+// Each test writes its frame to frames/ for looking at.
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "screens_fixture.h"
+
+namespace selecttest {
+namespace {
+
+using platform::Rect;
+using platform::Rgb;
+
+class SongSelectFrameTest : public ScreensTest {
+ protected:
+  // A chart whose texts are stored as a Japanese chart stores them (CP932).
+  std::string WriteJapaneseChart(const std::string& name, ChartSpec spec) {
+    temp.Write("songs/k.wav", ToneWav(80, 660));
+    return temp.Write("songs/" + name, platform::Utf8ToCp932(ChartText(spec)));
+  }
+
+  std::vector<std::string> FourSongs() {
+    ChartSpec a = Titled("東方の夜明け [ANOTHER]");
+    a.artist = "作曲者 feat. 歌手";
+    a.genre = "テクノ";
+    a.level = 7;
+    ChartSpec b = Titled("Second Song");
+    b.level = 3;
+    ChartSpec c = Titled("三番目の曲");
+    c.level = 12;
+    ChartSpec d = Titled("Fourth (Light)");
+    return {WriteJapaneseChart("a.bms", a), WriteJapaneseChart("b.bms", b), WriteJapaneseChart("c.bms", c),
+            WriteJapaneseChart("d.bms", d)};
+  }
+};
+
+TEST_F(SongSelectFrameTest, SelectedRowJapaneseTitleAndMarks) {
+  const std::vector<std::string> songs = FourSongs();
+  WriteScore(songs[1], true);                              // b: cleared
+  WriteScore(songs[2], false);                             // c: played
+  temp.Write("songs/c.kpd", "replay");                     // c: and a replay
+  temp.Write("songs/d.kpd", "replay");                     // d: a replay alone
+  ShowSongs(songs, 0);
+  ASSERT_EQ(songselect::MainTitle, "東方の夜明け");
+  DrawFrames(6);  // the clear check walks the four entries, one a frame
+  SaveFrame("song_list");
+  EXPECT_EQ(songselect::ListCleared, (std::vector<uint8_t>{0, 1, 0, 0}));
+  EXPECT_EQ(songselect::ListPlayed, (std::vector<uint8_t>{0, 1, 1, 0}));
+  EXPECT_EQ(songselect::ListHasReplay, (std::vector<uint8_t>{0, 0, 1, 1}));
+
+  // The rows below the selected one show the next entries: b cleared (cyan), c played with a
+  // replay (pale yellow), d with a replay alone (white).
+  EXPECT_GT(CountColour(Rect{46, 279, 206, 295}, Rgb{0, 255, 255}), 5) << "row -1: b, cleared";
+  EXPECT_GT(CountColour(Rect{48, 303, 208, 319}, Rgb{204, 204, 170}), 5) << "row -2: c, played, replay";
+  EXPECT_GT(CountColour(Rect{52, 327, 212, 343}, Rgb{255, 255, 255}), 5) << "row -3: d";
+  EXPECT_EQ(CountColour(Rect{46, 279, 206, 295}, Rgb{255, 255, 255}), 0) << "b is not white";
+  EXPECT_EQ(CountColour(Rect{52, 327, 212, 343}, Rgb{0, 255, 255}), 0);
+  // The selected row: red text, its green the clock modulo 255, on the selection bar.
+  int red = 0;
+  for (int32_t y = 254; y < 270; ++y) {
+    for (int32_t x = 45; x < 212; ++x) {
+      const Rgb p = Pixel(x, y);
+      if (p.r == 255 && p.b == 0) ++red;
+    }
+  }
+  EXPECT_GT(red, 20) << "selected row text";
+  // The Japanese main title in the 26-pixel face, white, from (300, 223): drawn glyphs, not
+  // boxes or nothing.
+  EXPECT_GT(CountColour(Rect{300, 223, 621, 262}, Rgb{255, 255, 255}), 150) << "main title";
+  // The subtitle "[ANOTHER]" right-aligned on the row below it, grey.
+  EXPECT_GT(CountColour(Rect{460, 239, 621, 252}, Rgb{192, 192, 192}), 10) << "subtitle";
+  // Genre at the header's top left, artist right-aligned at the bottom, header blue-grey.
+  EXPECT_GT(CountColour(Rect{316, 193, 400, 206}, Rgb{192, 192, 255}), 10) << "genre";
+  EXPECT_GT(CountColour(Rect{450, 266, 621, 278}, Rgb{192, 192, 255}), 10) << "artist";
+  // The title box shows the juke list's file name.
+  EXPECT_GT(CountNotBackground(Rect{53, 12, 251, 27}, *songselect::ddsSelectBg), 50);
+}
+
+TEST_F(SongSelectFrameTest, ARestingWheelRasterisesNoText) {
+  ShowSongs(FourSongs(), 1);
+  DrawFrames(3);
+  const int64_t before = songselect::ScreenText.Rasterised();
+  DrawFrames(20);
+  EXPECT_EQ(songselect::ScreenText.Rasterised(), before);
+  // A move brings new texts (the header of the new selection, once the wheel rests), once.
+  songselect::MoveCursor(-1);
+  songselect::WheelScroll = 0;
+  DrawFrames(1);
+  const int64_t afterMove = songselect::ScreenText.Rasterised();
+  EXPECT_GT(afterMove, before);
+  DrawFrames(5);
+  EXPECT_EQ(songselect::ScreenText.Rasterised(), afterMove);
+}
+
+TEST_F(SongSelectFrameTest, TheLastEntryMissingIsDroppedTheRestStays) {
+  std::vector<std::string> songs = FourSongs();
+  std::filesystem::remove(songs[3]);
+  ShowSongs(songs, 0);
+  DrawFrames(8);
+  EXPECT_EQ(songselect::SongListLast, 2);
+  EXPECT_EQ(core::GameState, core::kStateSongList);
+  EXPECT_EQ(songselect::ClearCheckIndex, 4) << "the check rests past the end";
+}
+
+TEST_F(SongSelectFrameTest, EveryEntryMissingEmptiesTheListAndShowsTheJukeLists) {
+  const std::vector<std::string> songs = FourSongs();
+  const std::string list = WriteJukeList("gone", songs);
+  for (const std::string& s : songs) std::filesystem::remove(s);
+  songselect::UpdateJukeList();
+  ShowSongs(songs, 2);
+  DrawFrames(1);
+  EXPECT_EQ(core::GameState, core::kStateJukeLists);
+  EXPECT_EQ(songselect::ListMessageText, "ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
+  DrawFrames(1);
+  SaveFrame("juke_lists_after_missing");
+  // The message is on the screen the player comes back to.
+  EXPECT_GT(CountNotBackground(Rect{0, 465, 300, 477}, *songselect::ddsSelectBg), 30);
+  EXPECT_GE(songselect::SongListLast, 0);
+}
+
+TEST_F(SongSelectFrameTest, TheClearCheckWaitsWhileTheWheelMoves) {
+  const std::vector<std::string> songs = FourSongs();
+  WriteScore(songs[0], true);
+  ShowSongs(songs, 0);
+  songselect::WheelScroll = 0.5f;
+  DrawFrames(3);
+  EXPECT_EQ(songselect::ClearCheckIndex, 0);
+  songselect::WheelScroll = 0;
+  DrawFrames(1);
+  EXPECT_EQ(songselect::ListCleared[0], 1);
+}
+
+TEST_F(SongSelectFrameTest, CourseListMarksAndSongPages) {
+  std::vector<std::string> songs;
+  for (int i = 0; i < 7; ++i) songs.push_back(WriteJapaneseChart("s" + std::to_string(i) + ".bms", Titled("曲 " + std::to_string(i + 1))));
+  const std::string course = WriteCourse("七曲コース", songs, 4);
+  WriteScore(course, true);
+  songselect::UpdateCourseList();
+  songselect::EnterCourseMode();
+  ASSERT_EQ(songselect::SongListLast, 1);
+  songselect::MoveCursor(-1);  // onto the course
+  // The course list's preview loads the course for its panel.
+  songselect::CourseLoad(songselect::SongList[1].FilePath, false);
+  Rest();
+  play::TransitionEffect = 0;
+  DrawFrames(4);
+  SaveFrame("course_list");
+  EXPECT_EQ(songselect::ListCleared[1], 1) << "the course list is checked as well";
+  EXPECT_GT(CountColour(Rect{46, 279, 206, 295}, Rgb{192, 192, 192}) +
+                CountColour(Rect{46, 230, 206, 246}, Rgb{128, 128, 128}),
+            20);
+  // Page one: songs 1 to 5 from y 300, 12 apart; a second later page two holds songs 6 and 7.
+  EXPECT_GT(CountColour(Rect{310, 348, 609, 358}, Rgb{255, 255, 255}), 10) << "song 5";
+  Advance(1000);
+  songselect::DrawSongSelect();
+  SaveFrame("course_list_page2");
+  EXPECT_GT(CountColour(Rect{310, 312, 609, 322}, Rgb{255, 255, 255}), 10) << "song 7";
+  EXPECT_EQ(CountColour(Rect{310, 324, 609, 358}, Rgb{255, 255, 255}), 0) << "nothing below song 7";
+}
+
+TEST_F(SongSelectFrameTest, WipesEndAfterTwoHundredMilliseconds) {
+  ShowSongs(FourSongs(), 0);
+  play::TransitionStartMs = core::GetTime();
+  play::TransitionEffect = 21;  // into the course list: the colour background's stripes over grey
+  DrawFrames(1);
+  SaveFrame("crossfade_start");
+  EXPECT_EQ(play::TransitionEffect, 21);
+  Advance(201 - frameMs);
+  songselect::DrawSongSelect();
+  EXPECT_EQ(play::TransitionEffect, 0);
+  play::TransitionStartMs = core::GetTime();
+  play::TransitionEffect = 1;  // a decision: closing to black
+  Advance(100);
+  songselect::DrawSongSelect();
+  SaveFrame("wipe_half");
+  int black = 0;
+  for (int32_t x = 0; x < 640; ++x) black += Pixel(x, 0) == Rgb{} ? 1 : 0;
+  EXPECT_GE(black, 300) << "half the width of the top row is black";
+}
+
+}  // namespace
+}  // namespace selecttest
