@@ -544,12 +544,12 @@ bool RunClearCheck() {
 
 // ---- the frame --------------------------------------------------------------------------------
 
-void DrawSongSelect() {
+bool ComposeSongSelect() {
   // 1.-2.
-  if (!media::CheckLostSurfaces()) return;
+  if (!media::CheckLostSurfaces()) return false;
   core::GetTime();
   // 3.
-  if (!RunClearCheck()) return;
+  if (!RunClearCheck()) return false;
   // 4.
   SelectBgmFadeIn();
   // 5.
@@ -558,10 +558,7 @@ void DrawSongSelect() {
     if (std::fabs(WheelSlide - WheelSlideTarget) < 0.01f) WheelSlide = WheelSlideTarget;
   }
   platform::Surface* back = media::ddsBack.get();
-  if (!back) {
-    media::PresentFrame(false, true);
-    return;
-  }
+  if (!back) return true;
   media::EnsureWindowFonts();
   // 6.-8.
   back->BltColorFill(Rect{0, 0, 640, 480}, 0);
@@ -580,7 +577,8 @@ void DrawSongSelect() {
   // 11.-12.
   DrawWheel();
   DrawCourseSongList();
-  // 13.
+  // 13. (the list screens present without the status line: a failure the player must see is
+  // the list message)
   if (core::Config.Debug) core::DrawBootLog(true);
   if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListMessageText);
   // 15.
@@ -590,8 +588,12 @@ void DrawSongSelect() {
     draw::DrawWipe(static_cast<float>(play::TransitionEffect == 1 ? el / 2 : 100 - el / 2));
     EndTransitionAfter(el);
   }
+  return true;
+}
+
+void DrawSongSelect() {
   // 17.
-  media::PresentFrame(false, true);
+  if (ComposeSongSelect()) media::PresentFrame(false, true);
 }
 
 void RestartListRows() {

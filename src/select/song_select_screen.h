@@ -96,6 +96,10 @@ bool RunClearCheck();
 std::string ChartSideFile(const std::string& chartPath, const char* ext);
 
 // --- Screen ------------------------------------------------------------------------------------
+// Steps 1 to 12 on the back buffer; false when nothing may be presented (a lost display, or the
+// clear check went back to the juke lists).
+bool ComposeSongSelect();
+// The frame, composed and presented.
 void DrawSongSelect();
 
 // Every row of the wheel fades in again, and the clear check starts again on the course list

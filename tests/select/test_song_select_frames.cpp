@@ -182,3 +182,33 @@ TEST_F(SongSelectFrameTest, WipesEndAfterTwoHundredMilliseconds) {
 
 }  // namespace
 }  // namespace selecttest
+
+namespace selecttest {
+namespace {
+
+// The same screen at 16 bits (ScreenColors 1), the depth the player runs in by default.
+class SongSelectFrame16Test : public ScreensTest {
+ protected:
+  void SetUp() override { StartScreens(1); }
+};
+
+TEST_F(SongSelectFrame16Test, TheListScreenAtSixteenBits) {
+  ASSERT_EQ(media::ScreenDepth, platform::PixelDepth::k16);
+  ChartSpec a = Titled("東方の夜明け [ANOTHER]");
+  a.artist = "作曲者";
+  temp.Write("songs/k.wav", ToneWav(80, 660));
+  const std::string chart = temp.Write("songs/a.bms", platform::Utf8ToCp932(ChartText(a)));
+  ShowSongs({chart});
+  DrawFrames(2);
+  SaveFrame("song_list_16bit");
+  // 565 white is white again when read back.
+  EXPECT_GT(CountColour(platform::Rect{300, 223, 621, 262}, platform::Rgb{255, 255, 255}), 150);
+  // A one-entry list fills every row of the wheel with it.
+  for (int32_t top : {108, 181, 327, 401}) {
+    SCOPED_TRACE(top);
+    EXPECT_GT(CountNotBackground(platform::Rect{50, top, 200, top + 16}, *songselect::ddsSelectBg), 30);
+  }
+}
+
+}  // namespace
+}  // namespace selecttest
