@@ -4,6 +4,7 @@
 // Each test writes its frame to frames/ for looking at.
 #include <gtest/gtest.h>
 
+#include "draw/bga.h"
 #include "platform/text.h"
 #include "screens_fixture.h"
 
@@ -207,6 +208,50 @@ TEST_F(SongSelectFrame16Test, TheListScreenAtSixteenBits) {
   for (int32_t top : {108, 181, 327, 401}) {
     SCOPED_TRACE(top);
     EXPECT_GT(CountNotBackground(platform::Rect{50, top, 200, top + 16}, *songselect::ddsSelectBg), 30);
+  }
+}
+
+}  // namespace
+}  // namespace selecttest
+
+namespace selecttest {
+namespace {
+
+class StagePreviewTest : public ScreensTest {};
+
+// The stage picture named by a chart, found in any letter case, thumbnailed into the preview
+// box once the wheel rests; a chart whose picture is missing (or is no regular file) leaves the
+// preview surface as it was, and the box shows its noise.
+TEST_F(StagePreviewTest, PictureInAnyCaseMissingOnesLeaveThePreview) {
+  platform::SurfacePtr pic = platform::Surface::Create(64, 48, platform::PixelDepth::k32);
+  pic->BltColorFill(platform::Rect{}, platform::RgbToRaw(platform::PixelDepth::k32, {0, 200, 0}));
+  const std::vector<uint8_t> bmp = platform::EncodeBmp24(*pic);
+  temp.Write("songs/Stage.BMP", std::string(bmp.begin(), bmp.end()));
+  ChartSpec withPicture = Titled("Pictured");
+  withPicture.stageFile = "stage.bmp";
+  ChartSpec missing = Titled("Missing");
+  missing.stageFile = "nothere.bmp";
+  ChartSpec device = Titled("Device");
+  device.stageFile = "/dev/zero";
+  ShowSongs({WriteChart("p.bms", withPicture), WriteChart("m.bms", missing), WriteChart("d.bms", device)});
+  songselect::WheelScroll = 0.005f;  // the wheel comes to rest on the pictured chart
+  songselect::EaseWheel();
+  ASSERT_NE(draw::ddsStagePicture, nullptr);
+  DrawFrames(1);
+  SaveFrame("stage_preview");
+  const Rgb green = platform::RawToRgb(media::ScreenDepth, platform::RgbToRaw(media::ScreenDepth, {0, 200, 0}));
+  EXPECT_EQ(Pixel(440, 20), green) << "the picture's corner in the box";
+  const uint32_t before = media::ddsPreview->GetPixel(10, 10);
+  for (int32_t next : {1, 2}) {
+    SCOPED_TRACE(next);
+    songselect::MoveCursor(-1);
+    ASSERT_EQ(songselect::ListCursor, next);
+    songselect::WheelScroll = 0.005f;
+    songselect::EaseWheel();
+    EXPECT_EQ(draw::ddsStagePicture, nullptr);
+    EXPECT_EQ(media::ddsPreview->GetPixel(10, 10), before) << "the preview surface as it was";
+    DrawFrames(1);
+    EXPECT_NE(Pixel(440, 20), green) << "no picture: the noise";
   }
 }
 
