@@ -1,6 +1,7 @@
 // Reading plus preparation of charts built in memory: a large 999-measure chart (about 50,000
-// notes, tempo changes every few measures) at several lengths to show the cost is linear, and a
-// typical 7-key chart.
+// notes, tempo changes every few measures) at several lengths to show the cost is linear, a
+// typical 7-key chart, the kinds that are slow for their size (192-pair lines in short measures
+// with tempo objects on most measures, many #RANDOM blocks), and lone-CR line ends at n and 10n.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,6 +53,26 @@ void BM_Typical7KeyChart(benchmark::State& state) {
   ReadAndPrepare(state, text);
 }
 BENCHMARK(BM_Typical7KeyChart)->Unit(benchmark::kMicrosecond);
+
+void BM_DenseShortMeasures(benchmark::State& state) {
+  const std::string text = benchcharts::BuildDenseShortMeasureChart(static_cast<int>(state.range(0)));
+  ReadAndPrepare(state, text);
+}
+BENCHMARK(BM_DenseShortMeasures)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond);
+
+void BM_RandomBlocks(benchmark::State& state) {
+  const std::string text = benchcharts::BuildRandomBlockChart(static_cast<int>(state.range(0)));
+  ReadAndPrepare(state, text);
+}
+BENCHMARK(BM_RandomBlocks)->Arg(100)->Arg(999)->Unit(benchmark::kMillisecond);
+
+// Linear in the text whatever its line ends: the same chart with lone CRs at n and 10n bytes.
+void BM_LoneCrLineEnds(benchmark::State& state) {
+  const std::string text =
+      benchcharts::WithLoneCr(BuildChart(static_cast<int>(state.range(0)), 8, 1000));
+  ReadAndPrepare(state, text);
+}
+BENCHMARK(BM_LoneCrLineEnds)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "media/sound.h"
 #include "media/sound_device.h"
 #include "platform/audio_device.h"
+#include "platform/encode.h"
 #include "platform/records.h"
 
 namespace {
@@ -34,16 +35,15 @@ std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
 
 std::string Wave(int seed) {
   const uint32_t frames = 44100 / 5;  // 0.2 s
-  std::string data;
-  data.reserve(frames * 4);
+  std::vector<int16_t> samples;
+  samples.reserve(frames * 2);
   for (uint32_t i = 0; i < frames; ++i) {
-    const auto v = static_cast<uint16_t>(static_cast<int16_t>((i * 37 + seed) % 2000 - 1000));
-    data += Le16(v) + Le16(v);
+    const auto v = static_cast<int16_t>(static_cast<int32_t>((i * 37 + seed) % 2000) - 1000);
+    samples.push_back(v);
+    samples.push_back(v);
   }
-  const std::string fmt = "fmt " + Le32(16) + Le16(1) + Le16(2) + Le32(44100) + Le32(44100 * 4) +
-                          Le16(4) + Le16(16);
-  const std::string body = "WAVE" + fmt + "data" + Le32(static_cast<uint32_t>(data.size())) + data;
-  return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
+  const std::vector<uint8_t> wav = platform::EncodeWav16(samples, 2, 44100);
+  return std::string(wav.begin(), wav.end());
 }
 
 std::string Bitmap(int seed) {

@@ -12,34 +12,20 @@
 #include "media/sound.h"
 #include "media/sound_device.h"
 #include "platform/audio_device.h"
+#include "platform/encode.h"
 #include "platform/records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void PutLe(std::string& s, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 std::string Wave(uint16_t channels, uint32_t rate, size_t frames, int seed) {
-  std::string data;
-  for (size_t i = 0; i < frames * channels; ++i) {
-    PutLe(data, static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(0.02 * (i + seed)))), 2);
+  std::vector<int16_t> samples(frames * channels);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<int16_t>(8000 * std::sin(0.02 * static_cast<double>(i + seed)));
   }
-  std::string w = "RIFF";
-  PutLe(w, static_cast<uint32_t>(36 + data.size()), 4);
-  w += "WAVEfmt ";
-  PutLe(w, 16, 4);
-  PutLe(w, 1, 2);
-  PutLe(w, channels, 2);
-  PutLe(w, rate, 4);
-  PutLe(w, rate * channels * 2, 4);
-  PutLe(w, channels * 2u, 2);
-  PutLe(w, 16, 2);
-  w += "data";
-  PutLe(w, static_cast<uint32_t>(data.size()), 4);
-  return w + data;
+  const std::vector<uint8_t> wav = platform::EncodeWav16(samples, channels, static_cast<int>(rate));
+  return std::string(wav.begin(), wav.end());
 }
 
 struct Corpus {

@@ -1,5 +1,6 @@
 #include "chart/bms_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -71,6 +72,9 @@ class RandomBlocks {
     const Level& top = levels_.back();
     return top.activeOnEntry && (!top.inIf || top.branchActive);
   }
+  // Between the branches of a block (after an #ENDIF, before the next #IF): the lines there are
+  // read, but an #IF there only opens the next branch.
+  bool BetweenBranches() const { return !levels_.empty() && !levels_.back().inIf; }
 
   void OpenRandom(std::string_view line) {
     const bool active = Active();
@@ -251,18 +255,18 @@ bool ReadHeaderCommand(std::string_view line, ReadContext& ctx) {
   return false;
 }
 
-// One line, the text after "#" (CP932 bytes).
+// One line, the text after "#" (CP932 bytes, or UTF-8 where the line is UTF-8).
 void HandleLine(std::string_view raw, ReadContext& ctx) {
   if (raw.empty()) return;
   const bool active = ctx.randoms.Active();
   if (IsDigit(raw[0])) {
-    if (active && !ReadChannelLine(raw)) Ignored(platform::Cp932ToUtf8(raw));
+    if (active && !ReadChannelLine(raw)) Ignored(platform::DecodeFileText(raw));
     return;
   }
   std::string decoded;
   std::string_view line = raw;
   if (!IsAscii(raw)) {
-    decoded = platform::Cp932ToUtf8(raw);
+    decoded = platform::DecodeFileText(raw);
     line = decoded;
   }
   // Block lines count whether or not the branch is read.
@@ -271,7 +275,8 @@ void HandleLine(std::string_view raw, ReadContext& ctx) {
     return;
   }
   if (StartsWithWord(line, "IF") && line.size() > 2 && IsBlank(line[2])) {
-    if (active) core::WriteLog("RANDOM END: " + std::string(line));
+    // Logged where it ends a branch being read, not where it only opens the next one.
+    if (active && !ctx.randoms.BetweenBranches()) core::WriteLog("RANDOM END: " + std::string(line));
     ctx.randoms.If(line);
     return;
   }
@@ -343,11 +348,19 @@ ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
   const char* p = text.data();
   const char* const end = p + text.size();
   bool foundFirst = false;
+  // The next LF and the next CR, each found with memchr and kept until the reading passes it,
+  // so every byte is looked at once: a text of lone CRs must not be searched for an LF to its
+  // end on every line.
+  auto find = [end](const char* from, char c) {
+    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+  };
+  const char* nextLf = find(p, '\n');
+  const char* nextCr = find(p, '\r');
   while (p < end) {
-    // The line ends at the first LF or CR, found with memchr for both (most lines end CR LF).
-    const char* e = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!e) e = end;
-    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(e - p))) e = static_cast<const char*>(cr);
+    if (nextLf < p) nextLf = find(p, '\n');
+    if (nextCr < p) nextCr = find(p, '\r');
+    const char* e = std::min(nextLf, nextCr);
     const char* lineStart = p;
     while (lineStart < e && IsBlank(*lineStart)) ++lineStart;
     if (lineStart < e && *lineStart == '#') {

@@ -20,8 +20,8 @@ inline constexpr uint64_t kMaxChartBytes = 64ull << 20;
 // text and so gives no commands.
 ReadResult BMSRead(const std::string& path);
 
-// The same, on the file's bytes (CP932). path is recorded as FilePath and gives the folder that
-// prefixes every file name the chart names.
+// The same, on the file's bytes (CP932, or UTF-8 line by line). path is recorded as FilePath
+// and gives the folder that prefixes every file name the chart names.
 ReadResult BMSReadText(std::string_view bytes, const std::string& path);
 
 // Command lines of the last read that changed nothing: an unknown command (or #MIDIFILE), a

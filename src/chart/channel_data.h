@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace chart {
 
@@ -45,15 +46,54 @@ inline constexpr std::array<ChannelKind, 100> kChannelKinds = [] {
   return kinds;
 }();
 
+// --- The note term of the chart identifier -------------------------------------------------------
+// Replays name their chart by an identifier (ChartId) whose note term charts have always been
+// counted with: every pair other than "00" makes a note (blank pairs, pairs worth nothing and the
+// blanks that end a line included), long notes on channels 57 and 67 count, and under forced
+// double play every copied object counts, invisible ones too. The play itself counts only notes
+// that can be played (NoteCount); this group counts the other way, for the identifier alone.
+// Most lines give the play the same objects as the count, so only the differences are kept: the
+// objects the count has and the play has not (Extra), and the play's objects of lines the count
+// reads otherwise (Missing). Preparation runs the long-note and duplicate steps over the play's
+// objects with these applied (IdNoteTerm in chart_prepare.cpp).
+inline constexpr int kIdLaneGroups = 19;  // lanes 11..29, each with its long-note channel (+40)
+struct IdNoteCounting {
+  std::array<int64_t, 2> ReaderCount{};  // per side, as the reader counts
+  std::array<std::vector<uint64_t>, kIdLaneGroups> Extra;    // packed objects (PackIdObject)
+  std::array<std::vector<uint64_t>, kIdLaneGroups> Missing;  // packed objects
+  // The current read: its first Extra and Missing entries, and its objects on player 1's lanes,
+  // invisible channels 31..39 and long-note channels 51..59 (all copied under forced play).
+  std::array<size_t, kIdLaneGroups> ExtraStart{}, MissingStart{};
+  int64_t ReadLanes = 0, ReadInvisible = 0, ReadLongNotes = 0;
+  // Course songs by the measure they start at (MeasureBase), in reading order.
+  std::vector<std::pair<int32_t, int32_t>> SongStarts;
+  bool Differs() const;
+};
+inline IdNoteCounting IdCount{};
+void ResetIdCount();
+
+// Entry packing: measure (24 bits), offset (9), value (11), course song (8), long-note flag.
+inline uint64_t PackIdObject(int32_t measure, int32_t offset, int32_t value, int32_t song,
+                             bool longNote) {
+  return (static_cast<uint64_t>(measure & 0xFFFFFF) << 40) |
+         (static_cast<uint64_t>(offset & 0x1FF) << 31) |
+         (static_cast<uint64_t>(value & 0x7FF) << 20) |
+         (static_cast<uint64_t>(song & 0xFF) << 12) | (longNote ? 1u : 0u);
+}
+// The course song a measure belongs to (0 outside a course).
+int32_t IdSongOf(int32_t measure);
+
 // The load's random source: seeded once per read, uniform in [0, 1).
 void SeedChartRandom(uint32_t seed);
 double ChartRandom();
 
-// Rebuilds ChannelRemap for this read: identity, single-play folding, the RANDOM shuffle.
+// Rebuilds ChannelRemap for this read: identity, single-play folding, the RANDOM shuffle. Also
+// starts the read's part of IdCount.
 void BuildChannelRemap();
 
-// One channel line, the text after "#" (CP932 bytes). False when the line can make nothing: no
-// measure number, a channel that is not ours or that makes no object.
+// One channel line, the text after "#" (CP932 bytes, or UTF-8 where the line is UTF-8). False
+// when the line can make nothing: no measure number, a channel that is not ours or that makes
+// no object.
 bool ReadChannelLine(std::string_view line);
 
 // A course song's song-change and tempo objects and its gap measure.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/channel_data.h"
 #include "chart/chart_hooks.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -143,6 +144,7 @@ void BMSLoaderInit() {
   LastMeasure = 0;
   if (Hooks.ResetPlayClockOffset) Hooks.ResetPlayClockOffset();
   NoteCount = {0, 0};
+  ResetIdCount();
   MeasureLength.fill(0);
   // A chart that names no #BPMxx must not inherit the previous chart's tempos.
   BpmTable.fill(0);
@@ -170,6 +172,7 @@ void ResetChartModel() {
   MeasureBase = 0;
   SevenKeyChart = false;
   NoteCount = {0, 0};
+  ResetIdCount();
   LnObj.assign(1, LnObjEntry{});
   LaneSoundSchedule.fill(LaneSoundChange{});
   LaneSoundCount = 0;

@@ -160,7 +160,7 @@ void RefuseChart();
 
 // Appends one object unless the array is full (then DroppedObjects counts it). Returns the new
 // object or nullptr.
-inline ChartObject* AppendObject(const ChartObject& object) {
+[[gnu::always_inline]] inline ChartObject* AppendObject(const ChartObject& object) {
   if (ObjectCount >= ObjectCapacity) [[unlikely]] {
     ++DroppedObjects;
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "chart/channel_data.h"
@@ -61,6 +62,136 @@ std::vector<int32_t> TempoChanges() {
 
 std::string Flag(bool v) { return v ? "True" : "False"; }
 
+// Where each measure starts: each start is the one before plus 192 x the length of the measure
+// before, the sum rounded half to even. (Rounding each increment instead differs on ties after an
+// odd start: 15 + 13.5 gives 28, not 15 + 14 = 29.)
+class MeasureStarts {
+ public:
+  // Measures 0..last are looked up in a table; later ones are added as they are asked for.
+  explicit MeasureStarts(int32_t last) {
+    const size_t n = static_cast<size_t>(std::max(last, 0)) + 1;
+    starts_.reserve(n);
+    lengths_.reserve(n);
+    starts_.push_back(0);
+    lengths_.push_back(MeasureLengthOf(0));
+    while (starts_.size() < n) Extend();
+  }
+  // A position inside a measure: the start plus offset x length, the sum rounded half to even
+  // (start 15, offset 64 of a 0.0703125 measure: 15 + 4.5 gives 20).
+  int32_t PosOf(int32_t measure, int32_t offset) {
+    double start, length;
+    Measure(measure, start, length);
+    return Round(start + std::clamp(offset, 0, 192) * length);
+  }
+  void Measure(int32_t measure, double& start, double& length) {
+    if (measure < 0) measure = 0;
+    while (static_cast<size_t>(measure) >= starts_.size()) Extend();
+    start = static_cast<double>(starts_[static_cast<size_t>(measure)]);
+    length = lengths_[static_cast<size_t>(measure)];
+  }
+  static int32_t Round(double pos) {
+    // Adding and taking away 1.5 x 2^52 rounds as nearbyint does (half to even in the default
+    // mode) for anything below 2^51, without the library call this would make per object.
+    constexpr double kRound = 6755399441055744.0;
+    if (pos >= 0 && pos < 2147483647.0) return static_cast<int32_t>((pos + kRound) - kRound);
+    return Clamp32(static_cast<int64_t>(std::nearbyint(pos)));
+  }
+
+ private:
+  void Extend() {
+    const int32_t next = static_cast<int32_t>(starts_.size());
+    starts_.push_back(static_cast<int64_t>(
+        std::nearbyint(static_cast<double>(starts_.back()) + 192.0 * lengths_.back())));
+    lengths_.push_back(MeasureLengthOf(next));
+  }
+  std::vector<int64_t> starts_;
+  std::vector<double> lengths_;
+};
+
+using IdObjects = std::array<std::vector<uint64_t>, kIdLaneGroups>;
+
+// The objects the identifier's count has (see IdNoteCounting), per lane group in position
+// order: the play's objects on lanes and long-note channels as read (ChartObjects sorted, before
+// preparation changes them), less Missing, plus Extra.
+IdObjects CollectIdObjects() {
+  IdObjects objects;
+  size_t songAt = 0;
+  int32_t song = 0;
+  const auto& songs = IdCount.SongStarts;
+  for (int32_t i = 0; i < ObjectCount; ++i) {
+    const ChartObject& o = ChartObjects[static_cast<size_t>(i)];
+    const int c = o.Channel;
+    const int group = c >= 11 && c <= 29 ? c - 11 : c >= 51 && c <= 69 ? c - 51 : -1;
+    if (group < 0) continue;
+    // Sorted objects come measure by measure, so the songs are found in turn.
+    if (songAt < songs.size() && songs[songAt].first <= o.Measure) song = IdSongOf(o.Measure);
+    while (songAt < songs.size() && songs[songAt].first <= o.Measure) ++songAt;
+    objects[static_cast<size_t>(group)].push_back(
+        PackIdObject(o.Measure, o.Offset, o.Value, song, c > 50));
+  }
+  for (size_t g = 0; g < objects.size(); ++g) {
+    auto& have = objects[g];
+    std::vector<uint64_t> missing = IdCount.Missing[g];
+    std::vector<uint64_t> extra = IdCount.Extra[g];
+    if (missing.empty() && extra.empty()) continue;
+    std::sort(have.begin(), have.end());
+    std::sort(missing.begin(), missing.end());
+    std::sort(extra.begin(), extra.end());
+    std::vector<uint64_t> kept;
+    kept.reserve(have.size());
+    std::set_difference(have.begin(), have.end(), missing.begin(), missing.end(),
+                        std::back_inserter(kept));
+    have.clear();
+    std::merge(kept.begin(), kept.end(), extra.begin(), extra.end(), std::back_inserter(have));
+  }
+  return objects;
+}
+
+// The identifier's note term: the reader's count, plus a note for every long-note start, less
+// one for every second note at one lane position, with the #LNOBJ end markers counted as notes.
+// Lane by lane in position order; at one position the order does not change the count.
+int64_t IdNoteTerm(IdObjects& objectsByGroup, MeasureStarts& starts) {
+  int64_t total = IdCount.ReaderCount[0] + IdCount.ReaderCount[1];
+  // The #LNOBJ identifier in force for each course song: its own, else the one before.
+  std::vector<LnObjEntry> active(256);
+  LnObjEntry current = LnObj.empty() ? LnObjEntry{} : LnObj[0];
+  for (size_t s = 0; s < active.size(); ++s) {
+    if (s < LnObj.size() && LnObj[s].On && !(MinimumMode && CourseMode)) current = LnObj[s];
+    active[s] = current;
+  }
+  for (auto& objects : objectsByGroup) {
+    if (!std::is_sorted(objects.begin(), objects.end())) std::sort(objects.begin(), objects.end());
+    int32_t lastNotePos = -1;
+    bool open = false;
+    int32_t measure = -1;
+    double start = 0, length = 1;
+    uint64_t song = ~uint64_t{0};
+    LnObjEntry lnObj;
+    for (uint64_t packed : objects) {
+      if (static_cast<int32_t>(packed >> 40) != measure) {
+        measure = static_cast<int32_t>(packed >> 40);
+        starts.Measure(measure, start, length);
+      }
+      if (((packed >> 12) & 0xFF) != song) {
+        song = (packed >> 12) & 0xFF;
+        lnObj = active[song];
+      }
+      if (packed & 1) {  // a long-note object: starts and ends alternate
+        open = !open;
+        if (!open) continue;
+        ++total;
+      }
+      if (lnObj.On && static_cast<int32_t>((packed >> 20) & 0x7FF) == lnObj.Id) continue;
+      const int32_t pos =
+          MeasureStarts::Round(start + static_cast<double>((packed >> 31) & 0x1FF) * length);
+      // A second note at one position is dropped (without a branch: the two are equal then).
+      total -= pos == lastNotePos;
+      lastNotePos = pos;
+    }
+  }
+  return total;
+}
+
 }  // namespace
 
 void ResetPreparedValues() {
@@ -77,41 +208,60 @@ void ResetPreparedValues() {
 void SortObjects() {
   const size_t n = static_cast<size_t>(std::max(ObjectCount, 0));
   if (n < 2) return;
-  // Least-significant-digit radix sort of (position, index) pairs: stable, and linear whatever
-  // order a chart is written in. Digits are as wide as the position range needs (a 999-measure
-  // chart spans 18 bits: two passes of 9).
-  std::vector<uint64_t> keys(n), next(n);
   int32_t minPos = INT32_MAX, maxPos = INT32_MIN;
+  bool inOrder = true;
   for (size_t i = 0; i < n; ++i) {
-    minPos = std::min(minPos, ChartObjects[i].Pos);
-    maxPos = std::max(maxPos, ChartObjects[i].Pos);
+    const int32_t pos = ChartObjects[i].Pos;
+    if (i > 0 && pos < ChartObjects[i - 1].Pos) inOrder = false;
+    minPos = std::min(minPos, pos);
+    maxPos = std::max(maxPos, pos);
   }
-  bool sorted = true;
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t pos = static_cast<uint64_t>(int64_t{ChartObjects[i].Pos} - minPos);
-    keys[i] = pos << 32 | i;
-    if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
-  }
-  if (sorted) return;
-  const uint64_t range = static_cast<uint64_t>(int64_t{maxPos} - minPos);
-  int bits = 0;
-  while (bits < 33 && (range >> bits) != 0) ++bits;
-  const int passes = std::max(1, (bits + 10) / 11);
-  const int width = (bits + passes - 1) / passes;
-  const uint64_t mask = (uint64_t{1} << width) - 1;
-  std::vector<uint32_t> counts(static_cast<size_t>(mask) + 2);
-  for (int pass = 0; pass < passes; ++pass) {
-    const int shift = 32 + pass * width;
-    std::fill(counts.begin(), counts.end(), 0);
-    for (uint64_t key : keys) ++counts[((key >> shift) & mask) + 1];
+  if (inOrder) return;
+  const uint64_t range = static_cast<uint64_t>(int64_t{maxPos} - minPos) + 1;
+
+  // order[k]: the index of the object that goes to place k. Stable, and linear whatever order a
+  // chart is written in. The buffers are kept from load to load.
+  thread_local std::vector<uint32_t> order;
+  order.resize(n);
+  if (range <= 4 * uint64_t{n} + 65536) {
+    // A counting sort on the position itself: a chart's positions lie close together.
+    thread_local std::vector<uint32_t> counts;
+    counts.assign(static_cast<size_t>(range) + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++counts[static_cast<size_t>(ChartObjects[i].Pos - minPos) + 1];
     for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-    for (uint64_t key : keys) next[counts[(key >> shift) & mask]++] = key;
-    keys.swap(next);
+    for (size_t i = 0; i < n; ++i)
+      order[counts[static_cast<size_t>(ChartObjects[i].Pos - minPos)]++] = static_cast<uint32_t>(i);
+  } else {
+    // Least-significant-digit radix sort of (position, index) pairs, digits as wide as the
+    // range needs (a range of 33 bits: three passes of 11).
+    thread_local std::vector<uint64_t> keys, next;
+    keys.resize(n);
+    next.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      keys[i] = static_cast<uint64_t>(int64_t{ChartObjects[i].Pos} - minPos) << 32 | i;
+    int bits = 0;
+    while (bits < 33 && ((range - 1) >> bits) != 0) ++bits;
+    const int passes = std::max(1, (bits + 10) / 11);
+    const int width = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t{1} << width) - 1;
+    std::vector<uint32_t> counts(static_cast<size_t>(mask) + 2);
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = 32 + pass * width;
+      std::fill(counts.begin(), counts.end(), 0);
+      for (uint64_t key : keys) ++counts[((key >> shift) & mask) + 1];
+      for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
+      for (uint64_t key : keys) next[counts[(key >> shift) & mask]++] = key;
+      keys.swap(next);
+    }
+    for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(keys[k] & 0xFFFFFFFFu);
   }
-  std::vector<ChartObject> result;
-  result.reserve(ChartObjects.capacity());
-  for (uint64_t key : keys) result.push_back(ChartObjects[key & 0xFFFFFFFFu]);
-  ChartObjects.swap(result);
+  // The objects are copied in order into a second array, which then becomes the chart's; the
+  // old one is kept for the next load, so no load allocates and touches a fresh array.
+  thread_local std::vector<ChartObject> sorted;
+  sorted.clear();
+  sorted.reserve(ChartObjects.capacity());
+  for (uint32_t i : order) sorted.push_back(ChartObjects[i]);
+  ChartObjects.swap(sorted);
 }
 
 int32_t GetBMSLength() { return LengthMsOf(TempoChanges(), false, true); }
@@ -168,6 +318,14 @@ bool BMSPrepare() {
   SortObjects();
 
   core::WriteLog("recaliculating objects position...");
+  // The identifier's count: where its objects differ from the play's, it is counted over its own
+  // objects; otherwise it differs from the play's count only by the reader's count and the
+  // #LNOBJ end markers (no notes, but counted).
+  const int64_t notesRead = int64_t{NoteCount[0]} + NoteCount[1];
+  const bool idDiffers = IdCount.Differs();
+  IdObjects idObjects;
+  if (idDiffers) idObjects = CollectIdObjects();
+  int64_t lnObjMarkers = 0;
 
   std::vector<int32_t> lastObject(kChannelTableSize, -1);
   std::array<int32_t, 30> lastNotePos;
@@ -178,7 +336,6 @@ bool BMSPrepare() {
   std::array<int32_t, 30> scheduleSound{};
   bool lnObjOn = !LnObj.empty() && LnObj[0].On;
   int32_t lnObjId = LnObj.empty() ? 0 : LnObj[0].Id;
-  int64_t lnObjMarkers = 0;  // end markers are no notes, but the identifier counts them
 
   auto lastObjectOf = [&](int32_t channel) -> int32_t& {
     static int32_t none;
@@ -188,21 +345,9 @@ bool BMSPrepare() {
   };
 
   std::vector<int32_t> tempoChanges;
-  int64_t measureStart = 0;
-  int32_t previousMeasure = -1;
-  bool havePrevious = false;
+  MeasureStarts starts(LastMeasure + 1);
   for (int32_t i = 0; i < ObjectCount; ++i) {
     ChartObject& object = ChartObjects[i];
-
-    // a. Measure start: the lengths of the measures before this one.
-    if (!havePrevious || object.Measure != previousMeasure) {
-      if (havePrevious) {
-        for (int32_t m = previousMeasure; m < object.Measure; ++m)
-          measureStart += platform::RoundHalfEven32(192.0 * MeasureLengthOf(m));
-      }
-      previousMeasure = object.Measure;
-      havePrevious = true;
-    }
 
     // b. Anything left on channel 8 (the reader resolves its own) becomes a tempo change; a
     // course song's #LNOBJ becomes active at its song change.
@@ -223,12 +368,8 @@ bool BMSPrepare() {
       lnObjId = LnObj[object.Value].Id;
     }
 
-    // c. Position from the measure lengths (0.75 of a measure: offset 96 -> 72).
-    // Offsets and measure lengths are bounded (191 x 1000), so nearbyint rounds half to even
-    // without leaving 32 bits.
-    object.Pos = Clamp32(measureStart + static_cast<int64_t>(std::nearbyint(
-                                            std::clamp(object.Offset, 0, 191) *
-                                            static_cast<double>(MeasureLengthOf(object.Measure)))));
+    // a, c. Position from the measure lengths (0.75 of a measure: offset 96 -> 72).
+    object.Pos = starts.PosOf(object.Measure, object.Offset);
 
     // d. Long-note channels: objects alternate between start and end.
     if (object.Channel > 50 && object.Channel < 70) {
@@ -283,6 +424,11 @@ bool BMSPrepare() {
     last = i;
   }
 
+  const int64_t idNotes =
+      idDiffers ? IdNoteTerm(idObjects, starts)
+                : IdCount.ReaderCount[0] + IdCount.ReaderCount[1] +
+                      (int64_t{NoteCount[0]} + NoteCount[1] - notesRead) + lnObjMarkers;
+
   SongLengthMs = LengthMsOf(tempoChanges, false, true);
   CurrentChart.LengthMs = SongLengthMs;
 
@@ -292,9 +438,9 @@ bool BMSPrepare() {
     NoteCount[1] = 0;
   }
 
-  ChartId = ChartIdOf(int64_t{NoteCount[0]} + NoteCount[1] + lnObjMarkers, CurrentChart.PlayLevel,
-                      CurrentChart.Rank, CurrentChart.Bpm,
-                      LengthMsOf(tempoChanges, true, false));
+  // The note term as charts have always been counted, so stored replays keep matching.
+  ChartId = ChartIdOf(idNotes, CurrentChart.PlayLevel, CurrentChart.Rank,
+                      CurrentChart.Bpm, LengthMsOf(tempoChanges, true, false));
 
   core::WriteLog("BMSInfo --------", 1);
   core::WriteLog("* BMS-ID: " + std::to_string(ChartId));

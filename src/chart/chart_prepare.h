@@ -31,7 +31,8 @@ void SetPlayValues();
 bool BMSPrepare();
 
 // Sorts ChartObjects[0 .. ObjectCount-1] by Pos. Stable: objects at one position keep the order
-// they were read in, so the first of two notes at one lane position is the one kept.
+// they were read in, so the first of two notes at one lane position is the one kept, and of two
+// tempo changes at one position the one read last is in force.
 void SortObjects();
 
 // Playing length in ms: the time the last object is reached under all tempo changes (stops and

@@ -63,12 +63,19 @@ std::string IdHex(int32_t id) {
 void ResetChartResources() {
   for (auto& s : ddsBMP) s.reset();
   BmpRect.fill(platform::Rect{});
+  // Reset rows are empty rows, as a course load leaves them.
+  CourseBgaPath.clear();
+  MakeCourseImageRows();
+  CourseEditing = false;
+  ResourcesLinked = false;
+}
+
+void MakeCourseImageRows() {
+  if (CourseBgaPath.size() == static_cast<size_t>(kCourseImageRows)) return;
   CourseBgaPath.assign(kCourseImageRows, {});
   CourseBgaLoaded.assign(kCourseImageRows, {});
   CourseBgaSurface.assign(kCourseImageRows, {});
   CourseBgaRect.assign(kCourseImageRows, {});
-  CourseEditing = false;
-  ResourcesLinked = false;
 }
 
 void LinkChartResources() { ResourcesLinked = true; }
@@ -82,6 +89,7 @@ void DefineChartSound(int32_t id, const std::string& file) {
     // Every course song keeps its own sounds; they are never loaded through LoadWav.
     media::SoundPtr sound = sounds.Add(media::CourseSoundKey(CourseSongIndex, id));
     sound->FileName(file);
+    sound->ForgetLoadFailure();
     if (core::Config.CourseLoadMode == 2) LoadSoundFile(*sound);
     return;
   }
@@ -93,6 +101,8 @@ void DefineChartSound(int32_t id, const std::string& file) {
     sound = sounds.Add(key);
     sound->FileName(file);
   }
+  // This chart tries the file once, whatever an earlier chart found.
+  sound->ForgetLoadFailure();
   if (!sound->Enabled() && core::Config.WAVLoadmode == 0) LoadWav(id);
 }
 
@@ -127,6 +137,10 @@ bool LoadWav(int32_t id) {
     if (!sound || sound->Enabled()) {
       core::WriteLog("loadwav: " + std::to_string(id) + " > cancelled");
       loadedNow = false;
+    } else if (sound->LoadFailed()) {
+      // Tried once for this chart already: a missing or undecodable file is not looked up
+      // again at every frame and every press, nor logged and shown again.
+      return false;
     } else {
       core::WriteLog("loadwav: " + std::to_string(id));
       LoadSoundFile(*sound);
@@ -194,11 +208,13 @@ void UnloadBMS(bool keepSounds) {
     BmpLoaded[id] = 0;
   }
   // A course's preloaded images go with the chart, not with the next course.
-  for (int32_t song = 0; song < kCourseImageRows; ++song) {
+  for (size_t song = 0; song < CourseBgaSurface.size(); ++song) {
     for (auto& s : CourseBgaSurface[song]) s.reset();
     CourseBgaLoaded[song].fill(false);
   }
   core::WriteLog("BGA Unloaded");
+  // The next chart tries the files that failed for this one again.
+  for (const media::SoundPtr& sound : media::ChartSounds) sound->ForgetLoadFailure();
   if (keepSounds) return;
   media::ChartSounds.StopAll();
   if (CourseMode) media::ChartSounds.ReleaseLike("c*[#]*");

@@ -26,11 +26,12 @@ inline constexpr int32_t kCourseImageRows = 128;
 // --- Chart images group ------------------------------------------------------------------------
 inline std::array<SharedSurface, kIdCount> ddsBMP{};
 inline std::array<platform::Rect, kIdCount> BmpRect{};
-// Per course song (rows 0..127) and identifier.
-inline std::vector<std::array<std::string, kIdCount>> CourseBgaPath(kCourseImageRows);
-inline std::vector<std::array<bool, kIdCount>> CourseBgaLoaded(kCourseImageRows);
-inline std::vector<std::array<SharedSurface, kIdCount>> CourseBgaSurface(kCourseImageRows);
-inline std::vector<std::array<platform::Rect, kIdCount>> CourseBgaRect(kCourseImageRows);
+// Per course song (rows 0..127) and identifier. The rows (10 MB) are made by the first course
+// load (MakeCourseImageRows), not at start-up: a program or tool that plays no course has none.
+inline std::vector<std::array<std::string, kIdCount>> CourseBgaPath;
+inline std::vector<std::array<bool, kIdCount>> CourseBgaLoaded;
+inline std::vector<std::array<SharedSurface, kIdCount>> CourseBgaSurface;
+inline std::vector<std::array<platform::Rect, kIdCount>> CourseBgaRect;
 // The course editor's flag (a song is being picked for a course); set by the editor, read here.
 inline bool CourseEditing = false;
 // Set by the chart loaders (BMSLoad, BMSLoadCourse): the reader's #WAV and #BMP steps attach
@@ -47,7 +48,8 @@ void DefineChartImage(int32_t id, const std::string& file);
 // The last step of preparation: releases the sounds of identifiers the new chart does not define.
 void RemoveUndefinedChartSounds();
 // Loads the key sound of id now. True when it was loaded now (in a course during play: when the
-// request was accepted); false for an undefined identifier or a sound already loaded.
+// request was accepted); false for an undefined identifier, a sound already loaded, or one whose
+// file failed to load for this chart already (tried once, logged and shown once).
 bool LoadWav(int32_t id);
 // Loads the image of id into its slot (in a course: the current song's image).
 void LoadBGAImage(int32_t id);
@@ -60,7 +62,11 @@ void UnloadBMS(bool keepSounds);
 void TakeCourseImage(int32_t song, int32_t id);
 
 // True when song is a row of the course image tables.
-inline bool IsCourseImageRow(int32_t song) { return song >= 0 && song < kCourseImageRows; }
+inline bool IsCourseImageRow(int32_t song) {
+  return song >= 0 && song < kCourseImageRows && static_cast<size_t>(song) < CourseBgaPath.size();
+}
+// Makes the course image rows when they are not there yet.
+void MakeCourseImageRows();
 
 // Sets ResourcesLinked (every load does this).
 void LinkChartResources();

@@ -20,6 +20,7 @@ void ReleaseStagePicture() {
 
 void BMSLoadCourse() {
   LinkChartResources();
+  MakeCourseImageRows();
   MinimumMode = false;
   BMSInit();
   const std::span<ChartHeader> songs =

@@ -44,7 +44,7 @@ bool TCfgParser::OpenFile(const std::string& tFile) {
   std::string bytes;
   // A file that cannot be read (or is beyond the size cap) gives no entries.
   if (platform::ReadWholeFile(tFile, bytes, kMaxFileBytes)) {
-    ParseText(platform::Cp932ToUtf8(bytes));
+    ParseText(platform::DecodeFileLines(bytes));
   }
   return true;
 }

@@ -21,21 +21,23 @@ constexpr int32_t kRevealMsPerChar = 10;
 
 }  // namespace
 
-void WriteLog(std::string_view text, int32_t indentChange) {
-  if (text.empty()) text = "Ready.";
-  std::string line(static_cast<size_t>(LogIndent) * 4, ' ');
-  line += platform::TrimSpaces(text);
-  int64_t level = static_cast<int64_t>(LogIndent) + indentChange;
-  LogIndent = level < 0 ? 0 : (level > INT32_MAX ? INT32_MAX : static_cast<int32_t>(level));
-  AddBootLogLine(line, true);
+namespace {
+
+// Puts text into the log: into the next free line, or, with all in use, into the last one after
+// the oldest has been dropped. The text is built in a buffer that then trades places with the
+// line's string, so a busy log does not allocate (and text may be one of the log's own lines).
+std::string& LineBuffer() {
+  static std::string buffer;
+  buffer.clear();
+  return buffer;
 }
 
-void SetLogLine(std::string_view text, int32_t /*unusedMs*/) { AddBootLogLine(text, false); }
-
-void AddBootLogLine(std::string_view text, bool newLine) {
+void PutBootLogLine(std::string& text, bool newLine) {
   if (newLine) {
     if (BootLogCount >= kBootLogLines) {
+      std::string oldest = std::move(BootLog[0].Text);
       for (int i = 0; i + 1 < kBootLogLines; ++i) BootLog[static_cast<size_t>(i)] = std::move(BootLog[static_cast<size_t>(i + 1)]);
+      BootLog[static_cast<size_t>(kBootLogLines - 1)].Text = std::move(oldest);
       BootLogCount = kBootLogLines;
     } else {
       ++BootLogCount;
@@ -45,8 +47,28 @@ void AddBootLogLine(std::string_view text, bool newLine) {
     BootLogCount = 1;
   }
   BootLogLine& last = BootLog[static_cast<size_t>(BootLogCount - 1)];
-  last.Text = std::string(text);
+  last.Text.swap(text);
   last.TimeMs = GetTime();
+}
+
+}  // namespace
+
+void WriteLog(std::string_view text, int32_t indentChange) {
+  if (text.empty()) text = "Ready.";
+  std::string& line = LineBuffer();
+  line.append(static_cast<size_t>(LogIndent) * 4, ' ');
+  line += platform::TrimSpaces(text);
+  int64_t level = static_cast<int64_t>(LogIndent) + indentChange;
+  LogIndent = level < 0 ? 0 : (level > INT32_MAX ? INT32_MAX : static_cast<int32_t>(level));
+  PutBootLogLine(line, true);
+}
+
+void SetLogLine(std::string_view text, int32_t /*unusedMs*/) { AddBootLogLine(text, false); }
+
+void AddBootLogLine(std::string_view text, bool newLine) {
+  std::string& line = LineBuffer();
+  line.assign(text);
+  PutBootLogLine(line, newLine);
 }
 
 void ExpireBootLog() {

@@ -319,7 +319,7 @@ int32_t LoadConvDict(const std::string& path) {
   if (!FileExists(path)) return 0;
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes, kMaxConvDictBytes) || bytes.empty()) return 0;
-  std::string text = platform::Cp932ToUtf8(bytes);
+  std::string text = platform::DecodeFileLines(bytes);
   std::vector<std::string> lines = platform::SplitLines(text);
   // A final line break leaves one empty last line, which counts as an entry.
   if (text.back() == '\n' || text.back() == '\r') lines.emplace_back();

@@ -4,9 +4,11 @@
 
 #include "core/core_hooks.h"
 #include "core/clock.h"
+#include "core/log.h"
 #include "core/utils.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace core {
@@ -92,7 +94,9 @@ constexpr SettingKey kSettingKeys[] = {
     {"Skin", "2P", Kind::kText, KVR_FIELD(SkinMap[1]), "{data}/default.brd", "{data}/default.brd"},
     {"Skin", "DP", Kind::kText, KVR_FIELD(SkinMap[2]), "{data}/default_dp.brd",
      "{data}/default_dp.brd"},
-    {"Core", "numObjs", Kind::kInteger, KVR_FIELD(numObjs), "65535", "65535", Limit::kClamp, 0,
+    // A capacity out of range is refused, not clamped: 0 for a negative value would refuse every
+    // chart.
+    {"Core", "numObjs", Kind::kInteger, KVR_FIELD(numObjs), "65535", "65535", Limit::kReject, 0,
      kMaxNumObjs},
     {"Core", "ddmode_Windowed", Kind::kFlag, KVR_FIELD(ddmode_Windowed), "False", "False"},
     {"Core", "ddmode_Windowed_Half", Kind::kFlag, KVR_FIELD(ddmode_Windowed_Half), "False",
@@ -229,7 +233,14 @@ void LoadConfig() {
 bool SaveConfig() {
   std::string path = ConfigFilePath();
   platform::IniFile ini;
-  if (FileExists(path)) ini.Load(path);  // keep the lines the program does not know
+  // Keep the lines the program does not know. A file that is there but cannot be read (or is
+  // over the size cap) is left alone: written from the known keys alone, the player's own
+  // sections would be lost.
+  if (platform::PathExists(path) && !ini.Load(path)) {
+    if (!SaveRefusalLogged) core::WriteLog("- settings file unreadable, not written over: " + path);
+    SaveRefusalLogged = true;
+    return false;
+  }
   WindowGeometry g = Hooks.MainFormGeometry ? Hooks.MainFormGeometry() : WindowGeometry{};
   ini.Set("MainForm", "Left", platform::FormatInt(g.Left));
   ini.Set("MainForm", "Top", platform::FormatInt(g.Top));
@@ -246,6 +257,7 @@ bool SaveConfig() {
 
 void ResetConfig() {
   Config = Settings{};
+  SaveRefusalLogged = false;
 }
 
 }  // namespace core

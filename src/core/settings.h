@@ -64,13 +64,19 @@ struct Settings {
   bool Debug = false;
 
   std::array<bool, 2> RandomHiSpeed{};  // derived at load: ActHiSpeed of the player is 0
+  // Not a key: the index in the skin list of each SkinMap entry (1P, 2P, DP), set by the
+  // start-up menu's skin boxes and by the song select when a play ends.
+  std::array<int16_t, 3> SkinMapIndex{};
 };
 
 inline Settings Config{};
+// SaveConfig refused to write over an unreadable settings file and said so in the log (once).
+inline bool SaveRefusalLogged = false;
 
 // Ranges the values are held to when they are read: the option keys step Sleep within 0..15;
 // the preview delay is a timer interval of at least 1 ms; numObjs sizes the chart object
-// array, so it stays a capacity that can be allocated (4,000,000 objects is about 150 MB).
+// array, so it stays a capacity that can be allocated (4,000,000 objects is about 150 MB); a
+// value outside 0..kMaxNumObjs leaves the setting as it was.
 inline constexpr int32_t kMaxSleepMs = 15;
 inline constexpr int32_t kMaxNumObjs = 4000000;
 inline constexpr float kMinRealHiSpeed = 0.25f;
@@ -90,7 +96,8 @@ struct WindowGeometry {
 std::string ConfigFilePath();
 
 void LoadConfig();
-// Writes the settings and the window geometry; false when the file could not be written.
+// Writes the settings and the window geometry; false when the file could not be written, or
+// when it exists but cannot be read (or is over the 16 MB cap): then it is left as it is.
 bool SaveConfig();
 void ResetConfig();  // the start values (tests)
 

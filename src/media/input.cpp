@@ -212,9 +212,17 @@ void PollInputInMenu(int32_t devices) {
   if (devices == 0 || devices == 1) {
     ReadKeyboard();
     for (int32_t code = 0; code < platform::kScanCodeCount; ++code) {
-      if (ApplyEdge(code, KeyboardState[static_cast<size_t>(code)] != 0) == Edge::kDown) {
-        SendBtnDown(code);
-        ArmNavRepeat(code);
+      switch (ApplyEdge(code, KeyboardState[static_cast<size_t>(code)] != 0)) {
+        case Edge::kDown:
+          SendBtnDown(code);
+          ArmNavRepeat(code);
+          break;
+        case Edge::kUp:
+          // Released as in the game poll: a repeat armed in the menu and never disarmed would
+          // scroll the song list by itself once the game starts.
+          DisarmNavRepeat();
+          break;
+        case Edge::kNone: break;
       }
     }
   }
@@ -226,7 +234,7 @@ void PollInputInMenu(int32_t devices) {
         readout += platform::FormatInt(j + 1) + "> [X:" + platform::FormatInt(in.reading.x) +
                    ",Y:" + platform::FormatInt(in.reading.y) + "]  ";
       }
-      JoystickEdges(j, in, SendBtnDown, [](int32_t) {});
+      JoystickEdges(j, in, SendBtnDown, [](int32_t) { DisarmNavRepeat(); });
     }
   }
   if (Hooks.SetKeyConfigCaption) Hooks.SetKeyConfigCaption(readout);

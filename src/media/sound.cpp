@@ -154,11 +154,13 @@ bool tclsSound::Loadfile(std::string& fileName) {
     mvarFmtBits = static_cast<uint8_t>(mvarDesc.format.bitsPerSample);
     mvarEnabled = true;
     mvarPaused = false;
+    mvarLoadFailed = false;
     mvarFileName = fileName;
     return true;
   }
   core::DebugLog("- Error: DSCreateBuffer failed", -1);
   mvarEnabled = false;
+  mvarLoadFailed = true;
   cdsBuffer = std::move(buffer);  // kept, never played: every play member is gated
   return false;
 }
@@ -281,7 +283,7 @@ bool tbcSounds::ReleaseExceptPlayingLike(std::string_view pattern) {
 
 bool tbcSounds::LoadLike(std::string_view pattern) {
   for (const auto& s : std::vector<SoundPtr>(mCol)) {
-    if (KeyLike(s->Key, pattern)) {
+    if (KeyLike(s->Key, pattern) && !s->LoadFailed()) {
       std::string name;
       s->Loadfile(name);
     }

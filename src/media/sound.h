@@ -65,7 +65,15 @@ class tclsSound {
   int32_t Status(int32_t* error = nullptr) const;
 
   const std::string& FileName() const { return mvarFileName; }
-  void FileName(std::string_view name) { mvarFileName = name; }
+  // Another file is another try: a failed load is forgotten with the old name.
+  void FileName(std::string_view name) {
+    if (name != mvarFileName) mvarLoadFailed = false;
+    mvarFileName = name;
+  }
+  // The last Loadfile failed (a missing or undecodable file). Loaders try such a sound once:
+  // the chart loader forgets the failure when the chart is unloaded or defines the sound again.
+  bool LoadFailed() const { return mvarLoadFailed; }
+  void ForgetLoadFailure() { mvarLoadFailed = false; }
   bool kvbflagPlaying() const { return mvarLooping; }
   void kvbflagPlaying(bool looping) { mvarLooping = looping; }
 
@@ -99,6 +107,7 @@ class tclsSound {
   int32_t mvarFmtHz = 0;
   uint8_t mvarFmtCh = 0;
   bool mvarPaused = false;
+  bool mvarLoadFailed = false;
   std::string mvarFileName;
 };
 
@@ -115,6 +124,7 @@ class tbcSounds {
   // Group operations; each returns false, as callers expect.
   bool ReleaseLike(std::string_view pattern);
   bool ReleaseExceptPlayingLike(std::string_view pattern);
+  // Loads the matching sounds; one whose last load failed is not tried again (LoadFailed).
   bool LoadLike(std::string_view pattern);
   bool SetEffectAll();
   bool StopAll();

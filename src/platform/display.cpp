@@ -69,6 +69,13 @@ bool MemoryDisplay::Open(const DisplayMode& mode) {
   return true;
 }
 
+bool MemoryDisplay::Repaint(const std::function<void()>& overlay) {
+  if (!open_ || lost_) return false;
+  if (overlay) overlay();
+  ++repaints_;
+  return true;
+}
+
 void MemoryDisplay::Close() {
   open_ = false;
   frame_.reset();

@@ -20,6 +20,14 @@ struct DisplayMode {
   PixelDepth depth = PixelDepth::k16;
 };
 
+// The window's native objects (SDL_Window*, SDL_Renderer*) as opaque pointers, for the form views
+// that draw into the same window; both null while no window is open (and for the memory display).
+struct NativeWindow {
+  void* window = nullptr;
+  void* renderer = nullptr;
+  bool shown = false;  // the window is on the screen (a dialog in a hidden one would never end)
+};
+
 struct PresentOptions {
   // True: the picture is blitted to the window. False: it is flipped, which only a full
   // screen has; a windowed display without the blit path shows nothing.
@@ -40,6 +48,12 @@ class Display {
   // Shows src of the back buffer, scaled into the window with its aspect kept.
   // False when nothing was shown (closed, lost, a rectangle outside the buffer, no flip chain).
   virtual bool Present(const Surface& back, const Rect& src, const PresentOptions& options) = 0;
+
+  // Shows the last presented picture again (black before the first), with overlay drawn over it
+  // just before the frame is shown: the form views draw a dialog over the game or the menu.
+  // False when nothing was shown (closed, lost).
+  virtual bool Repaint(const std::function<void()>& overlay) = 0;
+  virtual NativeWindow Native() const { return {}; }
 
   // The cooperative-level test: false while the display is lost.
   virtual bool TestCooperativeLevel() = 0;
@@ -62,6 +76,7 @@ class MemoryDisplay final : public Display {
   bool IsOpen() const override { return open_; }
   const DisplayMode& Mode() const override { return mode_; }
   bool Present(const Surface& back, const Rect& src, const PresentOptions& options) override;
+  bool Repaint(const std::function<void()>& overlay) override;
   bool TestCooperativeLevel() override { return !lost_; }
   bool RestoreAllSurfaces() override { return !lost_; }
   Rect WindowScreenRect() override;
@@ -75,6 +90,7 @@ class MemoryDisplay final : public Display {
   // The last frame shown, as XRGB8888; nullptr before the first present.
   const Surface* LastFrame() const { return frame_.get(); }
   int presentCount() const { return presents_; }
+  int repaintCount() const { return repaints_; }
   int vblankWaits() const { return vblankWaits_; }
   const std::string& title() const { return title_; }
   // Called with every frame shown (tests that follow an animation frame by frame).
@@ -87,6 +103,7 @@ class MemoryDisplay final : public Display {
   bool lost_ = false;
   bool visible_ = false;
   int presents_ = 0;
+  int repaints_ = 0;
   int vblankWaits_ = 0;
   std::string title_;
   SurfacePtr frame_;
@@ -94,6 +111,9 @@ class MemoryDisplay final : public Display {
 
 // The SDL window and renderer. The window is made by Open and belongs to the display.
 std::unique_ptr<Display> CreateSdlDisplay(std::string_view title);
+
+// The busy (hourglass) mouse pointer over the window, or the normal one.
+void SetWaitCursor(bool wait);
 
 // Starts SDL's video subsystem (the real display needs it); false with SDL's reason.
 bool InitVideo(std::string* error);

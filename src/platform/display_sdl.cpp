@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/platform_hooks.h"
 
 namespace platform {
 namespace {
@@ -51,6 +52,7 @@ class SdlDisplay final : public Display {
   }
 
   void Close() override {
+    if (window_ && Hooks.OnNativeWindowClosing) Hooks.OnNativeWindowClosing();
     if (watching_) SDL_DelEventWatch(&SdlDisplay::WatchResets, this);
     watching_ = false;
     if (texture_) SDL_DestroyTexture(texture_);
@@ -93,15 +95,22 @@ class SdlDisplay final : public Display {
       SDL_RenderSetVSync(renderer_, options.waitVBlank ? 1 : 0);
       vsync_ = options.waitVBlank;
     }
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    const Rect d = LetterboxRect(src.Width(), src.Height(), ow, oh);
-    const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (SDL_RenderCopy(renderer_, texture_, nullptr, &dst) != 0) return false;
+    if (!DrawPicture()) return false;
     SDL_RenderPresent(renderer_);
     return true;
+  }
+
+  bool Repaint(const std::function<void()>& overlay) override {
+    if (!renderer_ || lost_) return false;
+    if (!DrawPicture()) return false;
+    if (overlay) overlay();
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  NativeWindow Native() const override {
+    const bool shown = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+    return NativeWindow{window_, renderer_, shown};
   }
 
   bool TestCooperativeLevel() override { return renderer_ != nullptr && !lost_; }
@@ -136,6 +145,18 @@ class SdlDisplay final : public Display {
   std::string LastError() const override { return error_; }
 
  private:
+  // Black, then the last uploaded picture letterboxed into the window.
+  bool DrawPicture() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!texture_) return true;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const Rect d = LetterboxRect(textureW_, textureH_, ow, oh);
+    const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
+    return SDL_RenderCopy(renderer_, texture_, nullptr, &dst) == 0;
+  }
+
   static int WatchResets(void* self, SDL_Event* e) {
     if (e->type == SDL_RENDER_DEVICE_RESET || e->type == SDL_RENDER_TARGETS_RESET) {
       static_cast<SdlDisplay*>(self)->lost_ = true;
@@ -166,6 +187,23 @@ bool InitVideo(std::string* error) {
 
 void ShutdownVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SetWaitCursor(bool wait) {
+  // The busy pointer exists only while it is shown, so none outlives the video subsystem.
+  static SDL_Cursor* busy = nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    busy = nullptr;
+    return;
+  }
+  if (wait) {
+    if (!busy) busy = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    if (busy) SDL_SetCursor(busy);
+    return;
+  }
+  SDL_SetCursor(SDL_GetDefaultCursor());
+  if (busy) SDL_FreeCursor(busy);
+  busy = nullptr;
 }
 
 std::unique_ptr<Display> CreateSdlDisplay(std::string_view title) {

@@ -43,7 +43,7 @@ bool IniFile::Load(const std::string& path) {
   lines_.clear();
   std::string bytes;
   if (!ReadWholeFile(path, bytes, kMaxIniBytes)) return false;
-  Parse(Cp932ToUtf8(bytes));
+  Parse(DecodeFileLines(bytes));
   return true;
 }
 
@@ -112,7 +112,7 @@ std::string IniFile::Text() const {
 }
 
 bool IniFile::Save(const std::string& path) const {
-  return WriteFileAtomic(path, std::string_view(Utf8ToCp932(Text())));
+  return WriteFileAtomic(path, std::string_view(EncodeFileLines(Text())));
 }
 
 std::string GetProfileString(const std::string& file, std::string_view section,

@@ -1,5 +1,6 @@
 // INI ("private profile") files with Windows semantics: sections and keys without regard to
-// letter case, values updated in place, other lines kept, CR LF written, CP932 on disk.
+// letter case, values updated in place, other lines kept, CR LF written, each line in the stored
+// form of text (platform/text.h: CP932 where it holds the line, else UTF-8).
 #pragma once
 
 #include <optional>

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/platform_hooks.h"
+
 namespace platform {
 namespace {
 
@@ -26,13 +28,19 @@ Uint32 SdlFlags(MessageBoxKind kind) {
   }
 }
 
-// stderr always (the record of what was said), then a system box when SDL video runs.
+// stderr always (the record of what was said), then the window's modal when there is one, else
+// a system box when SDL video runs.
 class RealSink final : public MessageBoxSink {
  public:
   MessageBoxResult Show(const MessageBoxRequest& request) override {
     std::fprintf(stderr, "[%s] %s: %s\n", KindName(request.kind), request.title.c_str(),
                  request.text.c_str());
     std::fflush(stderr);
+    if (Hooks.WindowModal) {
+      // A copy: the modal's loop may replace the hook (the window closing under it).
+      const auto modal = Hooks.WindowModal;
+      if (const std::optional<MessageBoxResult> answer = modal(request)) return *answer;
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
       if (!request.yesNo) {
         SDL_ShowSimpleMessageBox(SdlFlags(request.kind), request.title.c_str(),

@@ -35,6 +35,7 @@ class MessageBoxRecorder final : public MessageBoxSink {
   MessageBoxResult answer = MessageBoxResult::kOk;
 };
 
+// The real sink asks Hooks.WindowModal (platform_hooks.h) first: the window's own modal.
 MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 inline MessageBoxResult ShowMessageBox(std::string text, std::string title,
                                        MessageBoxKind kind = MessageBoxKind::kInformation) {

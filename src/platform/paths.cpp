@@ -1,7 +1,12 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 
 #include <mutex>
 #include <unordered_map>
@@ -16,12 +21,6 @@ namespace {
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-std::string Join(const std::string& folder, std::string_view name) {
-  if (folder.empty()) return std::string(name);
-  if (folder.back() == '/') return folder + std::string(name);
-  return folder + "/" + std::string(name);
 }
 
 // Listings of the folders looked up recently. A chart names thousands of sounds in one folder;
@@ -136,25 +135,33 @@ std::string ToNativeSeparators(std::string_view path) {
 
 std::string ResolvePath(std::string_view path) {
   std::string native = ToNativeSeparators(path);
-  if (native.empty() || Exists(native)) return native;
+  // A path the system would refuse anyway is not looked up (PATH_MAX counts the final NUL).
+  if (native.empty() || native.size() >= PATH_MAX || Exists(native)) return native;
 
+  // The resolved prefix grows in place, one component at a time, so the work is linear in the
+  // length of the path however many components it has.
   std::string current = native[0] == '/' ? "/" : "";
+  current.reserve(native.size() + 16);
+  auto append = [&current](std::string_view name) {
+    if (!current.empty() && current.back() != '/') current += '/';
+    current += name;
+  };
   size_t pos = native[0] == '/' ? 1 : 0;
+  std::string found;
   while (pos <= native.size()) {
     size_t slash = native.find('/', pos);
     size_t end = slash == std::string::npos ? native.size() : slash;
     std::string_view component(native.data() + pos, end - pos);
     if (component.empty() || component == "." || component == "..") {
       // "." and ".." are kept as written; an empty component ("a//b") adds nothing.
-      if (!component.empty()) current = Join(current, component);
+      if (!component.empty()) append(component);
     } else {
-      std::string candidate = Join(current, component);
-      if (Exists(candidate)) {
-        current = std::move(candidate);
-      } else {
-        std::string found;
+      const size_t before = current.size();
+      append(component);
+      if (!Exists(current)) {
+        current.resize(before);
         if (!Cache().Find(current, component, found)) return native;
-        current = Join(current, found);
+        append(found);
       }
     }
     if (slash == std::string::npos) break;
@@ -204,6 +211,16 @@ bool MakeDirectory(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) { return !path.empty() && unlink(path.c_str()) == 0; }
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return false;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link cannot replace either.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
 
 std::string ExecutableDir() {
   std::vector<char> buf(4096);

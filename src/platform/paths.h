@@ -26,6 +26,9 @@ bool IsRegularFile(const std::string& path, uint64_t* size = nullptr);
 
 bool MakeDirectory(const std::string& path);  // one level; true when it exists afterwards
 bool RemoveFile(const std::string& path);
+// Renames from to to unless to exists already (never replaces a file); false when it does not
+// happen.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // The folder of the running executable, without a trailing separator.
 std::string ExecutableDir();

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include <optional>
+
+#include "platform/message_box.h"
 #include "platform/pump.h"
 
 namespace platform {
@@ -30,12 +33,20 @@ struct PlatformHooks {
   std::function<void()> OnInputNotify;
   // Every raw SDL event (an SDL_Event*), before the pump handles it (shell: the form views).
   std::function<void(const void* sdlEvent)> OnNativeEvent;
+  // The SDL display is about to destroy its window and renderer (Close, and Open in a new mode):
+  // whatever holds their native handles lets go of them first (shell: the form views).
+  std::function<void()> OnNativeWindowClosing;
+  // A message box as a modal drawn in the window (shell: the form views): the answer, or nullopt
+  // when no window can show it now; the real sink then falls back to SDL's own box, and to stderr
+  // alone without video.
+  std::function<std::optional<MessageBoxResult>(const MessageBoxRequest&)> WindowModal;
 
   // Every hook by name and whether it is filled (the wiring check).
   std::vector<std::pair<std::string_view, bool>> Filled() const {
     return {{"OnCloseRequest", bool(OnCloseRequest)}, {"OnDropFiles", bool(OnDropFiles)},
             {"OnTypedChar", bool(OnTypedChar)},       {"OnInputNotify", bool(OnInputNotify)},
-            {"OnNativeEvent", bool(OnNativeEvent)}};
+            {"OnNativeEvent", bool(OnNativeEvent)},   {"OnNativeWindowClosing", bool(OnNativeWindowClosing)},
+            {"WindowModal", bool(WindowModal)}};
   }
 };
 inline PlatformHooks Hooks{};

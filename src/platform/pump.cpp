@@ -237,6 +237,17 @@ void PumpMessages() {
   FireTimers();
 }
 
+bool IsKeyboardEvent(const void* sdlEvent) {
+  if (!sdlEvent) return false;
+  const Uint32 type = static_cast<const SDL_Event*>(sdlEvent)->type;
+  return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT || type == SDL_TEXTEDITING;
+}
+
+void WaitForEvents(uint32_t timeoutMs) {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX)));
+}
+
 // ---- timers ----
 
 Timer::Timer() : state_(std::make_shared<TimerState>()) {

@@ -48,6 +48,15 @@ bool InputEventPending();
 // pending, then fires each due timer at most once.
 void PumpMessages();
 
+// True for a raw SDL event (OnNativeEvent's) of the keyboard: a key going down or up, or text
+// typed. The form views keep these from a dialog that binds what the input poll reports.
+bool IsKeyboardEvent(const void* sdlEvent);
+
+// Blocks until a window event is queued or timeoutMs passes; returns at once without SDL. For
+// the loops that only wait for the user (the start-up menu, dialogs, message boxes), so they do
+// not spin; the game's own loop never waits here.
+void WaitForEvents(uint32_t timeoutMs);
+
 // ---- timers ----
 
 // The shortest interval a timer runs at: a 1 ms timer fires every 10 ms, as on Windows.

@@ -30,6 +30,20 @@ size_t Cp932CutLength(std::string_view bytes, size_t n) {
   return i;
 }
 
+// The stored form of a text cut to at most n bytes, never inside a character, that reads back
+// as the same prefix of the text.
+std::string StoredTextCut(std::string_view utf8, size_t n) {
+  bool asUtf8 = false;
+  std::string enc = EncodeFileText(utf8, &asUtf8);
+  if (enc.size() <= n) return enc;
+  if (!asUtf8) {
+    enc.resize(Cp932CutLength(enc, n));
+    // The cut CP932 bytes must not pass for UTF-8; where they would, the UTF-8 form is cut.
+    if (IsAsciiText(enc) || !IsValidUtf8(enc)) return enc;
+  }
+  return std::string(utf8.substr(0, Utf8CutLength(utf8, n)));
+}
+
 template <typename T>
 T LoadLe(const uint8_t* p) {
   T v{};
@@ -148,14 +162,14 @@ bool RecordReader::ReadCountedText(std::string& v) {
   pos_ += 2;
   const uint8_t* p = nullptr;
   Take(n, p);
-  v = Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
+  v = DecodeFileText(std::string_view(reinterpret_cast<const char*>(p), n));
   return true;
 }
 
 bool RecordReader::ReadFixedText(size_t n, std::string& v) {
   const uint8_t* p = nullptr;
   if (!Take(n, p)) return false;
-  v = Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
+  v = DecodeFileText(std::string_view(reinterpret_cast<const char*>(p), n));
   return true;
 }
 
@@ -180,17 +194,15 @@ void RecordWriter::WriteF64(double v) { StoreLe(bytes_, v); }
 void RecordWriter::WriteFlag(bool v) { StoreLe<int16_t>(bytes_, v ? -1 : 0); }
 
 void RecordWriter::WriteCountedText(std::string_view utf8) {
-  std::string enc = Utf8ToCp932(utf8);
-  size_t n = Cp932CutLength(enc, 0xFFFF);
-  StoreLe<uint16_t>(bytes_, static_cast<uint16_t>(n));
-  bytes_.insert(bytes_.end(), enc.begin(), enc.begin() + static_cast<ptrdiff_t>(n));
+  std::string enc = StoredTextCut(utf8, 0xFFFF);
+  StoreLe<uint16_t>(bytes_, static_cast<uint16_t>(enc.size()));
+  bytes_.insert(bytes_.end(), enc.begin(), enc.end());
 }
 
 void RecordWriter::WriteFixedText(size_t n, std::string_view utf8) {
-  std::string enc = Utf8ToCp932(utf8);
-  size_t keep = Cp932CutLength(enc, n);
-  bytes_.insert(bytes_.end(), enc.begin(), enc.begin() + static_cast<ptrdiff_t>(keep));
-  bytes_.insert(bytes_.end(), n - keep, static_cast<uint8_t>(' '));
+  std::string enc = StoredTextCut(utf8, n);
+  bytes_.insert(bytes_.end(), enc.begin(), enc.end());
+  bytes_.insert(bytes_.end(), n - enc.size(), static_cast<uint8_t>(' '));
 }
 
 void RecordWriter::WriteBytes(std::span<const uint8_t> bytes) {
@@ -303,6 +315,33 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, OldTail ta
   return WriteFileAtomic(
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
       tail);
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  bool created = false;
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
+  int raw = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (raw < 0 && errno == ENOENT) {
+    raw = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    created = raw >= 0;
+  }
+  Fd fd(raw);
+  if (fd.get() < 0) return false;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t oldLength = st.st_size;
+  bool ok = WriteAll(fd.get(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  // A failed close can mean the data never reached the disk.
+  if (close(fd.release()) != 0) ok = false;
+  if (ok) return true;
+  // Take back what this call added.
+  if (created) {
+    unlink(path.c_str());
+  } else if (truncate(path.c_str(), oldLength) != 0) {
+    return false;  // nothing more can be done
+  }
+  return false;
 }
 
 bool WriteFileIfChanged(const std::string& path, std::span<const uint8_t> bytes) {

@@ -23,9 +23,10 @@ class RecordReader {
   bool ReadF32(float& v);
   bool ReadF64(double& v);
   bool ReadFlag(bool& v);  // 16-bit, 0 false, anything else true
-  // 2-byte byte count, then that many CP932 bytes, decoded to UTF-8.
+  // 2-byte byte count, then that many bytes of the stored form of text (platform/text.h).
   bool ReadCountedText(std::string& v);
-  // Exactly n CP932 bytes, decoded; the blank padding is kept (callers trim where their format does).
+  // Exactly n bytes of stored text, decoded; the blank padding is kept (callers trim where their
+  // format does).
   bool ReadFixedText(size_t n, std::string& v);
   bool ReadBytes(size_t n, std::vector<uint8_t>& v);
   bool Skip(size_t n);
@@ -51,10 +52,10 @@ class RecordWriter {
   void WriteF32(float v);
   void WriteF64(double v);
   void WriteFlag(bool v);  // 16-bit 0 or -1
-  // Encodes to CP932; the count is the byte count (a text over 65535 bytes is cut there).
+  // The stored form of text; the count is the byte count (a text over 65535 bytes is cut there).
   void WriteCountedText(std::string_view utf8);
-  // Encodes to CP932 and pads with blanks or cuts to exactly n bytes (never inside a
-  // double-byte character: a cut lead byte becomes a blank).
+  // The stored form, padded with blanks or cut to exactly n bytes (never inside a character:
+  // the bytes of a cut character become blanks).
   void WriteFixedText(size_t n, std::string_view utf8);
   void WriteBytes(std::span<const uint8_t> bytes);
 
@@ -81,6 +82,11 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
                      OldTail tail = OldTail::kDrop);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes,
                      OldTail tail = OldTail::kDrop);
+
+// Appends bytes to a regular file, creating it. Every write is checked; when one fails (a full
+// disk) the file is cut back to the length it had, or removed when this call created it, so it
+// never ends in half a block. False on any failure.
+bool AppendToFile(const std::string& path, std::string_view bytes);
 
 // Writes the file (atomically) only when it is missing or its bytes differ, so a build-time
 // generator run again leaves its unchanged outputs, and their times, alone.

@@ -16,6 +16,31 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Applies convert to every line of text (the runs between CR and LF) and keeps the line ends.
+template <typename Convert>
+std::string ByLine(std::string_view text, Convert convert) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size() && !IsLineEnd(text[end])) ++end;
+    std::string_view line = text.substr(start, end - start);
+    if (IsAscii(line)) {
+      out += line;
+    } else {
+      out += convert(line);
+    }
+    size_t next = end;
+    while (next < text.size() && IsLineEnd(text[next])) ++next;
+    out += text.substr(end, next - end);
+    start = next;
+  }
+  return out;
+}
+
 // One converter per direction and thread: iconv_open is slow and a handle must not be shared.
 class Converter {
  public:
@@ -113,6 +138,80 @@ std::string Utf8ToCp932(std::string_view text, bool* lossless) {
   }
   Convert(conv.Handle(), text, out, bad);
   return out;
+}
+
+bool IsAsciiText(std::string_view s) { return IsAscii(s); }
+
+bool IsValidUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;  // overlong
+      if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;  // overlong
+      if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+      return false;
+    }
+    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (size_t k = 2; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+size_t Utf8CutLength(std::string_view s, size_t n) {
+  if (n >= s.size()) return s.size();
+  size_t cut = n;
+  // Back to the start of the character that would be split (at most three continuation bytes).
+  for (size_t back = 0; back < 3 && cut > 0 &&
+                        (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80;
+       ++back)
+    --cut;
+  return cut;
+}
+
+std::string EncodeFileText(std::string_view utf8, bool* asUtf8) {
+  if (asUtf8) *asUtf8 = false;
+  if (IsAscii(utf8)) return std::string(utf8);
+  bool lossless = false;
+  std::string cp932 = Utf8ToCp932(utf8, &lossless);
+  // Not held by CP932, or CP932 bytes a reader would take for UTF-8: the UTF-8 bytes it is.
+  if (lossless && !IsValidUtf8(cp932)) return cp932;
+  if (asUtf8) *asUtf8 = true;
+  return std::string(utf8);
+}
+
+std::string DecodeFileText(std::string_view bytes) {
+  if (IsAscii(bytes) || IsValidUtf8(bytes)) return std::string(bytes);
+  return Cp932ToUtf8(bytes);
+}
+
+std::string EncodeFileLines(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  return ByLine(utf8, [](std::string_view line) { return EncodeFileText(line); });
+}
+
+std::string DecodeFileLines(std::string_view bytes) {
+  // Line ends are ASCII, so a text that is UTF-8 as a whole is UTF-8 line by line.
+  if (IsAscii(bytes) || IsValidUtf8(bytes)) return std::string(bytes);
+  return ByLine(bytes, [](std::string_view line) { return DecodeFileText(line); });
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -21,13 +21,6 @@ struct TextFont::Impl {
   }
 };
 
-namespace {
-
-bool EnsureTtf() {
-  static const bool ok = TTF_WasInit() > 0 || TTF_Init() == 0;
-  return ok;
-}
-
 // The file fontconfig picks for a face name; Japanese-capable faces are preferred so that an
 // unknown Windows face name ("MS Gothic") lands on a face that has kana and kanji.
 std::string FindFaceFile(const std::string& face, int32_t weight, bool italic) {
@@ -56,6 +49,13 @@ std::string FindFaceFile(const std::string& face, int32_t weight, bool italic) {
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pat);
   return path;
+}
+
+namespace {
+
+bool EnsureTtf() {
+  static const bool ok = TTF_WasInit() > 0 || TTF_Init() == 0;
+  return ok;
 }
 
 // Opens a face so that its line height is the wanted cell height (GDI heights are cells,

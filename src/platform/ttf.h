@@ -44,6 +44,10 @@ class TextFont {
   std::unique_ptr<Impl> impl_;
 };
 
+// The font file fontconfig picks for a face name (empty: the system's Japanese-capable sans
+// face), with Japanese coverage preferred; empty when fontconfig finds nothing.
+std::string FindFaceFile(const std::string& face, int32_t weight = 0, bool italic = false);
+
 // DrawText flags, with GDI's values.
 inline constexpr uint32_t kTextCenter = 0x1;
 inline constexpr uint32_t kTextRight = 0x2;

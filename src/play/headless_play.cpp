@@ -107,14 +107,22 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   const std::shared_ptr<platform::Mixer> mixer = media::DSObject ? media::DSObject->GetMixer() : nullptr;
   result.StartMs = static_cast<int32_t>(clock.NowMs());
   uint64_t mixedFrames = 0;
+  bool mixing = true;
+  std::vector<int16_t> block;
   auto mixUpTo = [&](uint32_t nowMs) {
     const uint64_t target = static_cast<uint64_t>(nowMs - static_cast<uint32_t>(result.StartMs)) * kRate / 1000;
-    if (target <= mixedFrames || !mixer) return;
+    if (target <= mixedFrames || !mixer || !mixing) return;
     const size_t n = static_cast<size_t>(target - mixedFrames);
+    mixedFrames = target;
+    if (options.SampleSink) {
+      block.resize(2 * n);
+      mixer->Mix(block.data(), n);
+      mixing = options.SampleSink(block);
+      return;
+    }
     const size_t at = result.Samples.size();
     result.Samples.resize(at + 2 * n);
     mixer->Mix(result.Samples.data() + at, n);
-    mixedFrames = target;
   };
   bool stoppedByCap = false;
   const int64_t maxFrames =

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct HeadlessPlayOptions {
   // When not negative, the frame before this play time (ElapsedMs) is shortened so that one
   // frame is drawn at exactly this time.
   int32_t LandOnPlayMs = -1;
+  // Where the mixed sound goes, frame by frame as it is mixed (44100 Hz, stereo, interleaved),
+  // so a long play is never held in memory; false back stops the mixing (the play goes on).
+  // Unset: the samples are kept in HeadlessPlayResult::Samples.
+  std::function<bool(std::span<const int16_t> samples)> SampleSink;
 };
 
 struct HeadlessPlayResult {
@@ -36,7 +41,7 @@ struct HeadlessPlayResult {
   int64_t Frames = 0;      // presented frames
   int32_t StartMs = 0;     // clock time of the first mixed sample
   int32_t PlayStartMs = 0;  // the play clock's time base when the play began
-  std::vector<int16_t> Samples;  // what the mixer played: 44100 Hz, stereo, interleaved
+  std::vector<int16_t> Samples;  // what the mixer played (without a SampleSink)
 };
 
 // Resets every layer up to the play engine (the key map excepted) and wires them (the renderer,

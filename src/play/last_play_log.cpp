@@ -1,12 +1,12 @@
 #include "play/last_play_log.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "chart/chart_prepare.h"
 #include "core/clock.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/records.h"
 #include "platform/text.h"
 #include "play/play_clock.h"
 #include "play/play_state.h"
@@ -36,11 +36,9 @@ std::string LastPlayLogPath() { return core::AppPath + "/lastplay.txt"; }
 
 void AppendLastPlay(int32_t number, const chart::ChartHeader& header) {
   std::string bytes =
-      platform::Utf8ToCp932(FormatLastPlayBlock(number, header, chart::PlayerCount));
-  std::FILE* f = std::fopen(LastPlayLogPath().c_str(), "ab");
-  if (!f) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+      platform::EncodeFileLines(FormatLastPlayBlock(number, header, chart::PlayerCount));
+  // A failed write (a full disk) leaves the file as it was, never half a block.
+  platform::AppendToFile(LastPlayLogPath(), bytes);
 }
 
 void DeleteLastPlay() { platform::RemoveFile(LastPlayLogPath()); }

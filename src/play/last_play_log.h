@@ -17,8 +17,9 @@ std::string FormatLastPlayBlock(int32_t number, const chart::ChartHeader& header
 // <program folder>/lastplay.txt
 std::string LastPlayLogPath();
 
-// Appends the block of the play just ended (CP932) for the players in play (PlayerCount);
-// failures are skipped silently.
+// Appends the block of the play just ended (the stored form of text: CP932 where it holds the
+// line) for the players in play (PlayerCount). Failures are skipped silently; a failed write
+// cuts the file back to its old length.
 void AppendLastPlay(int32_t number, const chart::ChartHeader& header);
 // Deletes the file; a missing file is no error.
 void DeleteLastPlay();

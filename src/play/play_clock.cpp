@@ -1,5 +1,6 @@
 #include "play/play_clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart/chart_hooks.h"
@@ -46,7 +47,7 @@ void SetBPM(float bpm) {
   // Keep ChartPos where it is at this ElapsedMs: 150 -> 300 BPM at 2000 ms moves the offset
   // by -(300 - 150) / 1250 * 2000 = -240, so 2000 * 0.24 - 240 = 2000 * 0.12 = 240.
   double shift = (static_cast<double>(effective) - c.EffectiveBpm) / 1250.0 * c.ElapsedMs;
-  c.PosOffset = platform::RoundHalfEven32(static_cast<double>(c.PosOffset) - shift);
+  c.PosOffset -= shift;
   c.EffectiveBpm = effective;
   c.UnitsPerMs = effective / 1250.0;
   links::ChartSoundsSetScaleAll(PlaySpeed());
@@ -124,6 +125,60 @@ void StartChartStop(int32_t stopId) {
   BMSPause(c.ElapsedMs, false, kPauseStop);
 }
 
+namespace {
+
+// The play time (ms, with its fraction) at which the running clock reached pos: 238.8 at 150
+// BPM and offset 0 was reached at 1990 ms. Never after now (a due object has been reached).
+double ElapsedAt(double pos) {
+  const auto& c = PlayClock;
+  return std::min((pos - c.PosOffset) / c.UnitsPerMs, static_cast<double>(c.ElapsedMs));
+}
+
+bool ClockRuns() { return !PlayClock.Paused && PlayClock.UnitsPerMs > 0; }
+
+}  // namespace
+
+void ChangeTempoAt(float bpm, double pos) {
+  auto& c = PlayClock;
+  if (!ClockRuns()) {
+    SetBPM(bpm);
+    return;
+  }
+  const double reachedMs = ElapsedAt(pos);
+  ShowMessage("BPM CHANGE : " + platform::FormatFloat(bpm));
+  const float effective = bpm * PlaySpeed();
+  core::WriteLog("BPM->" + platform::FormatFloat(effective) + " ( " + platform::FormatFloat(bpm) +
+                 " * " + platform::FormatFloat(PlaySpeed()) + " )");
+  // From pos at reachedMs on at the new rate: 150 -> 300 BPM at 238.8, reached at 1990 ms, with
+  // the frame at 2000 ms gives ChartPos 238.8 + 10 x 0.24 = 241.2.
+  c.EffectiveBpm = effective;
+  c.UnitsPerMs = effective / 1250.0;
+  c.PosOffset = pos - reachedMs * c.UnitsPerMs;
+  c.ChartPos = c.ElapsedMs * c.UnitsPerMs + c.PosOffset;
+  links::ChartSoundsSetScaleAll(PlaySpeed());
+}
+
+void StartChartStopAt(int32_t stopId, double pos) {
+  auto& c = PlayClock;
+  if (!ClockRuns() || c.StopPending) {
+    StartChartStop(stopId);
+    return;
+  }
+  const double length = chart::StopLength(chart::CourseSongIndex, stopId);
+  const double startMs = ElapsedAt(pos);
+  // 192 units at 120 BPM from 1990.4 ms on: the chart goes on 2000 ms later, at 3990 ms play time.
+  const int32_t pausedMs = platform::RoundHalfEven32(startMs);
+  c.StopResumeMs =
+      AddMs(c.PlayStartMs, platform::RoundHalfEven32(startMs + UnitsToMs(length, c.CurrentBpm)));
+  c.StopPending = true;
+  BMSPause(pausedMs, false, kPauseStop);
+  // Frozen at the STOP's own position, from its own time on.
+  c.PausedElapsedMs = pausedMs;
+  c.ElapsedMs = pausedMs;
+  c.PosOffset = pos;
+  c.ChartPos = pos;
+}
+
 void SeekPlayPosition(int32_t target, bool byPosition) {
   auto& c = PlayClock;
   BgaBaseId = -1;
@@ -158,7 +213,7 @@ void SeekPlayPosition(int32_t target, bool byPosition) {
       // The tempo change applies at its own position, as the frames would have applied it.
       double e = c.UnitsPerMs > 0 ? (o.Pos - c.PosOffset) / c.UnitsPerMs : 0;
       double effective = static_cast<double>(o.Bpm) * PlaySpeed();
-      c.PosOffset = platform::RoundHalfEven32(c.PosOffset - (effective - c.EffectiveBpm) / 1250.0 * e);
+      c.PosOffset -= (effective - c.EffectiveBpm) / 1250.0 * e;
       c.CurrentBpm = o.Bpm;
       c.EffectiveBpm = c.CurrentBpm * PlaySpeed();
       c.UnitsPerMs = c.EffectiveBpm / 1250.0;

@@ -39,6 +39,14 @@ void UpdatePlayClock();
 // A chart STOP object (channel 9) with stop number stopId becomes due now.
 void StartChartStop(int32_t stopId);
 
+// The tempo change and the STOP of a chart object at position pos, found due in a frame after
+// the clock has passed pos: each takes effect at the time the clock reached pos, not at the
+// frame's. A tempo change rebases the clock there and recomputes ChartPos (so the objects due
+// at the new tempo follow in the same frame); a STOP freezes ChartPos at pos and ends its length
+// after that time. While the clock is paused or frozen they act as SetBPM and StartChartStop.
+void ChangeTempoAt(float bpm, double pos);
+void StartChartStopAt(int32_t stopId, double pos);
+
 // Restarts the clock at position 0 with the header BPM (the play loop's start).
 void RestartPlayClock();
 

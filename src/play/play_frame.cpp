@@ -184,7 +184,8 @@ void ProcessDueObject(int32_t index) {
       if (c.Paused) {
         c.SavedBpm = c.CurrentBpm;  // applied at the resume
       } else {
-        SetBPM(o.Bpm);
+        // At its own position: the frame has run past it at the old tempo.
+        ChangeTempoAt(o.Bpm, o.Pos);
       }
       return;
     case 4:
@@ -199,7 +200,7 @@ void ProcessDueObject(int32_t index) {
       PoorBgaId = o.Value;
       return;
     case 9:
-      StartChartStop(o.Value);
+      StartChartStopAt(o.Value, o.Pos);
       return;
     case -1:
       c.CurrentMeasure = o.Measure;

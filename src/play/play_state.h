@@ -46,7 +46,6 @@ inline constexpr int32_t kColourNone = PackColour(128, 128, 128);  // a press th
 // The timing of a note that passed the judge line unplayed.
 inline constexpr float kMissTiming = 48.0f;
 
-
 // ---- per player -----------------------------------------------------------------------------
 
 // One column of a result graph; 0 means unset.
@@ -177,7 +176,9 @@ struct PlayClockState {
   int32_t ElapsedMs = 0;        // play time; frozen while Paused
   double ChartPos = 0;          // current chart position
   double UnitsPerMs = 0;        // EffectiveBpm / 1250
-  int32_t PosOffset = 0;        // keeps ChartPos continuous across tempo changes
+  // Keeps ChartPos continuous across tempo changes. Not rounded: with thousands of tempo
+  // changes, half a position at each would add up to whole beats.
+  double PosOffset = 0;
   float EffectiveBpm = 0;       // chart BPM x play speed, 0 while stopped
   float CurrentBpm = 0;         // chart BPM without the play speed
   int32_t NextObject = 0;       // first chart object not yet processed
@@ -243,7 +244,9 @@ void ShowMessage(const std::string& text);
 // the program's exit routine. Never returns.
 [[noreturn]] void FatalError(const std::string& title, const std::string& text);
 
-// Everything above back to its start-up value (tests).
+// The per-player, per-lane, flag and option groups back to their start-up values. The clock,
+// judging and frame groups have their own resets (ResetPlayClock, ResetJudge, ResetPlayFrame);
+// play::ResetAll runs every one.
 void ResetPlayState();
 
 // ---- READY intro --------------------------------------------------------------------------

@@ -44,7 +44,8 @@ bool AddReplayKeyRecord(int32_t code, int32_t pos, float value, int32_t colour) 
 }
 
 bool IsReplayLaneCode(int32_t code) {
-  int32_t lane = code < 0 ? -code : code;
+  // In 64 bits: INT32_MIN has no 32-bit negation.
+  const int64_t lane = code < 0 ? -int64_t{code} : int64_t{code};
   return lane >= kLaneFirst && lane <= kLaneLast && lane != 20;
 }
 

@@ -36,6 +36,30 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, start - 1));
 }
 
+// The file the table is read from: the ro_score copy when there is one, else the file beside
+// the chart.
+std::string ScoreFileToRead(const std::string& chartPath) {
+  std::string path = ScoreFileName(chartPath);
+  std::string copy = ReadOnlyCopyPath(path);
+  if (!copy.empty() && platform::PathExists(copy)) return copy;
+  return path;
+}
+
+// Renames a damaged score file to "<name>.damaged" (or ".damaged.2" and on, never over an
+// earlier one). Only a regular file is moved: a folder of that name is no table of ours.
+bool SetAside(const std::string& path, std::string& aside) {
+  if (!platform::IsRegularFile(path)) return false;
+  for (int n = 1; n <= 100; ++n) {
+    std::string name = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+    if (platform::RenameNoReplace(path, name)) {
+      aside = std::move(name);
+      return true;
+    }
+    if (!platform::PathExists(name)) return false;  // the rename failed for another reason
+  }
+  return false;
+}
+
 }  // namespace
 
 void WriteRankingEntry(platform::RecordWriter& w, const RankingEntry& e) {
@@ -141,9 +165,7 @@ std::string ReadOnlyCopyPath(std::string_view fileBesideChart) {
 void LoadScoreFileFor(const std::string& chartPath) {
   ResetScoreTable();
   if (chartPath.empty()) return;
-  std::string path = ScoreFileName(chartPath);
-  std::string copy = ReadOnlyCopyPath(path);
-  if (!copy.empty() && platform::PathExists(copy)) path = copy;
+  const std::string path = ScoreFileToRead(chartPath);
   if (platform::PathExists(path)) {
     std::vector<uint8_t> bytes;
     std::optional<ScoreFileData> data;
@@ -154,7 +176,7 @@ void LoadScoreFileFor(const std::string& chartPath) {
       ChartCleared = data->ChartCleared;
     } else {
       ScoreFileDamaged = true;
-      core::WriteLog("- score file unreadable, kept as it is: " + path);
+      core::WriteLog("- score file unreadable: " + path);
     }
   }
   NormaliseLoadedTable(RankingTable);
@@ -164,8 +186,16 @@ bool SaveScoreFileFor(const std::string& chartPath) {
   if (PlayCount < std::numeric_limits<int32_t>::max()) PlayCount += 1;
   if (chartPath.empty()) return false;
   if (ScoreFileDamaged) {
-    core::WriteLog("- score file not written over an unreadable one");
-    return false;
+    // The damaged file is kept under a name that says so, once, and a fresh table is written
+    // in its place; otherwise no later play of the chart would ever be recorded.
+    const std::string damaged = ScoreFileToRead(chartPath);
+    std::string aside;
+    if (platform::PathExists(damaged) && !SetAside(damaged, aside)) {
+      core::WriteLog("- damaged score file cannot be set aside, not written over: " + damaged);
+      return false;
+    }
+    ScoreFileDamaged = false;
+    if (!aside.empty()) core::WriteLog("- damaged score file set aside as " + aside);
   }
   std::string path = ScoreFileName(chartPath);
   std::string copy = ReadOnlyCopyPath(path);

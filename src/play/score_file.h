@@ -48,7 +48,8 @@ using RankingTableArray = std::array<RankingEntry, kRankingPlaces>;
 inline RankingTableArray RankingTable{};
 inline int32_t PlayCount = 0;
 inline bool ChartCleared = false;
-// The score file was there but could not be read whole: it is kept as it is and never written over.
+// The score file was there but could not be read whole. The next save sets it aside as
+// "<name>.damaged" and writes a fresh table.
 inline bool ScoreFileDamaged = false;
 void ResetScoreTable();
 
@@ -87,8 +88,9 @@ inline std::function<bool(const std::string& folder)> FolderIsReadOnly;
 
 // Reads the score file of the given chart (the ro_score copy when there is one).
 void LoadScoreFileFor(const std::string& chartPath);
-// Counts the play and writes the table, under ro_score for a read-only chart folder.
-// False when nothing was written (no path, a damaged file kept, a write error).
+// Counts the play and writes the table, under ro_score for a read-only chart folder. A damaged
+// file is first renamed "<name>.damaged" (".damaged.2" and on when that exists), once.
+// False when nothing was written (no path, a damaged file that cannot be moved, a write error).
 bool SaveScoreFileFor(const std::string& chartPath);
 
 // The same for the chart of Hooks.SelectedChartPath (the selected song-list entry).

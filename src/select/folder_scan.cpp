@@ -45,18 +45,6 @@ std::string WithoutTrailingSeparators(std::string folder) {
   return folder;
 }
 
-// List files hold paths in CP932, which has no form for some characters of Linux file names
-// ("é"): such a path would come back naming no file, so its chart stays out of the stored list.
-void DropUnstorablePaths() {
-  for (int32_t i = SongListLast; i >= 0; --i) {
-    bool lossless = true;
-    platform::Utf8ToCp932(SongList[static_cast<size_t>(i)].FilePath, &lossless);
-    if (lossless) continue;
-    core::WriteLog("- chart path not storable in a juke list, skipped: " + SongList[static_cast<size_t>(i)].FilePath);
-    RemoveListEntry(i);
-  }
-}
-
 }  // namespace
 
 std::string SearchLineFolder(std::string_view line) {
@@ -117,14 +105,13 @@ bool MakeBMSListFile(bool noLimit, ScanTotals* totals) {
   // Which folder wrote each list file in this scan, so a second folder of the same last name is
   // reported rather than silently replacing the first one's list.
   std::map<std::string, std::string> writtenBy;
-  for (const std::string& line : platform::SplitLines(platform::Cp932ToUtf8(bytes))) {
+  for (const std::string& line : platform::SplitLines(platform::DecodeFileLines(bytes))) {
     const std::string folder = SearchLineFolder(line);
     if (folder.empty()) continue;
     core::WriteLog("seeking " + folder, 1);
     ClearList();
     const std::string searched = WithoutTrailingSeparators(platform::ResolvePath(folder));
     AddFolderToList(searched);
-    DropUnstorablePaths();
     const int32_t found = SongListLast + 1;
     core::WriteLog("founds: " + std::to_string(found), -1);
     counted.Charts += found;

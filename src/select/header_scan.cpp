@@ -153,7 +153,7 @@ void HandleChannelLine(std::string_view raw, ScanState& scan) {
   std::string_view line = raw;
   const bool utf8 = !IsAscii(raw.substr(0, std::min<size_t>(raw.size(), 6)));
   if (utf8) {
-    decoded = platform::Cp932ToUtf8(raw);
+    decoded = platform::DecodeFileText(raw);
     line = decoded;
   }
   int32_t measure = 0;
@@ -179,7 +179,7 @@ void HandleChannelLine(std::string_view raw, ScanState& scan) {
   // Tempo pairs, counted in characters as the reader counts them.
   std::string decodedData;
   if (!IsAscii(data) && !utf8) {
-    decodedData = platform::Cp932ToUtf8(data);
+    decodedData = platform::DecodeFileText(data);
     data = decodedData;
   }
   std::vector<std::string_view> pairs;
@@ -221,7 +221,7 @@ void HandleHeaderLine(std::string_view raw, ScanState& scan) {
   std::string decoded;
   std::string_view line = raw;
   if (!IsAscii(raw)) {
-    decoded = platform::Cp932ToUtf8(raw);
+    decoded = platform::DecodeFileText(raw);
     line = decoded;
   }
   chart::ChartHeader& entry = scan.entry;

@@ -106,7 +106,7 @@ SkinListEntry ReadSkinListEntry(const std::string& path) {
   skin.FileName = path;
   std::string bytes;
   if (platform::ReadWholeFile(path, bytes, kMaxSkinFileBytes)) {
-    for (const std::string& raw : platform::SplitLines(platform::Cp932ToUtf8(bytes))) {
+    for (const std::string& raw : platform::SplitLines(platform::DecodeFileLines(bytes))) {
       std::string_view cut = raw;
       if (const size_t comment = cut.find("//"); comment != std::string_view::npos)
         cut = cut.substr(0, comment);

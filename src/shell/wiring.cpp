@@ -8,6 +8,8 @@
 #include "play/play_hooks.h"
 #include "select/screens_wiring.h"
 #include "select/select_hooks.h"
+#include "shell/form_views.h"
+#include "shell/menu_form.h"
 
 namespace shell {
 
@@ -18,9 +20,13 @@ void WireAll() {
   draw::WireHooks();
   songselect::WireHooks();
   songselect::WireScreens();
+  // The shell's own: the start-up menu, the key dialog and the form views.
+  WireMenuHooks();
+  WireFormViews();
 }
 
 void ResetAll() {
+  ResetForms();
   songselect::ResetAll();
   draw::ResetAll();
   play::ResetAll();

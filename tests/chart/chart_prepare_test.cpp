@@ -27,6 +27,61 @@ TEST_F(Prepare, MeasureLinesAndMeasureLengths) {
   EXPECT_EQ(OnChannel(11)[0].Pos, 432);  // 192 + 144 + 96
 }
 
+// Each position is the measure's start plus offset x length, the sum rounded half to even; each
+// measure start likewise. Measure 0 is 15 positions long, measure 1 13.5.
+TEST_F(Prepare, PositionsRoundTheSumNotEachStep) {
+  ASSERT_TRUE(Load(Chart({"#00002:0.078125", "#00102:0.0703125", "#00111:000100", "#00211:01"})));
+  const auto lines = OnChannel(chart::kChannelMeasureLine);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].Pos, 15);
+  EXPECT_EQ(lines[2].Pos, 28);  // 15 + 13.5 = 28.5: 28, not 15 + 14
+  EXPECT_EQ(lines[3].Pos, 220);
+  const auto notes = OnChannel(11);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].Pos, 20);  // 15 + 64 x 0.0703125 = 19.5: 20, not 15 + 4
+  EXPECT_EQ(notes[1].Pos, 28);
+}
+
+// The note term of the chart identifier, counted as replays recorded elsewhere counted it: the
+// rows give a chart, the notes the play judges and the notes the identifier is made of.
+TEST_F(Prepare, IdentifierCountsNotesAsChartsAlwaysHave) {
+  struct Row {
+    const char* what;
+    std::vector<std::string_view> lines;
+    int32_t forced;  // ForcedPlayer
+    int32_t playNotes;
+    int64_t idNotes;
+  } rows[] = {
+      {"plain", {"#00111:0101"}, 0, 2, 2},
+      {"trailing blanks make pairs", {"#00111:0101  "}, 0, 2, 3},
+      {"one trailing blank makes none", {"#00111:0101 "}, 0, 2, 2},
+      {"a pair worth nothing", {"#00111:01?0"}, 0, 1, 2},
+      {"a blank pair on a note is a duplicate", {"#00111:01", "#00111:  "}, 0, 1, 1},
+      {"long note on channel 57", {"#00157:0101", "#00111:01"}, 0, 1, 2},
+      {"long notes on 57 and 67", {"#00157:01010101", "#00167:0101"}, 0, 0, 3},
+      {"duplicate notes", {"#00111:01", "#00111:02"}, 0, 1, 1},
+      // Trimmed, the first line's second note meets the second line's; as written it does not.
+      {"trimming moves notes", {"#00111:0101  ", "#00111:0001"}, 0, 2, 4},
+      {"a leading blank", {"#00111: 0101"}, 0, 2, 2},
+      // Forced double play copies notes, invisible objects and long-note objects, and every
+      // copy counts: 1 + (1 + 1 + 2) + two long-note starts.
+      {"forced double play", {"#00111:01", "#00131:02", "#00151:00030003"}, 3, 4, 7},
+      {"forced two players", {"#00111:01", "#00131:02", "#00151:00030003"}, 2, 4, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    chart::ForcedPlayer = static_cast<uint8_t>(r.forced);
+    std::vector<std::string_view> lines = {"#PLAYLEVEL 4", "#BPM 150"};
+    lines.insert(lines.end(), r.lines.begin(), r.lines.end());
+    std::string text;
+    for (auto line : lines) text += std::string(line) + "\r\n";
+    ASSERT_TRUE(Load(text));
+    EXPECT_EQ(chart::NoteCount[0] + chart::NoteCount[1], r.playNotes);
+    EXPECT_EQ(chart::ChartId, chart::ChartIdOf(r.idNotes, 4, 2, 150.0f, chart::SongLengthMs));
+  }
+  chart::ForcedPlayer = 0;
+}
+
 TEST_F(Prepare, LongNotesOnLongNoteChannels) {
   ASSERT_TRUE(Load(Chart({"#00151:0101", "#00251:01"})));
   const auto starts = OnChannel(11);

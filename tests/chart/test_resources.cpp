@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -79,6 +80,51 @@ TEST_F(ChartResourceTest, OnDemandSoundsLoadAtTheFirstRequest) {
   EXPECT_TRUE(chart::LoadWav(31));  // 0V
   EXPECT_TRUE(Shown("WAV LOAD: 1F"));
   for (int id : {0, 2, -1, 576, 100000}) EXPECT_FALSE(chart::LoadWav(id)) << id;
+}
+
+int LinesLogged(const std::string& text) {
+  int n = 0;
+  for (int i = 0; i < core::BootLogCount; ++i) {
+    const std::string& line = core::BootLog[static_cast<size_t>(i)].Text;
+    n += line.substr(std::min(line.find_first_not_of(' '), line.size())) == text;  // any indent
+  }
+  return n;
+}
+
+// A missing or undecodable sound is asked for at every frame its note is near and at every
+// press: the chart tries it once, with one log line and one message, and the next chart again.
+TEST_F(ChartResourceTest, FailedSoundsAreTriedOncePerChart) {
+  dir_.Write("broken.wav", "RIFF\x04\x00\x00\x00WAVEjunk");
+  struct Case {
+    const char* what;
+    const char* file;
+    int32_t loadMode;  // WAVLoadmode: 0 while reading, 1 on demand
+  } cases[] = {
+      {"missing, loaded while reading", "missing.wav", 0},
+      {"missing, on demand", "missing.wav", 1},
+      {"undecodable, loaded while reading", "broken.wav", 0},
+      {"undecodable, on demand", "broken.wav", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::ResetLog();
+    messages_.clear();
+    ChartSounds.Clear();
+    core::Config.WAVLoadmode = c.loadMode;
+    const std::string chart = Chart("a.bms", {std::string("#WAV01 ") + c.file, "#00111:01010101"});
+    ASSERT_EQ(BMSLoad(chart), 1);
+    for (int frame = 0; frame < 50; ++frame) chart::LoadWav(1);
+    EXPECT_FALSE(Sound(1)->Enabled());
+    EXPECT_EQ(LinesLogged("loadwav: 1"), 1);
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "WAV LOAD: 1"), 1);
+
+    // Unloaded, the failure is forgotten: the next load of a chart naming it tries once more.
+    chart::UnloadBMS(false);
+    core::ResetLog();
+    ASSERT_EQ(BMSLoad(chart), 1);
+    for (int frame = 0; frame < 50; ++frame) chart::LoadWav(1);
+    EXPECT_EQ(LinesLogged("loadwav: 1"), 1);
+  }
 }
 
 TEST_F(ChartResourceTest, CourseSoundRequestsDuringPlayLoadNothing) {

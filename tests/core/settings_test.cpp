@@ -92,8 +92,12 @@ TEST_F(SettingsTest, ValueConversionTable) {
       {"[Setting]\nRealHiSpeed=0.25", [](auto& c) { return c.RealHiSpeed == 0.25f; }},
       {"[Setting]\nPreviewDelay=0", [](auto& c) { return c.PreviewDelay == 1; }},
       {"[Setting]\nPreviewDelay=2500", [](auto& c) { return c.PreviewDelay == 2500; }},
-      {"[Core]\nnumObjs=-1", [](auto& c) { return c.numObjs == 0; }},
-      {"[Core]\nnumObjs=2000000000", [](auto& c) { return c.numObjs == core::kMaxNumObjs; }},
+      // A capacity out of range leaves the setting as it was: a clamp to 0 would refuse every chart.
+      {"[Core]\nnumObjs=-1", [](auto& c) { return c.numObjs == 65535; }},
+      {"[Core]\nnumObjs=-70000", [](auto& c) { return c.numObjs == 65535; }},
+      {"[Core]\nnumObjs=2000000000", [](auto& c) { return c.numObjs == 65535; }},
+      {"[Core]\nnumObjs=4000000", [](auto& c) { return c.numObjs == core::kMaxNumObjs; }},
+      {"[Core]\nnumObjs=0", [](auto& c) { return c.numObjs == 0; }},
       {"[Core]\nnumObjs=99999999999", [](auto& c) { return c.numObjs == 65535; }},
       {"[Core]\nnumObjs=100", [](auto& c) { return c.numObjs == 100; }},
       {"[SKIN]\n1P=/skins/a.brd\n[NetSetting]\nMyName=", [](auto& c) { return c.SkinMap[0] == "/skins/a.brd" && c.MyName.empty(); }},
@@ -138,6 +142,44 @@ TEST_F(SettingsTest, SavingKeepsOtherLinesUpdatesInPlaceAndCannotInjectLines) {
   EXPECT_EQ(core::Config.RealHiSpeed, 1.5f);
   EXPECT_EQ(core::Config.MyName, "evil");
   EXPECT_FALSE(core::Config.Debug);
+}
+
+// Paths and names CP932 cannot hold survive an exit and a start; what CP932 holds stays CP932.
+TEST_F(SettingsTest, TextsOfAnyScriptSurviveSavingAndLoading) {
+  core::LoadConfig();
+  core::Config.brd = "/home/j\u00fcrgen/skin.brd";
+  core::Config.SkinMap = {"/s/caf\u00e9.brd", "/s/\u4e2d\ud55c.brd", "/s/\U0001F3B5.brd"};
+  core::Config.Font = "\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";  // ＭＳ Ｐゴシック
+  core::Config.MyName = "\u66f2";
+  ASSERT_TRUE(core::SaveConfig());
+  const std::string file = ReadIni();
+  EXPECT_NE(file.find("brd=/home/j\xC3\xBCrgen/skin.brd\r\n"), std::string::npos);
+  EXPECT_NE(file.find("MyName=\x8B\xC8\r\n"), std::string::npos);
+  EXPECT_EQ(file.find('?'), std::string::npos);
+
+  const core::Settings saved = core::Config;
+  core::ResetConfig();
+  core::LoadConfig();
+  EXPECT_EQ(core::Config.brd, saved.brd);
+  EXPECT_EQ(core::Config.SkinMap, saved.SkinMap);
+  EXPECT_EQ(core::Config.Font, saved.Font);
+  EXPECT_EQ(core::Config.MyName, saved.MyName);
+}
+
+// 17 MB of the player's own sections must not become a file of the known keys alone.
+TEST_F(SettingsTest, FileOverTheCapIsNotWrittenOverAndTheLogSaysSoOnce) {
+  std::string big = "[Mine]\r\n";
+  while (big.size() < (17u << 20)) big += "key" + std::to_string(big.size()) + "=value\r\n";
+  WriteIni(big);
+  core::LoadConfig();
+  EXPECT_EQ(core::Config.numObjs, 65535);  // read like a file whose keys are missing
+  EXPECT_FALSE(core::SaveConfig());
+  EXPECT_FALSE(core::SaveConfig());
+  EXPECT_EQ(ReadIni(), big);
+  int lines = 0;
+  for (const auto& line : core::BootLog)
+    if (line.Text.find("settings file unreadable") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-# A second mkdata run over a data folder the player has used: the settings file and a score
-# file the player made stay as they are, a generated file that was changed or deleted comes
-# back. Run as: cmake -DDATA_DIR=... -DMKDATA=... -DSOURCE_DIR=... -DWORK_DIR=... -P ...
+# A second mkdata run over a data folder the player has used: the settings file, the search-path
+# list and a score file the player made stay as they are, a generated file that was changed or
+# deleted comes back. Run as: cmake -DDATA_DIR=... -DMKDATA=... -DSOURCE_DIR=... -DWORK_DIR=... -P ...
 set(data "${WORK_DIR}/_kvrfiles")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -10,6 +10,9 @@ set(settings "[Setting]\r\nbrd=/home/player/skins/mine.brd\r\nHidden=True\r\n")
 set(score "not generated: the ranking of a chart the player played\r\n")
 file(WRITE "${data}/kvr_conf.ini" "${settings}")
 file(WRITE "${data}/ro_score/Demo/song.ksd" "${score}")
+set(searchdir "/home/player/bms\r\n#<CURRENTDIR>/_kvrfiles/demo\r\n")
+file(WRITE "${data}/kvr_searchdir.txt" "${searchdir}")
+file(SHA256 "${data}/kvr_searchdir.txt" searchdirHash)
 file(SHA256 "${data}/kvr_conf.ini" settingsHash)
 file(SHA256 "${data}/ro_score/Demo/song.ksd" scoreHash)
 file(WRITE "${data}/default.brd" "#YPOSLINE 1\r\n")
@@ -23,6 +26,10 @@ endif()
 file(SHA256 "${data}/kvr_conf.ini" now)
 if(NOT now STREQUAL settingsHash)
   message(FATAL_ERROR "the second run changed kvr_conf.ini")
+endif()
+file(SHA256 "${data}/kvr_searchdir.txt" now)
+if(NOT now STREQUAL searchdirHash)
+  message(FATAL_ERROR "the second run changed the player's kvr_searchdir.txt")
 endif()
 file(SHA256 "${data}/ro_score/Demo/song.ksd" now)
 if(NOT now STREQUAL scoreHash)

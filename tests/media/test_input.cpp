@@ -357,15 +357,29 @@ TEST_F(InputTest, MenuPollSendsKeyDownsToTheKeyDialogOnly) {
   EXPECT_EQ(TakeEdges(), (std::vector<EdgeRecord>{{'B', 262}}));
 }
 
-TEST_F(InputTest, MenuPollKeyUpLeavesTheRepeatArmed) {
+// Armed in the menu (the key dialog open over a list state), a repeat that no release disarmed
+// would scroll the song list by itself once the game starts: releases disarm it as in the game.
+TEST_F(InputTest, MenuPollReleaseDisarmsTheRepeat) {
   media::InitDI_Keyboard(platform::kGameWindow);
+  Joysticks(1);
   core::GameState = core::kStateSongList;
   devices_.SetKey(200, true);
   media::PollInputInMenu(0);
-  devices_.SetKey(200, false);
-  media::PollInputInMenu(0);
   EXPECT_EQ(media::NavRepeatPhase, 1);
   EXPECT_EQ(media::NavRepeatCode, 200);
+  devices_.SetKey(200, false);
+  media::PollInputInMenu(0);
+  EXPECT_EQ(media::NavRepeatPhase, 0);
+  EXPECT_EQ(media::NavRepeatCode, 0);
+
+  devices_.SetKey(208, true);
+  Stick(0).buttons[0] = 1;
+  media::PollInputInMenu(0);
+  EXPECT_EQ(media::NavRepeatCode, 208);
+  Stick(0).buttons[0] = 0;  // a controller button's release too, as in the game poll
+  media::PollInputInMenu(0);
+  EXPECT_EQ(media::NavRepeatPhase, 0);
+  EXPECT_TRUE(TakeEdges() == (std::vector<EdgeRecord>{{'B', 200}, {'B', 208}, {'B', 260}}));
 }
 
 TEST_F(InputTest, MenuPollCaptionShowsTheSticksWithJoyXYEnable) {

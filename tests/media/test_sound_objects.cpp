@@ -258,6 +258,23 @@ TEST_F(SoundObjectTest, ReleaseAndLoadByPattern) {
   EXPECT_FALSE(other->Enabled());
 }
 
+// A course song's sounds are loaded by pattern at every request: one that failed is not
+// tried again until its failure is forgotten or it names another file.
+TEST_F(SoundObjectTest, LoadByPatternSkipsASoundThatFailed) {
+  media::SoundPtr s = media::ChartSounds.Add("c1#5");
+  s->FileName(dir_.File("missing.wav"));
+  media::ChartSounds.LoadLike("c1[#]*");
+  EXPECT_TRUE(s->LoadFailed());
+  trace_.clear();
+  media::ChartSounds.LoadLike("c1[#]*");
+  EXPECT_TRUE(trace_.empty());  // no load was attempted
+  s->ForgetLoadFailure();
+  media::ChartSounds.LoadLike("c1[#]*");
+  EXPECT_FALSE(trace_.empty());
+  s->FileName(dir_.File("other.wav"));
+  EXPECT_FALSE(s->LoadFailed());
+}
+
 TEST_F(SoundObjectTest, VolumeAndScaleForAll) {
   SoundPtr a = Load("#1", MonoWave({20000, 20000}));
   SoundPtr b = Load("#2", MonoWave({20000, 20000}));

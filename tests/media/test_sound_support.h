@@ -16,6 +16,7 @@
 #include "media/sound_device.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/encode.h"
 
 namespace soundtest {
 
@@ -51,9 +52,12 @@ inline std::string Samples16(std::initializer_list<int> samples) {
   return s;
 }
 
-// A 16-bit mono PCM WAVE file at 44100 Hz.
+// A 16-bit mono PCM WAVE file at 44100 Hz, as the platform's writer makes it.
 inline std::string MonoWave(std::initializer_list<int> samples, uint32_t rate = 44100) {
-  return Riff("WAVE", {Fmt(1, 1, rate, 16), Chunk("data", Samples16(samples))});
+  std::vector<int16_t> pcm;
+  for (int v : samples) pcm.push_back(static_cast<int16_t>(v));
+  const std::vector<uint8_t> wav = platform::EncodeWav16(pcm, 1, static_cast<int>(rate));
+  return std::string(wav.begin(), wav.end());
 }
 
 // The sound device on a mixer pulled by hand, a manual clock, and recorded trace lines.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "platform/platform_hooks.h"
+
 namespace platform {
 namespace {
 
@@ -30,6 +35,29 @@ TEST(MessageBoxes, RealSinkWithoutAWindowNeverBlocks) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Title: hello"), std::string::npos);
   EXPECT_NE(err.find("Overwrite?"), std::string::npos);
+}
+
+TEST(MessageBoxes, RealSinkShowsTheWindowsModalFirstAndFallsBackWithoutOne) {
+  SetMessageBoxSink(nullptr);
+  std::vector<MessageBoxRequest> asked;
+  bool windowUp = true;
+  Hooks.WindowModal = [&](const MessageBoxRequest& r) -> std::optional<MessageBoxResult> {
+    asked.push_back(r);
+    if (!windowUp) return std::nullopt;
+    return MessageBoxResult::kYes;
+  };
+  testing::internal::CaptureStderr();
+  const MessageBoxRequest question{"songsを削除してもよろしいですか?", "削除", MessageBoxKind::kQuestion, true};
+  EXPECT_EQ(ShowMessageBox(question), MessageBoxResult::kYes);
+  windowUp = false;  // no window: SDL's box, and without video nobody answers
+  EXPECT_EQ(ShowMessageBox(question), MessageBoxResult::kNo);
+  const std::string err = testing::internal::GetCapturedStderr();
+  Hooks.WindowModal = nullptr;
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].title, "削除");
+  EXPECT_TRUE(asked[0].yesNo);
+  // Every box is on record, whoever showed it.
+  EXPECT_NE(err.find("[question] 削除: songsを削除してもよろしいですか?"), std::string::npos);
 }
 
 }  // namespace

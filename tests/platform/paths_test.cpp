@@ -32,6 +32,21 @@ TEST(Paths, ResolvesEachComponentWithoutRegardToCase) {
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.in), c.out) << c.in;
 }
 
+// Chart names of many "." components resolve; a name longer than the system allows is handed
+// back as written, without a lookup (an 80 KB "./" name once took 40 s).
+TEST(Paths, ManyComponentsAndOverlongPaths) {
+  testsupport::TempDir dir;
+  dir.Write("Songs/kick.wav", "k");
+  const std::string root = dir.path();
+  std::string dots;
+  for (int i = 0; i < 1000; ++i) dots += "./";
+  EXPECT_EQ(ResolvePath(root + "/songs/" + dots + "KICK.WAV"), root + "/Songs/" + dots + "kick.wav");
+  std::string overlong;
+  while (overlong.size() < 80000) overlong += ".\\";
+  overlong = root + "\\songs\\" + overlong + "KICK.WAV";
+  EXPECT_EQ(ResolvePath(overlong), ToNativeSeparators(overlong));
+}
+
 TEST(Paths, ResolveSeesFilesAddedAfterAnEarlierLookup) {
   testsupport::TempDir dir;
   dir.Write("a/x.wav", "");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text.h"
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -94,11 +95,30 @@ TEST(Records, FixedTextIsCutNeverInsideADoubleByteCharacter) {
       {1, "ああ", " "},
       {5, "abcdefg", "abcde"},
       {0, "abc", ""},
+      // Text CP932 cannot hold is stored as UTF-8, cut between characters.
+      {4, "j\u00fcr\u00e9", "j\xC3\xBCr"},
+      {4, "\ud55c\ud55c", "\xED\x95\x9C "},
   };
   for (const auto& c : cases) {
     RecordWriter w;
     w.WriteFixedText(c.n, c.text);
     EXPECT_EQ(std::string(w.Bytes().begin(), w.Bytes().end()), c.bytes) << c.text << " " << c.n;
+  }
+}
+
+TEST(Records, TextsReadBackAsWritten) {
+  const std::string texts[] = {"/home/j\u00fcrgen/a.bms", "\u4e2d\u6587", "\ud55c\uae00",
+                               "\U0001F3B5", "\u66f2"};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    RecordWriter w;
+    w.WriteCountedText(t);
+    w.WriteFixedText(32, t);
+    RecordReader r(w.Bytes());
+    std::string counted, fixed;
+    ASSERT_TRUE(r.ReadCountedText(counted) && r.ReadFixedText(32, fixed));
+    EXPECT_EQ(counted, t);
+    EXPECT_EQ(std::string(TrimBlanks(fixed)), t);
   }
 }
 

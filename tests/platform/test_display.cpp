@@ -34,6 +34,20 @@ TEST(MemoryDisplay, KeepsTheLastFrameAsXrgb) {
   }
 }
 
+TEST(MemoryDisplay, RepaintDrawsTheOverlayOverTheLastFrame) {
+  MemoryDisplay d;
+  int overlays = 0;
+  EXPECT_FALSE(d.Repaint([&] { ++overlays; })) << "not open";
+  ASSERT_TRUE(d.Open(DisplayMode{.windowed = true}));
+  EXPECT_TRUE(d.Repaint([&] { ++overlays; }));
+  d.SetLost(true);
+  EXPECT_FALSE(d.Repaint([&] { ++overlays; }));
+  EXPECT_EQ(overlays, 1);
+  EXPECT_EQ(d.repaintCount(), 1);
+  EXPECT_EQ(d.presentCount(), 0);
+  EXPECT_EQ(d.Native().window, nullptr);  // no native window for the form views
+}
+
 TEST(MemoryDisplay, RefusesWhatShowsNothing) {
   auto back = Frame(PixelDepth::k16);
   MemoryDisplay d;

@@ -38,6 +38,54 @@ TEST(Cp932Codec, CharactersWithoutCp932FormBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp932("a\xE3" "b"), "a?b");
 }
 
+// Texts a player meets in paths and titles: each is stored in the form that keeps it, and reads
+// back as it was written.
+TEST(StoredText, EveryTextReadsBackAsWritten) {
+  struct Case {
+    const char* text;
+    const char* stored;  // the bytes on disk
+  } cases[] = {
+      {"/home/plain/skin.brd", "/home/plain/skin.brd"},
+      {"\u66f2", "\x8B\xC8"},                           // 曲: CP932 holds it
+      {"\uFF2D\uFF33 \uFF30", "\x82\x6C\x82\x72 \x82\x6F"},  // ＭＳ Ｐ: CP932
+      {"/home/j\u00fcrgen/skin.brd", "/home/j\xC3\xBCrgen/skin.brd"},  // ü: UTF-8
+      {"caf\u00e9", "caf\xC3\xA9"},
+      {"\u4e2d/\ud55c", "\xE4\xB8\xAD/\xED\x95\x9C"},  // 中 with 한: CP932 lacks 한
+      {"\U0001F3B5.wav", "\xF0\x9F\x8E\xB5.wav"},
+      // ﾃｱ in CP932 is C3 B1, which is also "ñ" in UTF-8: stored as UTF-8 instead.
+      {"\uFF83\uFF71", "\xEF\xBE\x83\xEF\xBD\xB1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string stored = EncodeFileText(c.text);
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(DecodeFileText(stored), c.text);
+    // As lines of a text file, one beside the other.
+    const std::string file = std::string("\x8B\xC8\r\n") + stored + "\r\n";
+    EXPECT_EQ(DecodeFileLines(file), std::string("\u66f2\r\n") + c.text + "\r\n");
+    EXPECT_EQ(EncodeFileLines(std::string("\u66f2\r\n") + c.text + "\n"),
+              std::string("\x8B\xC8\r\n") + stored + "\n");
+  }
+  // Old files are CP932; bytes that are neither valid UTF-8 nor CP932 still decode leniently.
+  EXPECT_EQ(DecodeFileText("\x82\xA0"), "\u3042");
+  EXPECT_EQ(DecodeFileText("a\xA0"), "a\uFFFD");
+}
+
+TEST(StoredText, Utf8ValidityAndCuts) {
+  EXPECT_TRUE(IsValidUtf8("a\u00fc\u4e2d\U0001F3B5"));
+  for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                          "\xC3", "\xBC", "\xF8\x88\x80\x80\x80"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(IsValidUtf8(bad));
+  }
+  const std::string s = "a\u00fc\u4e2d";  // 1 + 2 + 3 bytes
+  EXPECT_EQ(Utf8CutLength(s, 2), 1u);
+  EXPECT_EQ(Utf8CutLength(s, 3), 3u);
+  EXPECT_EQ(Utf8CutLength(s, 5), 3u);
+  EXPECT_EQ(Utf8CutLength(s, 6), 6u);
+  EXPECT_EQ(Utf8CutLength(s, 100), 6u);
+}
+
 TEST(SplitLines, AllLineEnds) {
   using V = std::vector<std::string>;
   struct Case {

@@ -3,11 +3,19 @@
 // presses handled between frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
+#include "chart/chart_model.h"
+#include "chart/chart_prepare.h"
 #include "core/keymap.h"
+#include "platform/encode.h"
 #include "play/headless_play.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
@@ -18,16 +26,10 @@
 
 namespace {
 
-std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-
 // 16-bit mono 44100 Hz, `count` samples of one value: its start is easy to find in the mix.
 std::string FlatWave(int16_t value, uint32_t count) {
-  std::string data;
-  for (uint32_t i = 0; i < count; ++i) data += Le16(static_cast<uint16_t>(value));
-  std::string fmt = "fmt " + Le32(16) + Le16(1) + Le16(1) + Le32(44100) + Le32(88200) + Le16(2) + Le16(16);
-  std::string body = "WAVE" + fmt + "data" + Le32(static_cast<uint32_t>(data.size())) + data;
-  return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
+  const std::vector<uint8_t> wav = platform::EncodeWav16(std::vector<int16_t>(count, value), 1, 44100);
+  return std::string(wav.begin(), wav.end());
 }
 
 // 150 BPM: 0.12 positions per ms, so 25 ms frames land on every third position and every note
@@ -87,6 +89,36 @@ TEST_F(HeadlessPlayTest, AutoplayEndsByItselfAllPerfectWithSoundsInPlace) {
     EXPECT_EQ(r.Samples[2 * (at + 199)], snd.value);
     EXPECT_EQ(r.Samples[2 * (at + 200)], 0) << "200 samples long";
   }
+}
+
+// The mix streamed to a sink as it is made is the mix a play keeps otherwise, and nothing is
+// held in the result; a sink that wants no more stops the mixing while the play goes on.
+TEST_F(HeadlessPlayTest, StreamedMixIsTheKeptMixAndCanStop) {
+  play::HeadlessPlayOptions o;
+  o.FrameMs = 25;
+  const play::HeadlessPlayResult kept = play::RunHeadlessPlay(chartPath, o);
+  ASSERT_TRUE(kept.Completed) << kept.Error;
+
+  std::vector<int16_t> streamed;
+  size_t largestBlock = 0;
+  o.SampleSink = [&](std::span<const int16_t> samples) {
+    streamed.insert(streamed.end(), samples.begin(), samples.end());
+    largestBlock = std::max(largestBlock, samples.size());
+    return true;
+  };
+  const play::HeadlessPlayResult r = play::RunHeadlessPlay(chartPath, o);
+  ASSERT_TRUE(r.Completed) << r.Error;
+  EXPECT_TRUE(r.Samples.empty());
+  EXPECT_EQ(streamed, kept.Samples);
+  EXPECT_LE(largestBlock, 2u * 1103u);  // one 25 ms frame at a time
+
+  size_t calls = 0;
+  o.SampleSink = [&](std::span<const int16_t>) { return ++calls < 3; };
+  const play::HeadlessPlayResult stopped = play::RunHeadlessPlay(chartPath, o);
+  EXPECT_TRUE(stopped.Completed);
+  EXPECT_EQ(calls, 3u);
+  EXPECT_EQ(stopped.Frames, r.Frames);
+  EXPECT_EQ(play::Stats[0].JudgeCounts, (std::array<int32_t, 5>{5, 0, 0, 0, 0}));
 }
 
 // A person plays lane 11 (key Z): on time, 6 late, 18 late, and the last note not at all.
@@ -172,3 +204,93 @@ TEST_F(HeadlessPlayTest, JudgingResolutionIsOneFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// When the ideal clock reaches each position, in ms from the play's start: the tempo changes
+// at their own positions (exact tempos), the STOPs' lengths at the tempo in force.
+std::map<int32_t, double> IdealTimes() {
+  std::map<int32_t, double> at;
+  double bpm = chart::CurrentChart.Bpm;
+  double pos = 0, ms = 0;
+  for (int32_t i = 0; i < chart::ObjectCount; ++i) {
+    const chart::ChartObject& o = chart::ChartObjects[static_cast<size_t>(i)];
+    ms += (o.Pos - pos) * 1250.0 / bpm;
+    pos = o.Pos;
+    if (!at.count(o.Pos)) at[o.Pos] = ms;
+    if (o.Channel == chart::kChannelTempo) bpm = o.Bpm;
+    if (o.Channel == chart::kChannelStop) ms += chart::StopLength(0, o.Value) * 1250.0 / bpm;
+  }
+  return at;
+}
+
+}  // namespace
+
+// A chart with a one-frame warp (#BPM01 480000480 for half a measure), a STOP and 128 tempo
+// changes, played in autoplay at 60 and at 1000 frames per second. Each tempo change and the
+// STOP take effect at their own positions, so every note reaches the judge line at its own
+// time (within the frame that finds it due), at both frame rates, and each is PERFECT: no
+// frame spans the PERFECT window (3 positions; 17 ms at 200 BPM is 2.7).
+TEST_F(HeadlessPlayTest, TempoGimmicksLandAtTheirOwnPositionsAtAnyFrameRate) {
+  std::string text =
+      "#TITLE gimmicks\r\n#BPM 150\r\n#RANK 2\r\n#BPM01 480000480\r\n#BPM02 150\r\n"
+      "#STOP01 96\r\n#WAV01 key1.wav\r\n"
+      "#00111:0101010101010101\r\n"
+      "#00208:0102\r\n#00211:0000000001010101\r\n"
+      "#00309:01\r\n#00311:0101010101010101\r\n";
+  char line[64];
+  for (int m = 4; m < 12; ++m) {
+    std::snprintf(line, sizeof line, "#%03d03:646E78828C96A0AAB4BEC8B4A0968C78\r\n", m);
+    text += line;
+    std::snprintf(line, sizeof line, "#%03d11:0101010101010101\r\n", m);
+    text += line;
+  }
+  text += "#01211:01\r\n";
+  const std::string path = temp.Write("gimmicks.bms", text);
+
+  std::map<int32_t, std::map<int32_t, int32_t>> judgedAt;  // frame ms -> note index -> ms
+  std::map<int32_t, double> ideal;
+  int32_t notes = 0;
+  for (int32_t frameMs : {17, 1}) {
+    SCOPED_TRACE(frameMs);
+    play::HeadlessPlayOptions o;
+    o.FrameMs = frameMs;
+    int32_t startMs = 0;
+    bool started = false;
+    auto& seen = judgedAt[frameMs];
+    int32_t next = 0;  // autoplay judges the notes in order
+    o.BetweenFrames = [&](int32_t nowMs) {
+      if (core::GameState != core::kStatePlaying) return;
+      if (!started) {
+        started = true;
+        startMs = play::PlayClock.PlayStartMs;  // before the STOP moves it
+      }
+      for (; next < chart::ObjectCount; ++next) {
+        const chart::ChartObject& n = chart::ChartObjects[static_cast<size_t>(next)];
+        if (n.Channel != 11) continue;
+        if (!n.Judged) break;
+        seen[next] = nowMs - startMs;
+      }
+    };
+    const play::HeadlessPlayResult r = play::RunHeadlessPlay(path, o);
+    ASSERT_TRUE(r.Completed) << r.Error;
+    notes = 0;
+    for (int32_t i = 0; i < chart::ObjectCount; ++i) notes += chart::ChartObjects[static_cast<size_t>(i)].Channel == 11;
+    ASSERT_EQ(notes, 8 + 4 + 8 + 8 * 8 + 1);
+    EXPECT_EQ(play::Stats[0].JudgeCounts, (std::array<int32_t, 5>{notes, 0, 0, 0, 0}));
+    ASSERT_EQ(static_cast<int32_t>(seen.size()), notes);
+    ideal = IdealTimes();
+    for (const auto& [index, ms] : seen) {
+      const double want = ideal[chart::ChartObjects[static_cast<size_t>(index)].Pos];
+      EXPECT_GE(ms, want - 1) << "note " << index << " judged before its time";
+      EXPECT_LE(ms, want + frameMs + 1) << "note " << index << " judged more than a frame late";
+    }
+  }
+  // The same notes at the same times, within one 60 fps frame.
+  for (const auto& [index, ms] : judgedAt[1]) {
+    ASSERT_TRUE(judgedAt[17].count(index));
+    EXPECT_NEAR(judgedAt[17][index], ms, 17 + 1) << "note " << index;
+  }
+  // The chart takes as long as its tempos say (the warp's half measure lasts no time at all).
+  EXPECT_NEAR(ideal.rbegin()->second, chart::SongLengthMs + 96 * 1250.0 / 150, 1);
+}

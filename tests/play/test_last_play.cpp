@@ -1,6 +1,9 @@
 // lastplay.txt: the exact bytes of one-player and two-player blocks, appending and deleting.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "chart/chart_prepare.h"
@@ -72,6 +75,29 @@ TEST_F(LastPlayTest, PlaysAppendUntilANewSelectionDeletesThem) {
   DeleteLastPlay();  // a missing file is no error
   AppendLastPlay(5, header);
   EXPECT_EQ(dir.Read("lastplay.txt").substr(0, 2), "5>");
+}
+
+// A full disk in the middle of a block: the file keeps the blocks before it and nothing of the
+// block that did not fit. The file-size limit makes the write fail part-way, as a full disk does.
+TEST_F(LastPlayTest, FailedWriteCutsTheFileBackToItsOldLength) {
+  chart::PlayerCount = 1;
+  AppendLastPlay(1, header);
+  const std::string first = dir.Read("lastplay.txt");
+  ASSERT_FALSE(first.empty());
+
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tight = old;
+  tight.rlim_cur = first.size() + 20;  // room for part of the next block only
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  AppendLastPlay(2, header);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(dir.Read("lastplay.txt"), first);
+  AppendLastPlay(3, header);
+  EXPECT_EQ(dir.Read("lastplay.txt").substr(first.size()).substr(0, 2), "3>");
 }
 
 }  // namespace

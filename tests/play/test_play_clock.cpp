@@ -43,6 +43,47 @@ TEST_F(PlayClockTest, TempoChangeKeepsPositionContinuous) {
   }
 }
 
+// A tempo change or a STOP found due by a frame that has run past it takes effect at its own
+// position. 150 BPM (0.12 positions per ms) from 0: position 240 is reached at 2000 ms; the
+// frame comes at 2010 ms, when the old tempo has reached 241.2.
+//   tempo 300 at 240 -> ChartPos 240 + 10 x 0.24 = 242.4 (at the frame: 241.2)
+//   tempo 300 at 240, then 75 at 241.2 (reached at 2005 ms) -> 241.2 + 5 x 0.06 = 241.5
+//   STOP of 192 at 240 (1600 ms at 150 BPM) -> frozen at 240 until 2000 + 1600 ms
+TEST_F(PlayClockTest, TempoChangesAndStopsLandAtTheirOwnPositions) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<double, float>> tempos;  // position, tempo
+    bool stop;
+    double posAtFrame;
+    int32_t resumeMs;  // StopResumeMs, 0 without a STOP
+  } rows[] = {
+      {"one change", {{240, 300}}, false, 242.4, 0},
+      {"two changes in one frame", {{240, 300}, {241.2, 75}}, false, 241.5, 0},
+      {"a STOP", {}, true, 240, 3600},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ResetAll();
+    SetUp();
+    chart::StopTable[0][1] = 192;
+    ChartBuilder().Bpm(150).Finish();
+    StartClock(0);
+    At(2010);
+    play::UpdatePlayClock();
+    for (auto [pos, bpm] : r.tempos) play::ChangeTempoAt(bpm, pos);
+    if (r.stop) play::StartChartStopAt(1, 240);
+    EXPECT_NEAR(PlayClock.ChartPos, r.posAtFrame, 1e-9);
+    EXPECT_EQ(PlayClock.StopResumeMs, r.resumeMs);
+    // The invariant holds with the rebased offset, and the clock runs on from there.
+    EXPECT_DOUBLE_EQ(PlayClock.ChartPos, PlayClock.ElapsedMs * PlayClock.UnitsPerMs + PlayClock.PosOffset);
+    At(4000);
+    play::UpdatePlayClock();
+    const double rate = r.tempos.empty() ? 0.12 : r.tempos.back().second / 1250.0;
+    const double expected = r.stop ? 240 + (4000 - 3600) * 0.12 : r.posAtFrame + 1990 * rate;
+    EXPECT_NEAR(PlayClock.ChartPos, expected, 1e-9);
+  }
+}
+
 // 192 positions of STOP: 2000 ms at 120 BPM, 1000 ms at play speed 2. Frames of 17 ms end it
 // exactly at StopResumeMs, so the time lost to the frame grid is not added.
 TEST_F(PlayClockTest, StopLengthAndExactResumeWith17msFrames) {

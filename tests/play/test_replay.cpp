@@ -116,13 +116,15 @@ TEST_F(ReplayTest, EventsThatPlayNoLaneAreDropped) {
       {10, 5, 0, 0, 0},      {11, 20, 0, 0, 0},   {12, -20, 0, 0, 0}, {13, 99, 0, 0, 0},
       {14, 1028, 0, 0, 0},   {15, 11, nan, 0, 0}, {16, 29, 2, 0, 0},  {17, -11, 0, 0, 0},
       {18, 16, 0, 0, 0},     {19, 17, 0, 0, 0},
+      // The most negative code has no positive counterpart to take.
+      {20, INT32_MIN, 0, 0, 0}, {21, INT32_MAX, 0, 0, 0}, {22, -INT32_MAX, 0, 0, 0},
   };
   std::optional<DecodedReplay> d = DecodeReplayFile(FileWith(events));
   ASSERT_TRUE(d);
   std::vector<int32_t> kept;
   for (const ReplayKeyRecord& e : d->Data.Events) kept.push_back(e.Pos);
   EXPECT_EQ(kept, (std::vector<int32_t>{16, 17, 18, 19}));
-  EXPECT_EQ(d->DroppedEvents, 6);
+  EXPECT_EQ(d->DroppedEvents, 9);
 }
 
 TEST_F(ReplayTest, SettingValuesAreMadeSafe) {

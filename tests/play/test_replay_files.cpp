@@ -75,6 +75,26 @@ TEST_F(ReplayFilesTest, PlayWithoutKeysStillWritesItsEnd) {
   EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 18, bytes.end()), std::vector<uint8_t>(18, 0));
 }
 
+TEST_F(ReplayFilesTest, HeaderTextsOfAnyScriptReadBack) {
+  for (const char* text : {"/m/j\u00fcrgen/s.bms", "/m/caf\u00e9/s.bms", "/m/\u4e2d/s.bms",
+                           "/m/\ud55c/s.bms", "/m/\U0001F3B5/s.bms"}) {
+    SCOPED_TRACE(text);
+    chart::CurrentChart.FilePath = text;
+    chart::CurrentChart.Title = text;
+    ResetReplay();
+    PrepareReplayForPlay();
+    ASSERT_TRUE(AddReplayKeyRecord(kReplayEnd, 3840, 0, 0));
+    ASSERT_TRUE(SaveUserRec(path));
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    platform::RecordReader r(bytes);
+    int32_t id = 0;
+    chart::ChartHeader header;
+    ASSERT_TRUE(r.ReadI32(id) && chart::ReadChartHeader(r, header));
+    EXPECT_EQ(header.FilePath, text);
+    EXPECT_EQ(header.Title, text);
+  }
+}
+
 TEST_F(ReplayFilesTest, NothingToSave) {
   EXPECT_FALSE(SaveUserRec(path));  // no events
   AddReplayKeyRecord(kReplayEnd, 1, 0, 0);

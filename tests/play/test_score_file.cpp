@@ -1,10 +1,12 @@
 // Score files: the 446-byte layout, damaged files, file names and the read-only copy.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "core/settings.h"
 #include "platform/records.h"
 #include "play/play_state.h"
@@ -122,16 +124,64 @@ TEST_F(ScoreFileTest, MissingFileReadsEmpty) {
   }
 }
 
-TEST_F(ScoreFileTest, DamagedFileReadsEmptyAndIsNeverWrittenOver) {
-  std::string damaged(100, '\x07');
-  std::string path = dir.Write("songs/Foo/bar.ksd", damaged);
+int LogLinesWith(std::string_view text) {
+  int n = 0;
+  for (const core::BootLogLine& line : core::BootLog)
+    if (line.Text.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+// A short, empty or oversized score file reads as an empty table; the next save sets it aside
+// once, under a name that says so, writes a fresh table, and every later play is recorded.
+TEST_F(ScoreFileTest, DamagedFileIsSetAsideOnceAndTheNextPlayRecorded) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"short", std::string(100, '\x07')},
+      {"empty", std::string()},
+      {"over the cap", std::string(2u << 20, '\x07')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::ResetLog();
+    ResetRanking();
+    const std::string path = dir.Write("songs/Foo/bar.ksd", c.bytes);
+    std::filesystem::remove(path + ".damaged");
+    LoadScoreFileFor(chart);
+    EXPECT_TRUE(ScoreFileDamaged);
+    EXPECT_EQ(RankingTable[0].Name, "--------");
+    SetFixturePlayState();
+    UpdateRanking();
+    ASSERT_TRUE(SaveScoreFileFor(chart));
+    EXPECT_EQ(dir.Read("songs/Foo/bar.ksd.damaged"), c.bytes);
+    EXPECT_EQ(LogLinesWith("set aside as " + path + ".damaged"), 1);
+
+    // The fresh table holds this play and counts the next one.
+    LoadScoreFileFor(chart);
+    EXPECT_FALSE(ScoreFileDamaged);
+    EXPECT_EQ(PlayCount, 1);
+    EXPECT_EQ(RankingTable[0].Name, "ABC     ");
+    ASSERT_TRUE(SaveScoreFileFor(chart));
+    LoadScoreFileFor(chart);
+    EXPECT_EQ(PlayCount, 2);
+    EXPECT_EQ(LogLinesWith("set aside"), 1);
+  }
+  // A second damage never replaces the first one's copy.
+  dir.Write("songs/Foo/bar.ksd", "again");
+  LoadScoreFileFor(chart);
+  ASSERT_TRUE(SaveScoreFileFor(chart));
+  EXPECT_EQ(dir.Read("songs/Foo/bar.ksd.damaged.2"), "again");
+  EXPECT_EQ(dir.Read("songs/Foo/bar.ksd.damaged"), std::string(2u << 20, '\x07'));
+}
+
+TEST_F(ScoreFileTest, FolderInPlaceOfTheScoreFileIsLeftAlone) {
+  std::filesystem::create_directories(dir.File("songs/Foo/bar.ksd"));
   LoadScoreFileFor(chart);
   EXPECT_TRUE(ScoreFileDamaged);
-  EXPECT_EQ(RankingTable[0].Name, "--------");
-  SetFixturePlayState();
-  UpdateRanking();
   EXPECT_FALSE(SaveScoreFileFor(chart));
-  EXPECT_EQ(dir.Read("songs/Foo/bar.ksd"), damaged);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("songs/Foo/bar.ksd")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("songs/Foo/bar.ksd.damaged")));
 }
 
 TEST_F(ScoreFileTest, RewriteKeepsALongerFilesTail) {

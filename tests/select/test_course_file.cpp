@@ -133,6 +133,25 @@ TEST_F(CourseFileTest, SavesTheGoldenBytesAndReadsThemBack) {
   EXPECT_TRUE(CourseSongs[2].FilePath.empty());
 }
 
+TEST_F(CourseFileTest, SongsInFoldersOfAnyScriptLoadBack) {
+  const std::string paths[] = {"/music/j\u00fcrgen/a.bms", "/music/caf\u00e9/b.bms",
+                               "/music/\u4e2d/c.bms", "/music/\ud55c/d.bms",
+                               "/music/\U0001F3B5/e.bms"};
+  CourseSongs.clear();
+  for (const std::string& p : paths) CourseSongs.push_back(Song("\u66f2 " + p, 1000, p));
+  Course = {.Stars = 1, .SongCount = 5, .Reserved = 0, .TotalMs = 5000};
+  const std::string path = dir_.File("scripts.kcl");
+  ASSERT_TRUE(songselect::SaveCourseFile(path));
+  songselect::ResetCourse();
+  ASSERT_TRUE(songselect::CourseLoad(path, false));
+  ASSERT_GE(CourseSongs.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(paths[i]);
+    EXPECT_EQ(CourseSongs[i].FilePath, paths[i]);
+    EXPECT_EQ(CourseSongs[i].Title, "\u66f2 " + paths[i]);
+  }
+}
+
 TEST_F(CourseFileTest, HeaderOnlyLoadLeavesTheSongsAlone) {
   const std::string path = dir_.Write("c.kcl", ReadFixture("two_songs.kcl"));
   CourseSongs = {Song("kept", 1, "/x.bms")};

@@ -117,7 +117,7 @@ TEST_F(FolderScanTest, ScansEveryTickedFolderIntoItsJukeList) {
   Chart("hash #1/h.bms", "hash");
   // A trailing slash.
   Chart("trail/t.bms", "t");
-  // A chart whose path CP932 cannot hold: it would name no file when the list is read back.
+  // A chart whose path CP932 cannot hold: the list stores it as UTF-8 and it comes back.
   Chart("songs/café.bms", "accent");
   // A folder without charts leaves its earlier list alone.
   fs::create_directories(temp.File("empty"));
@@ -133,7 +133,7 @@ TEST_F(FolderScanTest, ScansEveryTickedFolderIntoItsJukeList) {
 
   EXPECT_TRUE(MakeBMSListFile(false));
   // .bms before .bme before .bml, a folder's files before its sub-folder's.
-  EXPECT_EQ(ListTitles("songs.kvl"), (std::vector<std::string>{"a", "c", "b", "d"}));
+  EXPECT_EQ(ListTitles("songs.kvl"), (std::vector<std::string>{"a", "accent", "c", "b", "d"}));
   EXPECT_EQ(ListTitles("hash #1.kvl"), (std::vector<std::string>{"hash"}));
   EXPECT_EQ(ListTitles("trail.kvl"), (std::vector<std::string>{"t"}));
   EXPECT_FALSE(ListExists("off.kvl"));
@@ -143,7 +143,6 @@ TEST_F(FolderScanTest, ScansEveryTickedFolderIntoItsJukeList) {
   EXPECT_EQ(JukeListsLast, 3);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(Logged("chart not readable, skipped: " + temp.File("songs/huge.bms")));
-  EXPECT_TRUE(Logged("chart path not storable in a juke list, skipped: " + temp.File("songs/café.bms")));
   EXPECT_TRUE(Logged("complete."));
   ASSERT_FALSE(captions.empty());
   EXPECT_EQ(captions.back(), "Scan complete.");
@@ -154,7 +153,7 @@ TEST_F(FolderScanTest, ScansEveryTickedFolderIntoItsJukeList) {
   // Without the depth limit the deeper chart is found too.
   core::NoDepthLimit = true;
   EXPECT_TRUE(MakeBMSListFile(true));
-  EXPECT_EQ(ListTitles("songs.kvl"), (std::vector<std::string>{"a", "c", "b", "d", "e"}));
+  EXPECT_EQ(ListTitles("songs.kvl"), (std::vector<std::string>{"a", "accent", "c", "b", "d", "e"}));
 }
 
 // Two folders of one last name write one list: the later replaces the earlier (keeping the

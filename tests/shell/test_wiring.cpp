@@ -34,18 +34,8 @@ struct Unwired {
 const Unwired kUnwired[] = {
     // Listeners only: the block trace keeps no output, so nothing in the program fills it.
     {"core.DebugWrite", "nobody (tests and a debug console listen)"},
-    // The application shell: the start-up menu, the game window, the forms.
-    {"platform.OnCloseRequest", "shell"},
-    {"platform.OnDropFiles", "shell"},
-    {"platform.OnInputNotify", "shell"},
-    {"platform.OnNativeEvent", "shell"},
-    {"core.SearchCaption", "shell"},
-    {"core.BrowseForFolder", "shell"},
     {"core.MainFormGeometry", "shell"},
-    {"media.KeyConfigBtnDown", "shell"},
-    {"media.SetKeyConfigCaption", "shell"},
     {"play.ExitApp", "shell"},
-    {"select.SetMenuCaption", "shell"},
     // The song select: the refusal of a chart, the play road's result screen (the draw
     // engine's, called down).
     {"chart.ChartRefused", "select"},

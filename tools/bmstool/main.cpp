@@ -1,37 +1,27 @@
+// bmstool: reads and prepares charts without any layer above the chart reader, so that it
+// starts in a few milliseconds; every other command runs in bmstool-full beside it (see
+// commands.h), which bmstool starts for it.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands.h"
-#include "shell/wiring.h"
-
-namespace bmstool {
-namespace {
-struct Command {
-  std::string usage;
-  CommandFn fn;
-};
-std::map<std::string, Command>& Registry() {
-  static std::map<std::string, Command> commands;
-  return commands;
-}
-}  // namespace
-
-CommandRegistrar::CommandRegistrar(const char* name, const char* usage, CommandFn fn) {
-  Registry()[name] = Command{usage, fn};
-}
-}  // namespace bmstool
+#include "platform/paths.h"
 
 int main(int argc, char** argv) {
-  auto& commands = bmstool::Registry();
-  if (argc < 2 || commands.find(argv[1]) == commands.end()) {
-    std::fprintf(stderr, "usage: bmstool COMMAND ARGS...\n");
-    for (auto& [name, cmd] : commands) std::fprintf(stderr, "  bmstool %s\n", cmd.usage.c_str());
+  if (argc >= 2 && bmstool::Registry().count(argv[1]) == 0 &&
+      bmstool::FullToolCommands().count(argv[1]) != 0) {
+    const std::string tool = platform::ExecutableDir() + "/bmstool-full";
+    std::vector<char*> args(argv, argv + argc);
+    args[0] = const_cast<char*>(tool.c_str());
+    args.push_back(nullptr);
+    execv(tool.c_str(), args.data());
+    std::fprintf(stderr, "bmstool: cannot start %s: %s\n", tool.c_str(), std::strerror(errno));
     return 2;
   }
-  // The layers connected as the player connects them; each command replaces only the devices.
-  shell::WireAll();
-  std::vector<std::string> args(argv + 2, argv + argc);
-  return commands[argv[1]].fn(args);
+  return bmstool::RunCommand(argc, argv, bmstool::FullToolCommands());
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart/chart_hooks.h"
-#include "commands.h"
+#include "../bmstool/commands.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"

@@ -1,47 +1,25 @@
 // bmstool autoplay CHART OUT.wav [--frame-ms N]: plays one chart headless in autoplay through
 // the play loop (manual clock one frame at a time, in-memory display, pulled mixer), writes what
-// the mixer played to OUT.wav (44100 Hz, 16-bit, stereo) and prints the result, one
-// "key: value" per line.
+// the mixer played to OUT.wav (44100 Hz, 16-bit, stereo) as it is mixed, and prints the result,
+// one "key: value" per line. The sound goes to a file beside OUT.wav that replaces it at the
+// end, so memory stays bounded for the longest chart and a failed run leaves OUT.wav as it was.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "../bmstool/commands.h"
 #include "chart/chart_prepare.h"
-#include "commands.h"
+#include "platform/encode.h"
 #include "platform/numbers.h"
-#include "platform/records.h"
+#include "platform/paths.h"
 #include "play/headless_play.h"
 #include "play/play_state.h"
 
 namespace {
 
-void Put16(std::string& b, uint32_t v) {
-  b += static_cast<char>(v & 0xFF);
-  b += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-std::string WaveFile(const std::vector<int16_t>& samples) {
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::string b = "RIFF";
-  Put32(b, 36 + dataBytes);
-  b += "WAVEfmt ";
-  Put32(b, 16);
-  Put16(b, 1);           // PCM
-  Put16(b, 2);           // stereo
-  Put32(b, 44100);
-  Put32(b, 44100 * 4);   // bytes per second
-  Put16(b, 4);           // block align
-  Put16(b, 16);
-  b += "data";
-  Put32(b, dataBytes);
-  b.reserve(b.size() + dataBytes);
-  for (int16_t s : samples) Put16(b, static_cast<uint16_t>(s));
-  return b;
-}
+constexpr int kRate = 44100;
 
 int Autoplay(const std::vector<std::string>& args) {
   play::HeadlessPlayOptions options;
@@ -62,14 +40,44 @@ int Autoplay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: bmstool autoplay CHART OUT.wav [--frame-ms N]\n");
     return 2;
   }
+  const std::string& out = paths[1];
+  const std::string partial = out + ".partial-" + std::to_string(getpid());
+
+  // The file is opened with the first mixed frame: a chart that cannot be played touches nothing.
+  platform::WavFileWriter writer;
+  bool opened = false;
+  bool failed = false;
+  auto open = [&] {
+    if (opened) return !failed;
+    opened = true;
+    failed = !writer.Open(partial, 2, kRate);
+    return !failed;
+  };
+  options.SampleSink = [&](std::span<const int16_t> samples) {
+    if (!open() || !writer.Write(samples)) {
+      failed = true;
+      return false;
+    }
+    return !writer.Truncated();  // the WAVE file is full: no need to mix on
+  };
+
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(paths[0], options);
   if (!r.Error.empty() && r.Frames == 0) {
+    if (opened) {
+      writer.Close();
+      platform::RemoveFile(partial);
+    }
     std::fprintf(stderr, "%s\n", r.Error.c_str());
     return 1;
   }
-  if (!platform::WriteFileAtomic(paths[1], WaveFile(r.Samples))) {
-    std::fprintf(stderr, "cannot write %s\n", paths[1].c_str());
+  if (!open() || !writer.Close() || failed || std::rename(partial.c_str(), out.c_str()) != 0) {
+    platform::RemoveFile(partial);
+    std::fprintf(stderr, "cannot write %s\n", out.c_str());
     return 1;
+  }
+  if (writer.Truncated()) {
+    std::fprintf(stderr, "the sound was cut at %llu frames: a WAVE file holds at most 4 GB\n",
+                 static_cast<unsigned long long>(writer.FramesWritten()));
   }
   const auto& s = play::Stats[0];
   std::printf("perfect: %d\n", s.JudgeCounts[0]);
@@ -83,6 +91,8 @@ int Autoplay(const std::vector<std::string>& args) {
   std::printf("gauge: %s\n", platform::FormatFloat(s.Gauge).c_str());
   std::printf("length_ms: %d\n", chart::SongLengthMs);
   std::printf("frames: %lld\n", static_cast<long long>(r.Frames));
+  std::printf("sound_frames: %llu\n", static_cast<unsigned long long>(writer.FramesWritten()));
+  if (writer.Truncated()) std::printf("sound_cut: yes\n");
   if (!r.Completed) {
     std::fprintf(stderr, "%s\n", r.Error.c_str());
     return 1;

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "commands.h"
+#include "../bmstool/commands.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/utils.h"
@@ -89,7 +89,7 @@ int Scan(const std::vector<std::string>& args) {
   std::string lines;
   for (const std::string& folder : folders) lines += fs::absolute(folder).string() + "\r\n";
   if (!platform::WriteFileAtomic(core::DataPath() + "/" + songselect::kSearchDirFile,
-                                 platform::Utf8ToCp932(lines))) {
+                                 platform::EncodeFileLines(lines))) {
     std::fprintf(stderr, "cannot write the search-path list in %s\n", dataDir.c_str());
     return 1;
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chart/chart_prepare.h"
-#include "commands.h"
+#include "../bmstool/commands.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/settings.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "../bmstool/commands.h"
 #include "platform/numbers.h"
 #include "platform/records.h"
 #include "select/song_list.h"

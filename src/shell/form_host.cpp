@@ -1,0 +1,493 @@
+// The form views' host: the ImGui context on the display's SDL window and renderer, the frame, the
+// modal loop with its stack of dialogs, message boxes and the folder browser.
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "core/core_hooks.h"
+#include "core/log.h"
+#include "core/utils.h"
+#include "platform/display.h"
+#include "platform/message_box.h"
+#include "platform/platform_hooks.h"
+#include "platform/pump.h"
+#include "platform/ttf.h"
+#include "shell/folder_browser.h"
+#include "shell/form_views.h"
+#include "shell/key_config_form.h"
+#include "shell/menu_form.h"
+#include "shell/shell_links.h"
+#include "shell/view_common.h"
+
+namespace shell {
+
+namespace {
+
+// A dialog a modal loop shows: drawn inside the window of the dialog below it, so that ImGui keeps
+// both open.
+struct ModalLayer {
+  std::string id;     // the popup's id, "title###id"
+  ImVec2 size;        // 0: fitted to its content
+  bool closeBox = false;
+  std::function<void()> draw;
+  std::function<void()> onClose;  // the close box
+};
+
+struct Host {
+  bool contextMade = false;
+  void* window = nullptr;  // what the backends are bound to
+  void* renderer = nullptr;
+  std::string fontFile;
+  ImVector<ImWchar> glyphRanges;
+  bool inFrame = false;
+  bool keysHeldBack = false;
+  std::vector<std::function<void()>> deferred;
+  std::map<std::string, platform::Rect, std::less<>> rects;
+  std::vector<ModalLayer*> modals;
+};
+
+Host& H() {
+  static Host host;
+  return host;
+}
+
+// Characters of the forms beyond ImGui's Japanese set: "※", arrows, "★", shapes.
+constexpr ImWchar kExtraRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2500, 0x257F,
+                                    0x25A0, 0x25FF, 0x2600, 0x26FF, 0};
+
+std::vector<std::string_view> AllFixedTexts() {
+  std::vector<std::string_view> all = views::MenuTexts();
+  for (auto texts : {views::KeyConfigTexts(), views::DialogTexts()}) {
+    all.insert(all.end(), texts.begin(), texts.end());
+  }
+  return all;
+}
+
+void ApplyStyle() {
+  ImGui::StyleColorsLight();
+  ImGuiStyle& s = ImGui::GetStyle();
+  s.WindowRounding = 0;
+  s.FrameRounding = 2;
+  s.PopupRounding = 0;
+  s.GrabRounding = 2;
+  s.FrameBorderSize = 1;
+  s.WindowBorderSize = 1;
+  s.PopupBorderSize = 1;
+  s.WindowPadding = ImVec2(8, 8);
+  s.FramePadding = ImVec2(6, 3);
+  s.ItemSpacing = ImVec2(8, 5);
+  s.WindowTitleAlign = ImVec2(0, 0.5f);
+  ImVec4* c = s.Colors;
+  c[ImGuiCol_WindowBg] = ImVec4(0.925f, 0.925f, 0.925f, 1);
+  c[ImGuiCol_PopupBg] = ImVec4(0.94f, 0.94f, 0.94f, 1);
+  c[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
+  c[ImGuiCol_Border] = ImVec4(0.62f, 0.62f, 0.62f, 1);
+  c[ImGuiCol_FrameBg] = ImVec4(1, 1, 1, 1);
+  c[ImGuiCol_FrameBgHovered] = ImVec4(0.90f, 0.95f, 1, 1);
+  c[ImGuiCol_FrameBgActive] = ImVec4(0.85f, 0.92f, 1, 1);
+  c[ImGuiCol_Button] = ImVec4(0.88f, 0.88f, 0.88f, 1);
+  c[ImGuiCol_ButtonHovered] = ImVec4(0.80f, 0.89f, 0.98f, 1);
+  c[ImGuiCol_ButtonActive] = ImVec4(0.70f, 0.82f, 0.95f, 1);
+  c[ImGuiCol_Header] = ImVec4(0.20f, 0.45f, 0.80f, 0.35f);
+  c[ImGuiCol_HeaderHovered] = ImVec4(0.20f, 0.45f, 0.80f, 0.20f);
+  c[ImGuiCol_HeaderActive] = ImVec4(0.20f, 0.45f, 0.80f, 0.45f);
+  c[ImGuiCol_CheckMark] = ImVec4(0.10f, 0.10f, 0.10f, 1);
+  c[ImGuiCol_TitleBg] = ImVec4(0.25f, 0.42f, 0.68f, 1);
+  c[ImGuiCol_TitleBgActive] = ImVec4(0.25f, 0.42f, 0.68f, 1);
+  c[ImGuiCol_Text] = ImVec4(0, 0, 0, 1);
+  c[ImGuiCol_TextDisabled] = ImVec4(0.55f, 0.55f, 0.55f, 1);
+  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0.25f);
+}
+
+void MakeContext() {
+  Host& h = H();
+  if (h.contextMade) return;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the forms lay themselves out; nothing is written beside the program
+  io.LogFilename = nullptr;
+  ApplyStyle();
+  // The Japanese face: labels, tooltips and folder names are Japanese.
+  h.fontFile = platform::FindFaceFile("IPAPGothic");
+  if (h.fontFile.empty()) h.fontFile = platform::FindFaceFile("");
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+  builder.AddRanges(kExtraRanges);
+  for (std::string_view text : AllFixedTexts()) {
+    if (!text.empty()) builder.AddText(text.data(), text.data() + text.size());
+  }
+  builder.BuildRanges(&h.glyphRanges);
+  ImFontConfig config;
+  config.OversampleH = 2;
+  config.OversampleV = 1;
+  config.PixelSnapH = true;
+  ImFont* font = nullptr;
+  if (!h.fontFile.empty()) {
+    font = io.Fonts->AddFontFromFileTTF(h.fontFile.c_str(), 15.0f, &config, h.glyphRanges.Data);
+  }
+  if (!font) {
+    core::WriteLog("Forms: no Japanese face found; labels may not show.", 0);
+    io.Fonts->AddFontDefault();
+  }
+  io.Fonts->Build();
+  h.contextMade = true;
+}
+
+void Unbind() {
+  Host& h = H();
+  if (!h.window) return;
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  h.window = nullptr;
+  h.renderer = nullptr;
+}
+
+// Binds the backends to the display's window; false when there is none.
+bool Bind() {
+  Host& h = H();
+  const platform::NativeWindow n = platform::CurrentDisplay().Native();
+  if (!n.window || !n.renderer) {
+    Unbind();
+    return false;
+  }
+  if (n.window == h.window && n.renderer == h.renderer) return true;
+  Unbind();
+  MakeContext();
+  ImGui_ImplSDL2_InitForSDLRenderer(static_cast<SDL_Window*>(n.window));
+  ImGui_ImplSDLRenderer_Init(static_cast<SDL_Renderer*>(n.renderer));
+  h.window = n.window;
+  h.renderer = n.renderer;
+  return true;
+}
+
+bool CanShowDialogs() { return platform::CurrentDisplay().Native().shown && Bind(); }
+
+bool FormsShowing() {
+  return frmMenu.visible || frmKeyCnf.visible || !H().modals.empty();
+}
+
+// The key dialog binds what the game's poll reports: while it is the dialog on top, ImGui sees no
+// key or text event (and forgets the keys it saw held, so none sticks afterwards).
+bool KeysHeldBack() { return frmKeyCnf.visible && H().modals.empty(); }
+
+void FeedEvent(const void* native) {
+  Host& h = H();
+  if (!h.window || !FormsShowing()) return;
+  const bool keyEvent = platform::IsKeyboardEvent(native);
+  if (keyEvent && KeysHeldBack()) {
+    if (!h.keysHeldBack) {
+      ImGuiIO& io = ImGui::GetIO();
+      std::memset(io.KeysDown, 0, sizeof(io.KeysDown));
+      io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+      h.keysHeldBack = true;
+    }
+    return;
+  }
+  if (!keyEvent || !KeysHeldBack()) h.keysHeldBack = false;
+  ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(native));
+}
+
+void RunDeferred() {
+  std::vector<std::function<void()>> actions;
+  actions.swap(H().deferred);
+  for (auto& action : actions) action();
+}
+
+void DrawModalLayers(const std::vector<ModalLayer*>& layers, size_t i) {
+  if (i >= layers.size()) return;
+  ModalLayer& layer = *layers[i];
+  if (!ImGui::IsPopupOpen(layer.id.c_str())) ImGui::OpenPopup(layer.id.c_str());
+  const ImVec2 center(ImGui::GetIO().DisplaySize.x * 0.5f, ImGui::GetIO().DisplaySize.y * 0.5f);
+  ImGui::SetNextWindowPos(center, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  if (layer.size.x > 0) ImGui::SetNextWindowSize(layer.size, ImGuiCond_Always);
+  bool open = true;
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings |
+                                 (layer.size.x > 0 ? 0 : ImGuiWindowFlags_AlwaysAutoResize);
+  if (ImGui::BeginPopupModal(layer.id.c_str(), layer.closeBox ? &open : nullptr, flags)) {
+    layer.draw();
+    DrawModalLayers(layers, i + 1);
+    ImGui::EndPopup();
+  }
+  if (!open && layer.onClose) views::Defer(layer.onClose);
+}
+
+// The key dialog when it is open, then the dialogs of the running modal loops, each over the last.
+void DrawDialogs() {
+  static ModalLayer keyDialog;
+  std::vector<ModalLayer*> layers;
+  if (frmKeyCnf.visible) {
+    keyDialog.id = frmKeyCnf.caption + "###frmKeyCnf";
+    const float title = ImGui::GetFrameHeight();
+    const ImVec2 pad = ImGui::GetStyle().WindowPadding;
+    keyDialog.size = ImVec2(kKeyDialogWidth + 2 * pad.x, kKeyDialogHeight + 2 * pad.y + title);
+    keyDialog.closeBox = true;
+    keyDialog.draw = views::DrawKeyConfigContent;
+    keyDialog.onClose = cmdCancel_Click;  // the close box drops the edits
+    layers.push_back(&keyDialog);
+  }
+  layers.insert(layers.end(), H().modals.begin(), H().modals.end());
+  DrawModalLayers(layers, 0);
+}
+
+bool DrawFrame() {
+  Host& h = H();
+  if (h.inFrame || !Bind()) return false;
+  h.inFrame = true;
+  ImGuiIO& io = ImGui::GetIO();
+  // While the menu waits for its scan the busy pointer stays.
+  if (frmMenu.busy) {
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  } else {
+    io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+  }
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  if (io.DeltaTime <= 0) io.DeltaTime = 1.0f / 1000;  // two frames within one counter tick
+  ImGui::NewFrame();
+  h.rects.clear();
+  if (frmMenu.visible) views::DrawMenuView();
+  DrawDialogs();
+  ImGui::Render();
+  h.inFrame = false;
+  platform::CurrentDisplay().Repaint(
+      [] { ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData()); });
+  RunDeferred();
+  return true;
+}
+
+const char* KindMark(platform::MessageBoxKind kind) {
+  switch (kind) {
+    case platform::MessageBoxKind::kWarning: return "!";
+    case platform::MessageBoxKind::kError: return "×";
+    case platform::MessageBoxKind::kQuestion: return "?";
+    case platform::MessageBoxKind::kInformation: break;
+  }
+  return "i";
+}
+
+ImU32 KindColour(platform::MessageBoxKind kind) {
+  switch (kind) {
+    case platform::MessageBoxKind::kWarning: return IM_COL32(230, 170, 0, 255);
+    case platform::MessageBoxKind::kError: return IM_COL32(210, 40, 40, 255);
+    default: return IM_COL32(40, 100, 210, 255);
+  }
+}
+
+// A message box in the window: the text beside its kind's mark, then OK or はい / いいえ. Enter
+// answers OK (はい).
+std::optional<platform::MessageBoxResult> WindowMessageBox(const platform::MessageBoxRequest& r) {
+  if (!CanShowDialogs()) return std::nullopt;
+  static int serial = 0;
+  std::optional<platform::MessageBoxResult> answer;
+  ModalLayer layer;
+  layer.id = (r.title.empty() ? std::string(" ") : r.title) + "###msgbox" + std::to_string(++serial);
+  layer.draw = [&r, &answer] {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float d = ImGui::GetFontSize() * 2;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddCircleFilled(ImVec2(at.x + d / 2, at.y + d / 2), d / 2, KindColour(r.kind));
+    const char* mark = KindMark(r.kind);
+    const ImVec2 ms = ImGui::CalcTextSize(mark);
+    dl->AddText(ImVec2(at.x + (d - ms.x) / 2, at.y + (d - ms.y) / 2), IM_COL32(255, 255, 255, 255), mark);
+    ImGui::Dummy(ImVec2(d, d));
+    ImGui::SameLine(0, 12);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 440);
+    std::string text = r.text;
+    for (size_t at2; (at2 = text.find("\r\n")) != std::string::npos;) text.replace(at2, 2, "\n");
+    views::Label(text);
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+    const float w = 96;
+    if (r.yesNo) {
+      ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - 2 * w - 8);
+      if (ImGui::Button("はい", ImVec2(w, 0)) || enter) answer = platform::MessageBoxResult::kYes;
+      views::RecordItem("msgbox.yes");
+      ImGui::SameLine();
+      if (ImGui::Button("いいえ", ImVec2(w, 0))) answer = platform::MessageBoxResult::kNo;
+      views::RecordItem("msgbox.no");
+    } else {
+      ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - w);
+      if (ImGui::Button("OK", ImVec2(w, 0)) || enter) answer = platform::MessageBoxResult::kOk;
+      views::RecordItem("msgbox.ok");
+    }
+  };
+  Host& h = H();
+  h.modals.push_back(&layer);
+  RunModalLoop([&answer] { return !answer.has_value(); });
+  h.modals.erase(std::find(h.modals.begin(), h.modals.end(), &layer));
+  // A window that went away under the box: nobody answered, so the cautious answer.
+  if (!answer) answer = r.yesNo ? platform::MessageBoxResult::kNo : platform::MessageBoxResult::kOk;
+  return answer;
+}
+
+std::string WindowFolderBrowser(void*, const std::string& title) {
+  if (!CanShowDialogs()) return {};
+  OpenFolderBrowser(title);
+  ModalLayer layer;
+  layer.id = folderBrowser.title + "###folderBrowser";
+  layer.size = ImVec2(520, 400);
+  layer.closeBox = true;
+  layer.draw = views::DrawFolderBrowserContent;
+  layer.onClose = CancelFolderBrowser;
+  Host& h = H();
+  h.modals.push_back(&layer);
+  RunModalLoop([] { return folderBrowser.open; });
+  h.modals.erase(std::find(h.modals.begin(), h.modals.end(), &layer));
+  if (folderBrowser.open) CancelFolderBrowser();
+  return folderBrowser.result;
+}
+
+}  // namespace
+
+namespace views {
+
+bool DialogOpen() { return frmKeyCnf.visible || !H().modals.empty(); }
+
+void Defer(std::function<void()> action) { H().deferred.push_back(std::move(action)); }
+
+void RecordRect(std::string_view name, const ImVec2& min, const ImVec2& max) {
+  H().rects[std::string(name)] = platform::Rect{static_cast<int32_t>(min.x), static_cast<int32_t>(min.y),
+                                                static_cast<int32_t>(max.x), static_cast<int32_t>(max.y)};
+}
+
+void RecordItem(std::string_view name) { RecordRect(name, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()); }
+
+void Tooltip(std::string_view text) {
+  if (text.empty() || !ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(360);
+  Label(text);
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
+}
+
+void GroupBox(const ImVec2& minIn, const ImVec2& maxIn, std::string_view caption) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  // Lines through pixel centres stay one crisp pixel wide.
+  const ImVec2 min(std::floor(minIn.x) + 0.5f, std::floor(minIn.y) + 0.5f);
+  const ImVec2 max(std::floor(maxIn.x) + 0.5f, std::floor(maxIn.y) + 0.5f);
+  const float half = std::floor(ImGui::GetFontSize() * 0.5f);
+  const ImVec2 size = ImGui::CalcTextSize(caption.data(), caption.data() + caption.size());
+  const float y = min.y + half;
+  // The line is broken where the caption sits, as a frame's caption is drawn.
+  dl->AddLine(ImVec2(min.x, y), ImVec2(min.x + 6, y), kFrameLine);
+  dl->AddLine(ImVec2(min.x + 12 + size.x, y), ImVec2(max.x, y), kFrameLine);
+  dl->AddLine(ImVec2(max.x, y), ImVec2(max.x, max.y), kFrameLine);
+  dl->AddLine(ImVec2(max.x, max.y), ImVec2(min.x, max.y), kFrameLine);
+  dl->AddLine(ImVec2(min.x, max.y), ImVec2(min.x, y), kFrameLine);
+  dl->AddText(ImVec2(std::floor(minIn.x) + 9, std::floor(minIn.y)), kInk, caption.data(),
+              caption.data() + caption.size());
+}
+
+}  // namespace views
+
+void WireFormViews() {
+  platform::Hooks.OnNativeWindowClosing = Unbind;
+  platform::Hooks.OnNativeEvent = FeedEvent;
+  platform::Hooks.WindowModal = WindowMessageBox;
+  core::Hooks.BrowseForFolder = WindowFolderBrowser;
+  RepaintForms = [] { DrawForms(); };
+}
+
+void ShutdownFormViews() {
+  Unbind();
+  Host& h = H();
+  if (h.contextMade) ImGui::DestroyContext();
+  h.contextMade = false;
+  h.deferred.clear();
+  h.rects.clear();
+  h.modals.clear();
+  h.keysHeldBack = false;
+  OnModalFrame = nullptr;
+}
+
+void ResetForms() {
+  ResetShellLinks();
+  ResetMenuForm();
+  ResetKeyConfigForm();
+  ResetFolderBrowser();
+  Host& h = H();
+  h.deferred.clear();
+  h.rects.clear();
+  h.modals.clear();
+  h.keysHeldBack = false;
+  OnModalFrame = nullptr;
+}
+
+bool DrawForms() { return DrawFrame(); }
+
+bool RunModalLoop(const std::function<bool()>& stillOpen) {
+  if (!CanShowDialogs()) return false;
+  while (stillOpen()) {
+    platform::PumpMessages();
+    if (!stillOpen()) break;
+    if (!CanShowDialogs() || !DrawFrame()) break;  // the window went away
+    if (OnModalFrame) OnModalFrame();
+    platform::WaitForEvents(10);
+  }
+  return true;
+}
+
+void RunStartupMenu() {
+  platform::Display& display = platform::CurrentDisplay();
+  if (!display.IsOpen()) {
+    display.Open(platform::DisplayMode{.windowed = true, .halfSize = false, .vsync = true});
+  }
+  ShowMenu();
+  display.Show(true);
+  while (frmMenu.visible) {
+    StepStartupMenu();
+    platform::WaitForEvents(10);
+  }
+}
+
+void StepStartupMenu() {
+  platform::PumpMessages();
+  if (frmMenu.visible || frmKeyCnf.visible) DrawFrame();
+}
+
+std::optional<platform::Rect> ViewItemRect(std::string_view name) {
+  const auto& rects = H().rects;
+  const auto it = rects.find(name);
+  if (it == rects.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<uint32_t> MissingGlyphs() {
+  MakeContext();
+  std::vector<uint32_t> missing;
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+  for (std::string_view text : AllFixedTexts()) {
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    while (p < end) {
+      unsigned int c = 0;
+      const int n = ImTextCharFromUtf8(&c, p, end);
+      if (n <= 0) break;
+      p += n;
+      if (c < 32) continue;  // tabs and line ends are layout, not glyphs
+      if (!font || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
+        if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+      }
+    }
+  }
+  return missing;
+}
+
+std::string FormFontFile() {
+  MakeContext();
+  return H().fontFile;
+}
+
+}  // namespace shell
