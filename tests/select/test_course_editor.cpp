@@ -209,9 +209,15 @@ TEST_F(CourseEditorTest, AnEscapedPickLeavesNoEmptyRow) {
   Key(kEnter);
   ASSERT_EQ(core::GameState, core::kStateJukeLists);
   EXPECT_EQ(CourseEditCount, 3);
-  // The course song list shows the slot being picked (the editor's count, not the list's).
-  Advance(150);  // a blink phase in which the picked slot is left out
+  // The course song list shows the editor's songs while one is picked (the list's own count
+  // is cleared by every move): the two songs, and the slot being picked blinking below them.
+  Advance(200 - core::NowMs % 200 + 50);  // a phase that shows the picked slot
   songselect::DrawSongSelect();
+  EXPECT_GT(CountColour(platform::Rect{310, 300, 609, 334}, platform::Rgb{255, 255, 255}), 20);
+  const int shown = CountColour(platform::Rect{310, 324, 609, 336}, platform::Rgb{255, 255, 255});
+  Advance(100);  // the blink's other half: the slot is left out
+  songselect::DrawSongSelect();
+  EXPECT_LT(CountColour(platform::Rect{310, 324, 609, 336}, platform::Rgb{255, 255, 255}), shown);
   Key(kEsc);  // back without a song
   ASSERT_EQ(core::GameState, core::kStateCourseEditor);
   songselect::DrawCourseEditor();

@@ -139,7 +139,9 @@ TEST_F(SongSelectFrameTest, CourseListMarksAndSongPages) {
   const std::string course = WriteCourse("七曲コース", songs, 4);
   WriteScore(course, true);
   songselect::UpdateCourseList();
+  songselect::ClearCheckIndex = 99;  // a juke list was checked before: the check rests past its end
   songselect::EnterCourseMode();
+  EXPECT_EQ(songselect::ClearCheckIndex, 0) << "showing the course list starts the check again";
   ASSERT_EQ(songselect::SongListLast, 1);
   songselect::MoveCursor(-1);  // onto the course
   // The course list's preview loads the course for its panel.
@@ -253,6 +255,56 @@ TEST_F(StagePreviewTest, PictureInAnyCaseMissingOnesLeaveThePreview) {
     DrawFrames(1);
     EXPECT_NE(Pixel(440, 20), green) << "no picture: the noise";
   }
+}
+
+}  // namespace
+}  // namespace selecttest
+
+namespace selecttest {
+namespace {
+
+class SelectImagesFrameTest : public ScreensTest {};
+
+TEST_F(SelectImagesFrameTest, ReleasedImagesDrawNothingButTheBar) {
+  ShowSongs({WriteChart("a.bms", Titled("Alpha"))});
+  songselect::ReleaseSSSurfaces();
+  EXPECT_EQ(songselect::ddsSelectBg, nullptr);
+  EXPECT_EQ(songselect::ddsNoStage, nullptr);
+  ASSERT_NE(songselect::ddsSelectObj2, nullptr) << "the selection bar's sheet stays";
+  DrawFrames(1);
+  EXPECT_EQ(Pixel(600, 470), Rgb{}) << "no background";
+  EXPECT_EQ(Pixel(500, 100), Rgb{}) << "no noise in the preview box";
+  int bar = 0;
+  for (int32_t x = 27; x < 220; ++x) bar += Pixel(x, 249) != Rgb{} ? 1 : 0;
+  EXPECT_GT(bar, 50);
+  // Back after a play: everything again.
+  songselect::LoadSS();
+  DrawFrames(1);
+  EXPECT_NE(Pixel(600, 470), Rgb{});
+}
+
+TEST_F(SelectImagesFrameTest, AMissingNoiseSheetLeavesTheBoxEmpty) {
+  std::filesystem::remove(core::DataPath() + "/ssnostg.bmp");
+  songselect::LoadSS();
+  EXPECT_EQ(songselect::ddsNoStage, nullptr);
+  ShowSongs({WriteChart("a.bms", Titled("Alpha"))});
+  DrawFrames(1);
+  SaveFrame("no_noise_sheet");
+  // The box shows the background's own frame and nothing else (its lower edge may show a
+  // ranking row pushed out to the right, which the noise covers otherwise); the wheel is drawn.
+  EXPECT_EQ(CountNotBackground(Rect{432, 16, 624, 130}, *songselect::ddsSelectBg), 0);
+  EXPECT_GT(CountNotBackground(Rect{45, 254, 212, 270}, *songselect::ddsSelectBg), 30);
+}
+
+TEST_F(SelectImagesFrameTest, TheSelectMusicFadesInToFullVolumeAndStops) {
+  songselect::SelectBgmVolume = -120;
+  play::Playing = false;
+  ShowSongs({WriteChart("a.bms", Titled("Alpha"))});
+  DrawFrames(1);
+  EXPECT_EQ(songselect::SelectBgmVolume, -70);
+  DrawFrames(5);
+  EXPECT_EQ(songselect::SelectBgmVolume, 0) << "full volume, not a value the sound refuses";
+  EXPECT_EQ(media::SystemSounds.item("SELECTBGM")->CurrentVolume(), 0);
 }
 
 }  // namespace
