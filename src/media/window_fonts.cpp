@@ -28,6 +28,7 @@ void CreateWindowFonts() {
   WindowFonts.Font26Title = Make(26, 200);
   WindowFonts.Font12 = Make(12, 0);
   MessageLogFont = WindowFonts.Font12.get();
+  ++WindowFontsGeneration;
 }
 
 void EnsureWindowFonts() {
@@ -37,6 +38,7 @@ void EnsureWindowFonts() {
 void DeleteWindowFonts() {
   if (MessageLogFont == WindowFonts.Font12.get()) MessageLogFont = nullptr;
   WindowFonts = WindowFontSet{};
+  ++WindowFontsGeneration;
 }
 
 }  // namespace media

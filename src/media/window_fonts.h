@@ -5,6 +5,7 @@
 // before that (tools, tests) makes them through EnsureWindowFonts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/ttf.h"
@@ -21,6 +22,9 @@ struct WindowFontSet {
   std::unique_ptr<platform::TextFont> Font12;       // 12 px: the message log
 };
 inline WindowFontSet WindowFonts{};
+// Counts every making and deleting of the fonts, so that what was drawn with an old font (and
+// kept) is known to be stale even when a new font lands at the same address.
+inline uint32_t WindowFontsGeneration = 0;
 
 // Makes the six fonts in their order (a font that cannot be made stays empty) and hands Font12
 // to the message log.

@@ -327,7 +327,8 @@ void DrawCourseEditor() {
   const size_t titleChars = w > 0 ? static_cast<size_t>(std::max(0, 300 / w - 10)) : std::string::npos;
   for (int32_t i = 0; i < Count(); ++i) {
     if (!shown(i)) continue;
-    const chart::ChartHeader song = static_cast<size_t>(i) < CourseSongs.size() ? CourseSongs[static_cast<size_t>(i)] : EmptyCourseSlot();
+    static const chart::ChartHeader kNoSong = EmptyCourseSlot();
+    const chart::ChartHeader& song = static_cast<size_t>(i) < CourseSongs.size() ? CourseSongs[static_cast<size_t>(i)] : kNoSong;
     std::string number = platform::FormatInt(i + 1);
     while (number.size() < 3) number.insert(number.begin(), '0');
     const std::string title = platform::Utf8Left(BitmapFontText(song.Title), titleChars);

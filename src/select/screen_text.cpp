@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/window_fonts.h"
 #include "platform/numbers.h"
 
 namespace songselect {
@@ -50,6 +51,12 @@ std::vector<std::string> BreakText(const platform::TextFont& font, std::string_v
 
 const std::vector<platform::TextMask>& ScreenTextCache::Lines(const platform::TextFont& font, std::string_view text,
                                                               int32_t wrapWidth) {
+  // Lines of fonts made again are stale (a new font may have the old one's address).
+  if (fontGeneration_ != media::WindowFontsGeneration) {
+    index_.clear();
+    entries_.clear();
+    fontGeneration_ = media::WindowFontsGeneration;
+  }
   std::string key;
   key.reserve(text.size() + 24);
   const auto fontId = reinterpret_cast<uintptr_t>(&font);

@@ -38,6 +38,7 @@ class ScreenTextCache {
     std::vector<platform::TextMask> lines;
   };
   std::list<Entry> entries_;  // most recently used first
+  uint32_t fontGeneration_ = 0;  // the window fonts the entries were made with
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   int64_t rasterised_ = 0;
 };

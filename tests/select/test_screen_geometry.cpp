@@ -152,7 +152,9 @@ TEST(RankingPanel, FirstPlaceAndPlacesTwoToTenSlideIn) {
     SCOPED_TRACE(testing::Message() << "i " << c.i << " dt " << c.dt);
     const std::optional<Point> p = RankingPlacePosition(c.i, c.dt);
     ASSERT_EQ(p.has_value(), c.shown);
-    if (c.shown) EXPECT_EQ(*p, c.at);
+    if (c.shown) {
+      EXPECT_EQ(*p, c.at);
+    }
   }
 }
 
@@ -177,7 +179,9 @@ TEST(RankingPanel, TheTickerFromThreeSecondsOn) {
     SCOPED_TRACE(testing::Message() << "i " << c.i << " dt " << c.dt);
     const std::optional<Point> p = RankingPlacePosition(c.i, c.dt);
     ASSERT_EQ(p.has_value(), c.shown);
-    if (c.shown) EXPECT_EQ(*p, c.at);
+    if (c.shown) {
+      EXPECT_EQ(*p, c.at);
+    }
   }
 }
 
