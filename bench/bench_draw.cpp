@@ -50,7 +50,8 @@ void LoadDenseChart() {
   chart::BMSPrepare();
 }
 
-// The screen in the depth (16 or 32), the skin read for it, and two 256 x 256 chart images.
+// The screen in the depth (16 or 32) and two 256 x 256 chart images; the skin's images are
+// named from the data folder.
 void OpenScreen(int depth) {
   if (openDepth == depth) return;
   openDepth = depth;
@@ -63,7 +64,6 @@ void OpenScreen(int depth) {
   media::BgaWidth = media::BgaHeight = 256;
   media::CreateSurfaces();
   core::AppPath = std::string(KVR_DATA_DIR) + "/..";
-  draw::loadSkin(std::string(KVR_DATA_DIR) + "/default.brd", 0);
   for (int id = 1; id <= 2; ++id) {
     auto image = platform::Surface::Create(256, 256, media::ScreenDepth);
     image->BltColorFill(platform::Rect{}, id == 1 ? 0x1234 : 0);
@@ -76,7 +76,7 @@ void OpenScreen(int depth) {
 
 // Autoplay from `percent` of the chart, every lane judged as it becomes due (bombs, judgement,
 // combo and gauge on screen).
-void StartPlayAt(int percent) {
+bool StartPlayAt(int percent) {
   core::Config.RealHiSpeed = 1.0f;
   core::Config.PlaySound = false;
   core::Config.DEMOMode = true;
@@ -84,6 +84,9 @@ void StartPlayAt(int percent) {
   core::Config.ActHiSpeed = {1.0f, 1.0f};
   core::Config.Sleep = 0;
   core::Config.DRAWLIMIT = 1;
+  // The play loads the skin of its mode: our default.brd.
+  const std::string skin = std::string(KVR_DATA_DIR) + "/default.brd";
+  core::Config.SkinMap = {skin, skin, skin};
   media::FPS = 60;
   play::InitPlayState();
   // The frame is drawn by the benchmark itself.
@@ -91,6 +94,7 @@ void StartPlayAt(int percent) {
   const int32_t lastPos = chart::ChartObjects[static_cast<size_t>(chart::ObjectCount - 1)].Pos;
   play::SeekPlayPosition(static_cast<int32_t>(static_cast<int64_t>(lastPos) * percent / 100), true);
   play::Playing = true;
+  return draw::SkinClipCount >= 0 && draw::SkinBackSurface != nullptr;
 }
 
 void BM_DrawPlayScreen(benchmark::State& state) {
@@ -99,11 +103,14 @@ void BM_DrawPlayScreen(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(1));
   const bool bga = state.range(2) != 0;
   OpenScreen(depth);
-  StartPlayAt(percent);
+  if (!StartPlayAt(percent)) {
+    state.SkipWithError("default.brd or its images were not read");
+    return;
+  }
   const int kFramesPerSegment = 600;  // 10 s of play, then the segment starts again
   int frame = 0;
   double worstUs = 0, totalUs = 0;
-  int64_t frames = 0;
+  int64_t frames = 0, over1ms = 0;
   for (auto _ : state) {
     if (frame == kFramesPerSegment) {
       StartPlayAt(percent);
@@ -123,11 +130,14 @@ void BM_DrawPlayScreen(benchmark::State& state) {
     state.SetIterationTime(us / 1e6);
     worstUs = std::max(worstUs, us);
     totalUs += us;
+    if (us > 1000) ++over1ms;
     ++frames;
     ++frame;
   }
   state.counters["worst_us"] = worstUs;
   state.counters["mean_us"] = frames ? totalUs / frames : 0;
+  state.counters["frames_over_1ms"] = static_cast<double>(over1ms);
+  state.counters["frames"] = static_cast<double>(frames);
   state.counters["objects"] = chart::ObjectCount;
 }
 BENCHMARK(BM_DrawPlayScreen)

@@ -99,7 +99,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
     if (glyph < 1 || glyph > 10) return;
     const platform::Rect to = ComboDigitRect(i, count, x, j.Y, z, chartPos, font.Width, font.Height);
     const platform::Rect& from = font.Glyphs[static_cast<size_t>(glyph)];
-    if (!HasArea(from) || !HasArea(to) || !media::ddsBack->Blt(to, *digits, from, kKey)) return;
+    if (!StretchCut(digits, from, to, kKey)) return;
     x += font.Width;
   }
 }

@@ -228,10 +228,29 @@ bool PutClip(int32_t slot, int32_t x, int32_t y, uint32_t flags) {
   return clip && PutClipRect(*clip, clip->CurrentRect, x, y, flags);
 }
 
+bool StretchCut(const platform::Surface* image, const platform::Rect& src, const platform::Rect& dst, uint32_t flags) {
+  platform::Surface* back = media::ddsBack.get();
+  if (!image || !back || !HasArea(src) || !HasArea(dst)) return false;
+  const platform::Rect& c = media::rcScreenSrc;
+  if (dst.left >= c.left && dst.top >= c.top && dst.right <= c.right && dst.bottom <= c.bottom) {
+    return back->Blt(dst, *image, src, flags);
+  }
+  // The part on the screen, and the part of the source that the stretch puts there.
+  const platform::Rect cut{std::max(dst.left, c.left), std::max(dst.top, c.top), std::min(dst.right, c.right),
+                           std::min(dst.bottom, c.bottom)};
+  if (!HasArea(cut)) return false;
+  const double sx = static_cast<double>(src.Width()) / dst.Width();
+  const double sy = static_cast<double>(src.Height()) / dst.Height();
+  const platform::Rect from{src.left + static_cast<int32_t>(std::floor((cut.left - dst.left) * sx)),
+                            src.top + static_cast<int32_t>(std::floor((cut.top - dst.top) * sy)),
+                            src.left + static_cast<int32_t>(std::ceil((cut.right - dst.left) * sx)),
+                            src.top + static_cast<int32_t>(std::ceil((cut.bottom - dst.top) * sy))};
+  if (!HasArea(from)) return false;
+  return back->Blt(cut, *image, from, flags);
+}
+
 bool StretchClipRect(const SkinClip& clip, const platform::Rect& src, const platform::Rect& dst, uint32_t flags) {
-  platform::Surface* image = ImageOf(clip);
-  if (!image || !media::ddsBack || !HasArea(src) || !HasArea(dst)) return false;
-  return media::ddsBack->Blt(dst, *image, src, flags);
+  return StretchCut(ImageOf(clip), src, dst, flags);
 }
 
 void PutNumber(const SkinPos& pos, const std::string& text, int16_t padWidth) {
@@ -261,10 +280,13 @@ void DrawPlayScreen() {
   play::AdvanceFlashPhase();
   UpdateClipFrames();
   platform::Surface* back = media::ddsBack.get();
-  if (back) back->BltColorFill(media::rcScreenSrc, 0);
-  if (drawLimit < 2 && SkinBackSurface && back) {
-    back->BltFast(0, 0, *SkinBackSurface, platform::Rect{0, 0, 640, 480}, kWait);
-  }
+  // A background image that covers the whole screen, drawn without a colour key, leaves
+  // nothing of the black fill to see: the fill is spared.
+  const platform::Surface* picture = drawLimit < 2 ? SkinBackSurface.get() : nullptr;
+  const bool covers = picture && back && picture->Width() >= 640 && picture->Height() >= 480 &&
+                      picture->Depth() == back->Depth() && media::rcScreenSrc == platform::Rect{0, 0, 640, 480};
+  if (back && !covers) back->BltColorFill(media::rcScreenSrc, 0);
+  if (picture && back) back->BltFast(0, 0, *picture, platform::Rect{0, 0, 640, 480}, kWait);
   if (drawLimit < 3) DrawBGA();
   DrawLaneLinesAndKeyboards(drawLimit);
   DrawLaneElements(drawLimit, step);

@@ -25,7 +25,10 @@ inline bool HasArea(const platform::Rect& r) { return r.right > r.left && r.bott
 bool PutClip(int32_t slot, int32_t x, int32_t y, uint32_t flags = kKeyWait);
 // A rectangle of clip's image at (x, y) on ddsBack.
 bool PutClipRect(const SkinClip& clip, const platform::Rect& src, int32_t x, int32_t y, uint32_t flags = kKeyWait);
-// A rectangle of clip's image stretched onto dst of ddsBack.
+// A rectangle of image stretched onto dst of ddsBack. A destination that leaves the screen is
+// cut to it, with the part of the source that lands on the screen (the judgement image of a
+// skin near the screen's edge swells past it right after each judgement).
+bool StretchCut(const platform::Surface* image, const platform::Rect& src, const platform::Rect& dst, uint32_t flags);
 bool StretchClipRect(const SkinClip& clip, const platform::Rect& src, const platform::Rect& dst, uint32_t flags);
 // Text in the number font of pos.Id at (pos.X, pos.Y), padded to padWidth cells.
 void PutNumber(const SkinPos& pos, const std::string& text, int16_t padWidth);

@@ -76,11 +76,10 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   core::Config.UserPlay = !options.Autoplay;
   core::Config.DEMOMode = options.Autoplay;
   core::Config.ActHiSpeed = {1.0f, 1.0f};
-  core::Config.ScreenColors = 3;
+  core::Config.ScreenColors = static_cast<uint8_t>(options.ScreenColors);
   core::Config.ddmode_Windowed = true;
   core::Config.DirectBlt = true;  // a window shows its frames by the blit: every frame reaches the display
   core::Config.Sleep = 0;
-  if (options.SetUp) options.SetUp();
 
   // The in-memory display and the pulled mixer: the devices are the only part of the run that
   // differs from the game. Each presented frame ends at the display: messages (key presses)
@@ -94,6 +93,7 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   media::CreateSurfaces();
   media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(kRate); };
   media::DSInit(0);
+  if (options.SetUp) options.SetUp();
 
   // The chart with its sounds and images, loaded as for a play.
   chart::InitDigitTables();

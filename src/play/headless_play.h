@@ -23,16 +23,19 @@ struct HeadlessPlayOptions {
   bool ConsistencyRule = true;  // the timing-consistency rule of judging
   bool RecordReplay = false;    // record the play's events (UserRec)
   bool BackgroundSounds = true;  // false: the background channel stays silent (PlaySound off)
-  // Runs once the layers are reset, wired and set up for the run, before the chart is loaded:
-  // the caller wires the layers above the play engine (the play screen) and changes settings.
-  std::function<void()> SetUp;
-  // When not negative, the frame before this play time (ElapsedMs) is shortened so that one
-  // frame is drawn at exactly this time.
-  int32_t LandOnPlayMs = -1;
   // Where the mixed sound goes, frame by frame as it is mixed (44100 Hz, stereo, interleaved),
   // so a long play is never held in memory; false back stops the mixing (the play goes on).
   // Unset: the samples are kept in HeadlessPlayResult::Samples.
   std::function<bool(std::span<const int16_t> samples)> SampleSink;
+  // The screen's depth setting: 3 (32 bits) or 1 (16 bits).
+  int ScreenColors = 3;
+  // Runs once the layers are reset and wired, the settings made and the devices open, before
+  // the chart is loaded: the caller wires the layers above the play engine (the play screen),
+  // loads the bitmap font and changes settings.
+  std::function<void()> SetUp;
+  // When not negative, the frame before this play time (ElapsedMs) is shortened so that one
+  // frame is drawn at exactly this time.
+  int32_t LandOnPlayMs = -1;
 };
 
 struct HeadlessPlayResult {

@@ -151,7 +151,7 @@ inline int32_t ExitAfterTransition = 0;
 inline bool ExGauge = false;      // survival gauge
 inline bool OptPressure = false;  // PRESSURE
 inline bool OptExRandom = false;  // per-note random
-inline bool OptHalfJudgeLine = false;  // notes rise from below to a judge line at half height
+inline bool OptHalfJudgeLine = false;  // the judge line at half its height, notes rising to it
 inline bool EndlessPlay = false;  // endless mode: player values carry over between charts
 
 // ---- play screen --------------------------------------------------------------------------

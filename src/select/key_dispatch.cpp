@@ -18,6 +18,7 @@
 #include "play/play_frame.h"
 #include "play/play_hooks.h"
 #include "play/play_keys.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "select/interface_sounds.h"

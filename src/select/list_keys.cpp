@@ -61,7 +61,11 @@ struct NoteOptionRow {
 };
 // off -> Hidden -> Sudden -> Hidden and Sudden -> Stealth -> off
 constexpr std::array<NoteOptionRow, 5> kNoteOptionCycle{{
-    {false, false, false}, {true, false, false}, {false, true, false}, {true, true, false}, {false, false, true},
+    {.hidden = false, .sudden = false, .stealth = false},
+    {.hidden = true, .sudden = false, .stealth = false},
+    {.hidden = false, .sudden = true, .stealth = false},
+    {.hidden = true, .sudden = true, .stealth = false},
+    {.hidden = false, .sudden = false, .stealth = true},
 }};
 
 template <typename Row, size_t N, typename Same>

@@ -2,8 +2,6 @@
 
 #include <random>
 
-#include "draw/bga.h"
-#include "media/media_hooks.h"
 #include "media/window_fonts.h"
 #include "select/course_editor.h"
 #include "select/loading_screen.h"
@@ -27,12 +25,6 @@ void WireScreens() {
   Hooks.LoadSS = LoadSS;
   Hooks.ReleaseSSSurfaces = ReleaseSSSurfaces;
   Hooks.ResetListRowFlags = RestartListRows;
-  // The stage picture is the BGA's (the layer below): the preview box and the loading screen
-  // show the one it holds.
-  Hooks.LoadStagePicture = [](const std::string& path) { draw::LoadStagePicture(path); };
-  Hooks.ReleaseStagePicture = [] { draw::ReleaseStagePicture(); };
-  Hooks.StagePicture = []() -> const platform::Surface* { return draw::ddsStagePicture.get(); };
-  media::Hooks.ReloadSelectImages = LoadSS;
 }
 
 void ResetScreens() {

@@ -1,8 +1,9 @@
 // What the song select, its lists and the folder scan hand to the subsystem above them (the
-// shell's start-up menu), the screens of this subsystem that the main loop, the keys and the
-// play road draw through (the song-select screen, the loading screen, the course editor, the
-// song-select images), and the layer's wiring. Every hook has a harmless default, so the lists,
-// the scan, the loop and the plays work alone (tools, tests).
+// shell's start-up menu), the screens of this subsystem that the main loop, the keys and the play
+// road draw through (the song-select screen, the loading screen, the course editor, the
+// song-select images), the stage picture of the draw engine that is not built yet, and the
+// layer's wiring. Every hook has a harmless default, so the lists, the scan,
+// the loop and the plays work alone (tools, tests).
 #pragma once
 
 #include <cstdint>
@@ -31,32 +32,27 @@ struct SelectHooks {
   // the wipes' ends, presentation).
   std::function<void()> DrawSongSelect;
   // One frame of the course editor (states 9 and 10), presented. Filled by the course editor.
-  // Default: presentation only.
+  // Default: the select music's fade-in and the presentation.
   std::function<void()> DrawCourseEditor;
-  // One frame of the loading screen, presented. Filled by the loading screen. Default:
+  // One frame of the loading screen, presented. Filled by the loading screen. Default: the
   // presentation only.
   std::function<void()> DrawLoading;
   // The course editor's keys in state 10 (code by reference). Filled by the course editor.
   // Default: ESC goes back to the course list without saving, every other key does nothing.
   std::function<void(int16_t& code)> CreateCourse;
   // Opens the course file at path in the editor (state 10). Filled by the course editor.
-  // Default: the editing state is set up as for a course without songs.
+  // Default: the course is read and the editing state set up as the editor does.
   std::function<void(const std::string& path)> OpenCourseEditor;
-  // The song-select images: made again after a play, released before a load. Filled by the
-  // song-select images. Default: nothing.
+  // The song-select images: made again after a play (and after a lost display), released
+  // before a load. Filled by the song-select images. Default: nothing.
   std::function<void()> LoadSS;
   std::function<void()> ReleaseSSSurfaces;
   // Every row of the wheel fades in again. Filled by the song-select screen. Default: nothing.
   std::function<void()> ResetListRowFlags;
-  // The stage picture: loads the picture file (replacing the one held), releases it, and the
-  // one held now (nullptr: none). Filled by the BGA code. Defaults: the chart resources' own
-  // stage-picture hooks for the first two, none held for the third.
-  std::function<void(const std::string& path)> LoadStagePicture;
-  std::function<void()> ReleaseStagePicture;
+  // The stage picture held now (nullptr: none); it is loaded and released through the chart
+  // layer's stage-picture hooks. Filled by this layer's wiring with the BGA code's picture
+  // (draw::ddsStagePicture). Default: none.
   std::function<const platform::Surface*()> StagePicture;
-  // The result screen after a play; returns with the screen ended. Filled by the result screen.
-  // Default: RunResultWait (no picture; it ends on a key lane as the screen does).
-  std::function<void()> ShowResult;
 
   // Every hook by name and whether it is filled (the wiring check).
   std::vector<std::pair<std::string_view, bool>> Filled() const {
@@ -69,19 +65,17 @@ struct SelectHooks {
             {"LoadSS", bool(LoadSS)},
             {"ReleaseSSSurfaces", bool(ReleaseSSSurfaces)},
             {"ResetListRowFlags", bool(ResetListRowFlags)},
-            {"LoadStagePicture", bool(LoadStagePicture)},
-            {"ReleaseStagePicture", bool(ReleaseStagePicture)},
-            {"StagePicture", bool(StagePicture)},
-            {"ShowResult", bool(ShowResult)}};
+            {"StagePicture", bool(StagePicture)}};
   }
 };
 inline SelectHooks Hooks{};
 void ResetSelectHooks();
 
-// Fills the hooks of the layers below that the song select answers: the key edges, the typed
-// characters, the songs of the course to read and the header of a course song, the selected
-// chart of the score table, the played marks, the loading screen of the course reader, and the
-// game window's two form timers.
+// Fills the hooks of the layers below that the song select answers: the key edges of the input
+// poll, the song-select images after a lost display, the refusal of a chart and the loading
+// screen of the course reader, the songs of the course to read and the header of a course song,
+// the selected chart of the score table and the played marks of the list; and the game window's
+// two form timers.
 void WireHooks();
 
 // Every group of the layer back to its start-up value.

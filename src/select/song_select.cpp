@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "chart/chart_hooks.h"
-#include "chart/chart_resources.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/log.h"
@@ -15,6 +14,7 @@
 #include "media/screen.h"
 #include "platform/numbers.h"
 #include "platform/pump.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
 #include "select/interface_sounds.h"
@@ -180,19 +180,26 @@ void CloseGameWindow() {
 }
 
 void LoadStagePictureFile(const std::string& path) {
-  if (Hooks.LoadStagePicture) {
-    Hooks.LoadStagePicture(path);
-  } else if (chart::Hooks.LoadStagePicture) {
-    chart::Hooks.LoadStagePicture(path);
-  }
+  if (chart::Hooks.LoadStagePicture) chart::Hooks.LoadStagePicture(path);
 }
 
 void ReleaseStagePictureFile() {
-  if (Hooks.ReleaseStagePicture) {
-    Hooks.ReleaseStagePicture();
-  } else if (chart::Hooks.ReleaseStagePicture) {
-    chart::Hooks.ReleaseStagePicture();
-  }
+  if (chart::Hooks.ReleaseStagePicture) chart::Hooks.ReleaseStagePicture();
+}
+
+void InstallSelectTimers() {
+  timPlayCurSong.SetInterval(static_cast<uint32_t>(std::max(core::Config.PreviewDelay, 1)));
+  timPlayCurSong.SetEnabled(false);
+  timPlayCurSong.SetCallback([] {
+    timPlayCurSong.SetEnabled(false);
+    StartPreview();
+  });
+  timPostFadeEnd.SetInterval(10);
+  timPostFadeEnd.SetEnabled(false);
+  timPostFadeEnd.SetCallback([] {
+    timPostFadeEnd.SetEnabled(false);
+    StartSelected();
+  });
 }
 
 void ShowListMessage(const std::string& text) {

@@ -38,6 +38,10 @@ void RestartWheelIntro();
 // (no handler, or tests), the loop and any play stop.
 void CloseGameWindow();
 
+// The game window's two form timers: the preview delay (interval PreviewDelay, at least 1 ms)
+// calls StartPreview, the decide timer (10 ms) StartSelected; each disables itself first.
+void InstallSelectTimers();
+
 // The stage picture through the BGA code's hooks: load (replacing the one held) and release.
 void LoadStagePictureFile(const std::string& path);
 void ReleaseStagePictureFile();

@@ -15,12 +15,14 @@
 #include "core/romaji.h"
 #include "core/settings.h"
 #include "core/utils.h"
+#include "draw/result_screen.h"
 #include "media/input.h"
 #include "media/screen.h"
 #include "platform/paths.h"
 #include "play/last_play_log.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
+#include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
 #include "play/replay.h"
@@ -87,14 +89,6 @@ std::string LoadFailureText(const std::string& path) {
   std::string text = "ERROR: CAN'T LOAD " + core::GetFileNamePart(path);
   if (!chart::RefusedText.empty()) text += " (" + chart::RefusedText + ")";
   return text;
-}
-
-void RunResultScreen() {
-  if (Hooks.ShowResult) {
-    Hooks.ShowResult();
-  } else {
-    RunResultWait();
-  }
 }
 
 }  // namespace
@@ -276,7 +270,7 @@ void PlayAndReturn() {
   if (play::EndlessPlay) return;
 
   // 10.-12.
-  RunResultScreen();
+  draw::ShowResult();
   play::LoadScoreFile();
   const int32_t player = chart::CurrentChart.Player;
   if (player >= 1 && player <= 3) {
@@ -292,21 +286,6 @@ void PlayAndReturn() {
   // 13.-14.
   chart::UnloadBMS(false);
   BringListBack();
-}
-
-void RunResultWait() {
-  core::GameState = core::kStateResult;
-  play::ClearKeyState();
-  bool pressed = false;
-  for (;;) {
-    media::PresentFrame(false, false);
-    for (int32_t lane = play::kLaneFirst; lane <= play::kLaneLast; ++lane) {
-      if (lane == 16 || lane == 17 || lane == 20 || lane == 26 || lane == 27) continue;
-      if (play::Lanes[static_cast<size_t>(lane)].LaneHeld) pressed = true;
-    }
-    if ((pressed && play::StopRequest) || !Running) break;
-  }
-  play::Playing = false;
 }
 
 }  // namespace songselect

@@ -20,10 +20,6 @@ void StartSelected();
 void ReadyBMS(std::string path);
 void PlayAndReturn();
 
-// The result screen without pictures (the default of Hooks.ShowResult): state 5, frames until
-// a key lane (not a turntable) has been held and the play's stop request is set.
-void RunResultWait();
-
 // The endless run's next entry (ListCursor), by the shuffled order and its counter; false when
 // no entry of the list may be played (ENDLESSMODE 1 and no single-player chart). A list of one
 // entry always gives entry 0.

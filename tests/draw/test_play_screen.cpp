@@ -294,6 +294,24 @@ TEST_F(PlayScreenFrame, JudgementBlinksAndTheComboGraph) {
   EXPECT_NE(Pixel(140, 326), Kept(c::kGraph)) << "badges only in flash frames";
 }
 
+// A judgement image near the left edge swells past it right after the judgement: the part on
+// the screen is drawn, and the combo after it.
+TEST_F(PlayScreenFrame, JudgementAtTheScreensEdgeIsCut) {
+  playtest::ChartBuilder().Note(500, 11).Finish();
+  PlayAt(20, 500);
+  for (auto& j : draw::JudgePos[0]) j.X = 5;
+  auto& s = Stats[0];
+  s.LastJudge = play::kJudgePerfect;
+  s.LastJudgeMs = core::NowMs;  // 20 pixels wider on the left: from x -15
+  s.Combo = s.MaxCombo = 7;
+  s.ComboDigitCount = 0;
+  s.ComboDigits[0] = 7;
+  draw::DrawPlayScreen();
+  ExpectAt(0, 310, c::Judge(4), "the judgement from the screen's edge");
+  ExpectAt(100, 310, c::Judge(4), "to its right edge");
+  ExpectAt(104, 300, c::ComboGlyph(8), "and the combo after it");
+}
+
 TEST_F(PlayScreenFrame, TwoPlayersAndDoublePlay) {
   playtest::ChartBuilder().Note(500, 11).Note(500, 21).Finish();
   PlayAt(20, 500);

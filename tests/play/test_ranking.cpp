@@ -9,7 +9,6 @@
 #include "core/settings.h"
 #include "media/media_hooks.h"
 #include "platform/clock.h"
-#include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
@@ -23,10 +22,10 @@ class RankingTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    // No typing reaches the name entry but what a test scripts (the song select's key dispatch
-    // and typed characters are wired by WireAll).
+    // The play layer alone: no key dispatch of the song select types a name here, so an entry
+    // with nothing to end it ends at once (the tests that type install their own).
     media::Hooks.DispatchKeyDown = nullptr;
-    platform::Hooks.OnTypedChar = nullptr;
+    media::Hooks.DispatchKeyUp = nullptr;
     clock.Set(5000);
     core::InitTimer();
     // Places 1..10 hold 1000, 900, ..., 100.

@@ -17,21 +17,19 @@
 #include <vector>
 
 #include "chart/chart_hooks.h"
+#include "media/media_hooks.h"
 #include "chart/chart_model.h"
 #include "chart/chart_prepare.h"
 #include "chart/chart_resources.h"
 #include "core/clock.h"
-#include "core/core_hooks.h"
 #include "core/game_state.h"
 #include "core/keymap.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/utils.h"
-#include "draw/draw_hooks.h"
 #include "draw/primitives.h"
 #include "media/bitmap_font.h"
 #include "media/input.h"
-#include "media/media_hooks.h"
 #include "media/screen.h"
 #include "media/sound.h"
 #include "media/sound_device.h"
@@ -46,10 +44,10 @@
 #include "platform/pump.h"
 #include "platform/ttf.h"
 #include "play/engine_links.h"
+#include "play/play_hooks.h"
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
-#include "play/play_hooks.h"
 #include "play/play_keys.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
@@ -61,12 +59,12 @@
 #include "select/list_keys.h"
 #include "select/name_typing.h"
 #include "select/select_hooks.h"
-#include "select/select_wiring.h"
 #include "select/song_list.h"
 #include "select/song_preview.h"
 #include "select/song_select.h"
 #include "select/song_select_state.h"
 #include "select/start_play.h"
+#include "shell/wiring.h"
 #include "support/temp_dir.h"
 
 namespace selecttest {
@@ -163,17 +161,7 @@ class SelectTest : public ::testing::Test {
     platform::SetSystemClock(nullptr);
   }
 
-  static void ResetAll() {
-    songselect::ResetAll();
-    draw::ResetAll();
-    play::ResetAll();
-    chart::ResetAll();
-    media::ResetAll();
-    media::ChartSounds.Clear();
-    media::SystemSounds.Clear();
-    core::ResetAll();
-    platform::ResetAll();
-  }
+  static void ResetAll() { shell::ResetAll(); }
 
   // ---- devices ----
 
@@ -193,15 +181,14 @@ class SelectTest : public ::testing::Test {
     media::DSInit(0);
     mixer = media::DSObject ? media::DSObject->GetMixer() : nullptr;
     ASSERT_NE(mixer, nullptr);
-    media::WireHooks();
-    chart::WireHooks();
-    play::WireHooks();
+    shell::WireAll();
     LoadInterfaceSounds();
     media::InitDI_Keyboard(platform::kGameWindow);
     media::InitDI_Joysticks(platform::kGameWindow);
-    songselect::WireHooks();
-    // The start-up menu's input callback, once the game runs: the poll, then the characters
-    // of the keys it reported (the pump delivers a key's edge before its character).
+    // What the shell's game window and start-up form will do once the game runs: the typed
+    // characters to the name typing, and on an input notification the poll, then the
+    // characters of the keys it reported (the pump delivers a key's edge before its character).
+    platform::Hooks.OnTypedChar = songselect::GameWindowKeyPress;
     platform::Hooks.OnInputNotify = [this] {
       media::PollInputInGame();
       std::deque<uint8_t> chars;
@@ -367,6 +354,7 @@ class SelectTest : public ::testing::Test {
       script.clear();
       songselect::CloseGameWindow();
       core::GameState = core::kStateSongList;  // ends a name entry waiting for typing
+      play::Lanes[11].LaneHeld = true;          // and a result screen waiting for a key
     }
   }
 

@@ -25,12 +25,12 @@ class MainLoopTest : public SelectTest {
     ShowJukeLists();
     Tap(kEnter);
     // The BGA code's stage picture, recorded: a 640 x 480 picture filled with one colour.
-    songselect::Hooks.LoadStagePicture = [this](const std::string& path) {
+    chart::Hooks.LoadStagePicture = [this](const std::string& path) {
       loads.push_back(path);
       picture = platform::Surface::Create(640, 480, media::ScreenDepth);
       picture->BltColorFill(platform::Rect{}, 0x123456);
     };
-    songselect::Hooks.ReleaseStagePicture = [this] { picture.reset(); };
+    chart::Hooks.ReleaseStagePicture = [this] { picture.reset(); };
     songselect::Hooks.StagePicture = [this] { return picture.get(); };
     media::ddsPreview->BltColorFill(platform::Rect{}, 0x000077);
   }

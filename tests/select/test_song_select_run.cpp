@@ -54,6 +54,15 @@ class SongSelectRunTest : public SelectTest {
   std::function<bool()> InState(int32_t s) {
     return [s] { return State(s); };
   }
+  // The result screen shown for a while (its opening fade done), as a player sees it.
+  std::function<bool()> OnResultScreen() {
+    auto since = std::make_shared<int64_t>(-1);
+    return [this, since] {
+      if (!State(core::kStateResult)) return false;
+      if (*since < 0) *since = frames;
+      return frames - *since >= 30;
+    };
+  }
 
   std::string ScoreFileOf(const std::string& chart) const { return play::ScoreFileName(chart); }
 
@@ -90,7 +99,7 @@ TEST_F(SongSelectRunTest, FromTheJukeListsToAPlayAndBack) {
   ScriptTap(kDown, InState(core::kStateSongList));
   ScriptTap(kEnter);
   // The result screen ends on a lane key; the play ranked first: the name is typed.
-  ScriptTap(kZ, InState(core::kStateResult));
+  ScriptTap(kZ, OnResultScreen());
   ScriptType(kA, 'A', InState(core::kStateNameEntry));
   ScriptType(kB, 'B');
   ScriptType(kEnter, 13);
@@ -155,7 +164,7 @@ TEST_F(SongSelectRunTest, EndlessRunOfThreePlaysEndedByF7) {
       objectsLeft = chart::ObjectCount - play::PlayClock.NextObject;
     }
   };
-  ScriptTap(kZ, InState(core::kStateResult));
+  ScriptTap(kZ, OnResultScreen());
   ScriptTap(kEsc, [this] { return BackOnList(core::kStateJukeLists); });
 
   RunSongSelect();
@@ -190,7 +199,7 @@ TEST_F(SongSelectRunTest, ACoursePlayReturnsToTheCourseList) {
   ScriptTap(kTab, InState(core::kStateJukeLists));
   ScriptTap(kDown, InState(core::kStateCourseList));
   ScriptTap(kEnter);
-  ScriptTap(kZ, InState(core::kStateResult));
+  ScriptTap(kZ, OnResultScreen());
   ScriptType(kEnter, 13, InState(core::kStateNameEntry));
   int32_t cursorBack = -1;
   When([this] { return BackOnList(core::kStateCourseList); }, [&] { cursorBack = songselect::ListCursor; });
@@ -236,7 +245,7 @@ TEST_F(SongSelectRunTest, AChartThatDoesNotLoadGoesBackToTheListWithTheReason) {
   // A later decision on a chart that loads plays it.
   ScriptTap(kUp);
   ScriptTap(kEnter);
-  ScriptTap(kZ, InState(core::kStateResult));
+  ScriptTap(kZ, OnResultScreen());
   ScriptType(kEnter, 13, InState(core::kStateNameEntry));
   ScriptTap(kEsc, [this] { return BackOnList(core::kStateSongList); });
   ScriptTap(kEsc);
@@ -270,7 +279,7 @@ TEST_F(SongSelectRunTest, ATurntableHeldThroughAPlayDoesNotScrollTheListAfterIt)
     input.joysticks[0].reading.buttons[0] = 0;
     platform::SignalInputEvent();
   });
-  ScriptTap(kZ, InState(core::kStateResult));
+  ScriptTap(kZ, OnResultScreen());
   int32_t cursorBack = -1;
   When([this] { return BackOnList(core::kStateSongList); }, [&] { cursorBack = songselect::ListCursor; });
   ScriptWaitFrames(60);
@@ -299,7 +308,7 @@ TEST_F(SongSelectRunTest, APendingDecisionStartsOnePlayOnly) {
   };
   ScriptTap(kEnter, InState(core::kStateJukeLists));
   ScriptTap(kEnter, InState(core::kStateSongList));
-  ScriptTap(kZ, InState(core::kStateResult));
+  ScriptTap(kZ, OnResultScreen());
   ScriptType(kEnter, 13, InState(core::kStateNameEntry));
   ScriptTap(kEsc, [this] { return BackOnList(core::kStateSongList); });
   ScriptTap(kEsc);

@@ -21,6 +21,8 @@
 #include "play/play_state.h"
 #include "select/course_file.h"
 #include "select/select_hooks.h"
+#include "select/song_list.h"
+#include "select/song_select_state.h"
 
 namespace {
 
@@ -34,12 +36,10 @@ struct Unwired {
 const Unwired kUnwired[] = {
     // Listeners only: the block trace keeps no output, so nothing in the program fills it.
     {"core.DebugWrite", "nobody (tests and a debug console listen)"},
+    // The application shell's game window.
+    {"platform.OnTypedChar", "shell"},
     {"core.MainFormGeometry", "shell"},
     {"play.ExitApp", "shell"},
-    // The song select: the refusal of a chart, the play road's result screen (the draw
-    // engine's, called down).
-    {"chart.ChartRefused", "select"},
-    {"select.ShowResult", "select"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;
@@ -121,6 +121,16 @@ TEST_F(WiringTest, FilledHooksReachTheLayersThatAnswerThem) {
   ASSERT_NE(play::Hooks.CourseSong(0), nullptr);
   EXPECT_EQ(play::Hooks.CourseSong(0)->Title, "first");
   EXPECT_EQ(play::Hooks.CourseSong(1), nullptr) << "the empty slot after the last song";
+
+  songselect::ClearList();
+  songselect::AddListEntry("");
+  songselect::SongList[0].FilePath = "/songs/x.bms";
+  EXPECT_EQ(play::Hooks.SelectedChartPath(), "/songs/x.bms");
+  play::Hooks.MarkSelectedPlayed(true);
+  EXPECT_TRUE(songselect::ListPlayed[0] && songselect::ListCleared[0]);
+  int16_t ctrl = 29;
+  media::Hooks.DispatchKeyDown(ctrl);
+  EXPECT_TRUE(songselect::CtrlHeld);
 }
 
 }  // namespace

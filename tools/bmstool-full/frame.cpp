@@ -1,8 +1,9 @@
 // bmstool frame CHART MS OUT.bmp [--skin FILE] [--dp] [--depth 16|32]: plays a chart in autoplay
 // on the in-memory display with the play screen drawing every frame, and writes the frame drawn
-// at play time MS (the first one at or after it) as a 24-bit BMP (a PNG when OUT ends in ".png"). The skins are those of the data
-// folder beside the tool (default.brd, default_dp.brd with --dp, which plays the chart as double
-// play); --skin draws with another skin file.
+// at play time MS (the first one at or after it) as a 24-bit BMP (a PNG when OUT ends in
+// ".png"). The skins are those of the data folder beside the tool: kvr_scr.brd read first, as at
+// start-up, then default.brd, or default_dp.brd for a double-play chart (--dp plays the chart as
+// double play); --skin draws with another skin.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,8 @@
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "draw/draw_hooks.h"
+#include "draw/skin.h"
+#include "media/bitmap_font.h"
 #include "media/screen.h"
 #include "platform/encode.h"
 #include "platform/numbers.h"
@@ -57,8 +60,10 @@ int Frame(const std::vector<std::string>& args) {
 
   core::InitAppPath();
   const std::string data = core::DataPath();
-  std::array<std::string, 3> skins = {data + "/default.brd", data + "/default.brd", data + "/default_dp.brd"};
-  if (!skin.empty()) skins = {skin, skin, skin};
+  // The start-up skin, then the skins of the play modes (1P, 2P, DP).
+  std::array<std::string, 4> skins = {data + "/kvr_scr.brd", data + "/default.brd", data + "/default.brd",
+                                      data + "/default_dp.brd"};
+  if (!skin.empty()) skins = {skin, skin, skin, skin};
   for (const std::string& file : skins) {
     if (!platform::IsRegularFile(file)) {
       std::fprintf(stderr, "cannot read skin: %s\n", file.c_str());
@@ -68,13 +73,17 @@ int Frame(const std::vector<std::string>& args) {
 
   play::HeadlessPlayOptions options;
   options.LandOnPlayMs = *ms;
+  options.ScreenColors = depth == 16 ? 1 : 3;
   options.SetUp = [&] {
     core::InitAppPath();  // the run starts from cleared settings
-    core::Config.SkinMap = skins;
-    core::Config.ScreenColors = depth == 16 ? 1 : 3;
-    if (doublePlay) chart::ForcedPlayer = 3;
     draw::ResetAll();
     draw::WireHooks();
+    core::Config.SkinMap = {skins[1], skins[2], skins[3]};
+    if (doublePlay) chart::ForcedPlayer = 3;
+    // As the start sequence does before any chart: the bitmap font of the title and the
+    // message line, and the start-up skin, whose title width pads the chart's title marquee.
+    media::FontBMP.LoadFontConfig(data + "/graphic/font.dat");
+    draw::loadSkin(skins[0], 0);
   };
   const std::string& out = paths[2];
   const bool png = out.size() > 4 && platform::IEqualsAscii(std::string_view(out).substr(out.size() - 4), ".png");

@@ -531,10 +531,10 @@ void DrawBack(Canvas& c, Look look) {
   // play, so the standard look names single play only).
   if (look == Look::kStandard) {
     c.Text(470, 446, "SINGLE PLAY", kLabel, {140, 150, 200});
-    c.Text(470, 460, "7 KEYS + TURNTABLE", kSmall, {110, 120, 170});
+    c.Text(470, 460, "KEYS + TURNTABLE", kSmall, {110, 120, 170});  // 5- and 7-key charts alike
   } else if (look == Look::kDouble) {
     c.Text(470, 446, "DOUBLE PLAY", kLabel, {140, 150, 200});
-    c.Text(470, 460, "14 KEYS + 2 TURNTABLES", kSmall, {110, 120, 170});
+    c.Text(470, 460, "KEYS + 2 TURNTABLES", kSmall, {110, 120, 170});
   }
   // Centre column: the row labels.
   c.FillRoundRect(192, 283, 256, 15, 3, Opaque({16, 18, 38}));
