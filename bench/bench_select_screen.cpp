@@ -23,7 +23,6 @@
 #include "select/screen_text.h"
 #include "select/screens_wiring.h"
 #include "select/select_images.h"
-#include "select/select_wiring.h"
 #include "select/song_list.h"
 #include "select/song_select.h"
 #include "select/song_select_screen.h"
