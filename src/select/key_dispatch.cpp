@@ -16,7 +16,6 @@
 #include "play/judge.h"
 #include "play/play_clock.h"
 #include "play/play_frame.h"
-#include "play/play_hooks.h"
 #include "play/play_keys.h"
 #include "play/play_hooks.h"
 #include "play/play_state.h"
