@@ -6,6 +6,7 @@
 #include "draw/play_screen.h"
 #include "media/screen.h"
 #include "media/subclass.h"
+#include "media/window_fonts.h"
 #include "platform/display.h"
 #include "platform/pump.h"
 #include "play/play_state.h"
@@ -31,8 +32,7 @@ GameWindowWatcher gWatcher;
 
 void DeleteFonts() {
   media::GameWindowFont = nullptr;
-  media::MessageLogFont = nullptr;
-  for (auto& font : WindowFonts) font.reset();
+  media::DeleteWindowFonts();
 }
 
 bool DropAccepted() {
@@ -63,13 +63,10 @@ void GameWindowLoad() {
   // 1.-2.
   songselect::SelectBgmVolume = -6000;
   draw::InitTileTable();
-  // 3. The face of the Font setting; an empty one leaves it to the system's Japanese face.
-  for (size_t i = 0; i < kWindowFontCount; ++i) {
-    WindowFonts[i] = platform::TextFont::Create(platform::FontSpec{
-        .face = core::Config.Font, .height = kWindowFontRows[i].height, .weight = kWindowFontRows[i].weight});
-  }
-  media::GameWindowFont = WindowFonts[kFont12].get();
-  media::MessageLogFont = WindowFonts[kFont12].get();
+  // 3. The face of the Font setting; an empty one leaves it to the system's Japanese face. The
+  // back buffer's own text takes the window's 12-pixel font, as the message log does.
+  media::CreateWindowFonts();
+  media::GameWindowFont = media::WindowFonts.Font12.get();
   // 4. The window stays hidden until the start sequence shows it (the display opens it then).
   // 5.
   media::SubclassWindow(platform::kGameWindow, &gWatcher);

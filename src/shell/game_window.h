@@ -1,48 +1,21 @@
 // The game window frmMain: the one window the screen lives in once the game has started. It
 // keeps the window-inactive flag from its activation messages, makes the fonts the song-select
-// screen and the message log draw with, takes a folder dropped on it as the new song list, and
-// its closing ends the program (QueryUnload -> ExitApp).
+// screen and the message log draw with (media/window_fonts.h), takes a folder dropped on it as
+// the new song list, and its closing ends the program (QueryUnload -> ExitApp).
 //
 // Typed characters reach the two name typings through the song select's own handler of the
 // window's KeyPress; its two form timers are the song select's (song_select_state.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/settings.h"
-#include "platform/ttf.h"
 
 namespace shell {
 
 // --- Game window group ------------------------------------------------------------------------
-// The six fonts of the window, in the order they are made (Font10B, Font10C, Font16Bold,
-// Font12Bold, Font26Title, Font12), all of the face of the Font setting.
-enum WindowFontIndex : size_t {
-  kFont10B,
-  kFont10C,
-  kFont16Bold,
-  kFont12Bold,
-  kFont26Title,
-  kFont12,
-  kWindowFontCount,
-};
-struct WindowFontRow {
-  int32_t height;
-  int32_t weight;
-};
-inline constexpr std::array<WindowFontRow, kWindowFontCount> kWindowFontRows{{
-    {.height = 10, .weight = 0},
-    {.height = 10, .weight = 0},
-    {.height = 16, .weight = 700},
-    {.height = 12, .weight = 700},
-    {.height = 26, .weight = 200},
-    {.height = 12, .weight = 0},
-}};
-inline std::array<std::unique_ptr<platform::TextFont>, kWindowFontCount> WindowFonts{};
 // The window was made (its Load ran) and is watched by the subclassing.
 inline bool GameWindowLoaded = false;
 void ResetGameWindow();

@@ -6,6 +6,7 @@
 #include "media/media_hooks.h"
 #include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
+#include "select/screens_wiring.h"
 #include "select/select_hooks.h"
 #include "shell/app_main.h"
 #include "shell/form_views.h"
@@ -19,6 +20,7 @@ void WireAll() {
   play::WireHooks();
   draw::WireHooks();
   songselect::WireHooks();
+  songselect::WireScreens();
   // The shell's own: the start-up menu, the key dialog and the form views.
   WireMenuHooks();
   WireFormViews();
