@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,19 @@ bool IsResultScreen(const platform::Surface& s) {
   const auto inside = PixelAt(s, 20, 150);
   return base.r > 220 && base.g > 140 && base.g < 210 && base.b < 110 && Luma(inside) < 40 &&
          inside.b > inside.r && BrightPixels(s, platform::Rect{16, 8, 60, 20}, 100) > 10;
+}
+
+// The song select (our song-select images): the selection bar's light frame, the cursor's yellow
+// arrow beside it, the cyan line over the information panel.
+bool IsSongSelectScreen(const platform::Surface& s) {
+  const auto bar = PixelAt(s, 214, 262);
+  const auto arrow = PixelAt(s, 30, 262);
+  auto cyan = [&](int x, int y) {
+    const auto c = PixelAt(s, x, y);
+    return c.r < 140 && c.g > 180 && c.b > 220;
+  };
+  return bar.r > 200 && bar.g > 230 && bar.b > 230 && arrow.r > 230 && arrow.g > 170 && arrow.b < 150 &&
+         cyan(310, 186) && cyan(500, 186);
 }
 
 class ProgramOnX11 : public ::testing::Test {
@@ -174,14 +188,28 @@ TEST_F(ProgramOnX11, APlayListGoesOnToTheSongSelectWhereKeysPickAndPlayASong) {
   ASSERT_NE(w, 0u) << session.Stderr();
   session.Focus(w);
 
-  // The song select shows the list's songs; a few frames to settle, then Down picks the other
-  // song (the wheel wraps) and Enter decides.
-  programtest::SleepMs(2500);
-  auto list = session.Capture(w);
+  // The song select shows the list's songs (the wheel's opening slide settles first).
+  auto list = session.CaptureUntil(w, IsSongSelectScreen, 15000, 5);
+  const int64_t firstListMs = session.MsSinceLaunch();
+  ASSERT_TRUE(list && IsSongSelectScreen(*list)) << "no song select seen";
+  std::printf("start-up to the first song-select frame (a process of its own, its X window): %lld ms\n",
+              static_cast<long long>(firstListMs));
+  programtest::SleepMs(1500);
+  list = session.Capture(w);
   ProgramSession::Keep(list.get(), "program_song_select");
+  // Down picks the other song (the wheel wraps): the list position reads 2 / 2.
+  const platform::Rect position{198, 76, 214, 86};
   session.Tap(XK_Down);
   programtest::SleepMs(800);
-  ProgramSession::Keep(session.Capture(w).get(), "program_song_select_moved");
+  auto moved = session.Capture(w);
+  ProgramSession::Keep(moved.get(), "program_song_select_moved");
+  ASSERT_TRUE(moved && IsSongSelectScreen(*moved));
+  bool positionChanged = false;
+  for (int y = position.top; y < position.bottom; ++y) {
+    for (int x = position.left; x < position.right; ++x) positionChanged |= Luma(PixelAt(*list, x, y)) != Luma(PixelAt(*moved, x, y));
+  }
+  EXPECT_TRUE(positionChanged) << "the cursor did not move";
+  // Enter decides.
   session.Tap(XK_Return);
 
   auto play = session.CaptureUntil(w, IsPlayScreen, 20000);
@@ -241,8 +269,9 @@ TEST_F(ProgramOnX11, APlayListGoesOnToTheSongSelectWhereKeysPickAndPlayASong) {
   programtest::SleepMs(1500);
   ProgramSession::Keep(session.Capture(w).get(), "program_name_entry");
   session.Tap(XK_Return);
-  programtest::SleepMs(2500);
-  ProgramSession::Keep(session.Capture(w).get(), "program_song_select_after");
+  auto after = session.CaptureUntil(w, IsSongSelectScreen, 10000);
+  ProgramSession::Keep(after.get(), "program_song_select_after");
+  EXPECT_TRUE(after && IsSongSelectScreen(*after)) << "the song select did not come back";
   ASSERT_TRUE(session.Running()) << "the program ended before its window was closed";
   session.CloseWindow(w);
   const std::optional<int> status = session.WaitExit(15000);
@@ -335,9 +364,9 @@ TEST_F(ProgramOnX11, ADamagedSettingsFileAndAnUnreadableKeyMapStillGetToTheSongS
   session.Launch({"two.kpl"});
   const Window w = session.WaitWindow("quelvatori", 20000);
   ASSERT_NE(w, 0u) << session.Stderr();
-  programtest::SleepMs(2500);
-  ASSERT_TRUE(session.Running()) << session.Stderr();
-  ProgramSession::Keep(session.Capture(w).get(), "program_damaged_settings");
+  auto list = session.CaptureUntil(w, IsSongSelectScreen, 15000);
+  ProgramSession::Keep(list.get(), "program_damaged_settings");
+  ASSERT_TRUE(list && IsSongSelectScreen(*list)) << session.Stderr();
   session.CloseWindow(w);
   const std::optional<int> status = session.WaitExit(15000);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
