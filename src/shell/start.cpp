@@ -2,6 +2,7 @@
 
 #include "chart/chart_model.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/log.h"
 #include "core/romaji.h"
 #include "core/settings.h"
@@ -17,17 +18,16 @@
 #include "platform/message_box.h"
 #include "platform/pump.h"
 #include "play/play_state.h"
+#include "play/ranking.h"
 #include "play/replay.h"
 #include "select/folder_scan.h"
+#include "select/interface_sounds.h"
 #include "select/list_discovery.h"
 #include "select/list_keys.h"
 #include "select/select_hooks.h"
 #include "select/song_list.h"
 #include "select/song_select.h"
 #include "select/song_select_state.h"
-#include "select/interface_sounds.h"
-#include "core/game_state.h"
-#include "play/ranking.h"
 #include "shell/command_line.h"
 #include "shell/exit_app.h"
 #include "shell/game_window.h"
@@ -41,7 +41,7 @@ void EmptyLine() { core::AddBootLogLine("", true); }
 
 void Log(const std::string& text, int32_t indentChange = 0) { core::WriteLog(text, indentChange); }
 
-// Steps 7: the sixteen interface sounds; a missing or unreadable file leaves its sound empty.
+// Step 7: the sixteen interface sounds; a missing or unreadable file leaves its sound empty.
 void LoadInterfaceSounds() {
   const std::string folder = core::DataPath() + "/wav/";
   for (const media::SystemSoundFile& row : media::kSystemSoundFiles) {
