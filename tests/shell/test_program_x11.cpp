@@ -381,6 +381,30 @@ TEST_F(ProgramOnX11, ADamagedSettingsFileAndAnUnreadableKeyMapStillGetToTheSongS
   EXPECT_NE(settings.find("Sleep=0\r\n"), std::string::npos);
 }
 
+TEST_F(ProgramOnX11, WithoutACommandLineTheMenuOpensAndItsStartButtonStartsTheGame) {
+  session.MakeProgramFolder();
+  session.WriteSettings("[Setting]\r\nDirectBlt=True\r\nBMSPreview=0\r\n[Core]\r\nddmode_Windowed=True\r\n");
+  session.Launch({});
+  const Window menu = session.WaitWindow("quelvatori startup menu", 20000);
+  ASSERT_NE(menu, 0u) << session.Stderr();
+  programtest::SleepMs(500);
+  ProgramSession::Keep(session.Capture(menu).get(), "program_menu");
+  session.Focus(menu);
+  // Enter presses the default button: the first start scans the demo songs, then the game.
+  session.Tap(XK_Return);
+  const Window w = session.WaitWindow("quelvatori", 20000);
+  ASSERT_NE(w, 0u) << session.Stderr();
+  auto lists = session.CaptureUntil(w, IsSongSelectScreen, 20000);
+  ProgramSession::Keep(lists.get(), "program_juke_lists");
+  ASSERT_TRUE(lists && IsSongSelectScreen(*lists)) << "no song select seen";
+  EXPECT_TRUE(std::filesystem::exists(session.Data("jukelist/demo.kvl")));
+  session.CloseWindow(w);
+  const std::optional<int> status = session.WaitExit(15000);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_EQ(*status, 0) << session.Stderr();
+  EXPECT_TRUE(std::filesystem::exists(session.Data("kvr_conf.ini")));
+}
+
 #endif
 
 }  // namespace
