@@ -18,10 +18,10 @@ struct BootLogLine {
 inline constexpr int kBootLogLines = 37;
 inline constexpr int32_t kBootLogLifeMs = 5000;
 
-// The program's version, shown in the start-up header line.
-inline constexpr int kVersionMajor = 0;
-inline constexpr int kVersionMinor = 1;
-inline constexpr int kVersionRevision = 0;
+// The program's version, shown in the start-up header line: the project's version in CMake.
+inline constexpr int kVersionMajor = KVR_VERSION_MAJOR;
+inline constexpr int kVersionMinor = KVR_VERSION_MINOR;
+inline constexpr int kVersionRevision = KVR_VERSION_PATCH;
 
 // The message log group.
 inline std::array<BootLogLine, kBootLogLines + 1> BootLog{};

@@ -114,6 +114,8 @@ std::unique_ptr<Display> CreateSdlDisplay(std::string_view title);
 
 // The busy (hourglass) mouse pointer over the window, or the normal one.
 void SetWaitCursor(bool wait);
+// Shows or hides the mouse pointer over the window (the game window hides it; the menu shows it).
+void ShowMouseCursor(bool visible);
 
 // Starts SDL's video subsystem (the real display needs it); false with SDL's reason.
 bool InitVideo(std::string* error);

@@ -180,13 +180,34 @@ class SdlDisplay final : public Display {
 }  // namespace
 
 bool InitVideo(std::string* error) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  if (error) *error = SDL_GetError();
-  return false;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  // Without a desktop SDL falls back to drivers whose windows nobody sees; a player's program
+  // would then run unseen. Those count only when asked for by name (tests, headless tools).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool unseen = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (unseen && (!asked || !*asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) {
+      const char* x = SDL_getenv("DISPLAY");
+      *error = x && *x ? std::string("the display ") + x + " cannot be opened"
+                       : std::string("no desktop to show a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+    }
+    return false;
+  }
+  return true;
 }
 
 void ShutdownVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void ShowMouseCursor(bool visible) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SetWaitCursor(bool wait) {

@@ -289,6 +289,90 @@ int32_t DrawSurfaceText(Surface& surface, const TextFont& font, Rect rect, std::
   return y - rect.top;
 }
 
+TextMask RenderTextMask(const TextFont& font, std::string_view utf8) {
+  TextMask mask;
+  std::string line;
+  for (char c : utf8) {
+    if (c != '\r' && c != '\n') line.push_back(c);
+  }
+  const TextFont::Impl& f = font.impl();
+  mask.height = TTF_FontHeight(f.main);
+  if (mask.height <= 0 || line.empty()) {
+    mask.height = std::max(mask.height, 0);
+    return mask;
+  }
+  const int mainAscent = TTF_FontAscent(f.main);
+  struct Piece {
+    SDL_Surface* argb;
+    int32_t dy;
+  };
+  std::vector<Piece> pieces;
+  for (const Run& r : RunsOf(f, line)) {
+    if (r.text.empty()) continue;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!glyphs) continue;
+    SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? glyphs
+                            : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb != glyphs) SDL_FreeSurface(glyphs);
+    if (!argb) continue;
+    pieces.push_back(Piece{argb, mainAscent - TTF_FontAscent(r.font)});
+    mask.width += argb->w;
+  }
+  mask.alpha.assign(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height), 0);
+  int32_t pen = 0;
+  for (const Piece& p : pieces) {
+    SDL_LockSurface(p.argb);
+    for (int gy = 0; gy < p.argb->h; ++gy) {
+      const int32_t y = gy + p.dy;
+      if (y < 0 || y >= mask.height) continue;
+      const auto* row = static_cast<const uint8_t*>(p.argb->pixels) + static_cast<size_t>(gy) * p.argb->pitch;
+      uint8_t* out = mask.alpha.data() + static_cast<size_t>(y) * mask.width + pen;
+      for (int gx = 0; gx < p.argb->w; ++gx) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * gx, 4);
+        out[gx] = static_cast<uint8_t>(v >> 24);
+      }
+    }
+    SDL_UnlockSurface(p.argb);
+    pen += p.argb->w;
+    SDL_FreeSurface(p.argb);
+  }
+  return mask;
+}
+
+void DrawTextMask(Surface& surface, const TextMask& mask, int32_t x, int32_t y, Rgb color, Rect clip,
+                  const Rgb* background) {
+  clip.left = std::max({clip.left, 0, x});
+  clip.top = std::max({clip.top, 0, y});
+  clip.right = std::min({clip.right, surface.Width(), x + mask.width});
+  clip.bottom = std::min({clip.bottom, surface.Height(), y + mask.height});
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  if (background) surface.BltColorFill(clip, RgbToRaw(surface.Depth(), *background));
+  const PixelDepth depth = surface.Depth();
+  const uint32_t full = RgbToRaw(depth, color);
+  for (int32_t dy = clip.top; dy < clip.bottom; ++dy) {
+    const uint8_t* a = mask.alpha.data() + static_cast<size_t>(dy - y) * mask.width + (clip.left - x);
+    for (int32_t dx = clip.left; dx < clip.right; ++dx, ++a) {
+      const uint32_t cover = *a;
+      if (cover == 0) continue;
+      uint32_t out = full;
+      if (cover < 255) {
+        const Rgb under = background ? *background : RawToRgb(depth, surface.GetPixel(dx, dy));
+        auto mix = [cover](uint8_t fg, uint8_t bg) {
+          return static_cast<uint8_t>((fg * cover + bg * (255 - cover) + 127) / 255);
+        };
+        out = RgbToRaw(depth, Rgb{mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b)});
+      }
+      if (depth == PixelDepth::k16) {
+        surface.Row16(dy)[dx] = static_cast<uint16_t>(out);
+      } else {
+        surface.Row32(dy)[dx] = out;
+      }
+    }
+  }
+}
+
 void DrawTextAt(Surface& surface, int32_t x, int32_t y, std::string_view utf8) {
   if (!surface.font) return;
   DrawSurfaceText(surface, *surface.font, Rect{x, y, surface.Width(), surface.Height()}, utf8,

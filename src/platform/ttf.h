@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -61,6 +62,21 @@ inline constexpr uint32_t kTextNoPrefix = 0x800;
 // Returns the height of the drawn text.
 int32_t DrawSurfaceText(Surface& surface, const TextFont& font, Rect rect, std::string_view utf8,
                         Rgb color, uint32_t flags, const Rgb* background = nullptr);
+
+// One line of text as coverage (0 none .. 255 full per pixel, row by row), width x height with
+// height the font's line height: what DrawSurfaceText would draw for the line, kept so that text
+// drawn every frame is rasterised once. Line ends are dropped.
+struct TextMask {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> alpha;
+};
+TextMask RenderTextMask(const TextFont& font, std::string_view utf8);
+
+// Draws a mask with its top-left at (x, y) in colour, cut to clip and the surface; background,
+// when given, fills the mask's whole box first (the opaque background mode).
+void DrawTextMask(Surface& surface, const TextMask& mask, int32_t x, int32_t y, Rgb color, Rect clip,
+                  const Rgb* background = nullptr);
 
 // The surface's own text output at (x, y) in its font and foreground colour, transparent
 // behind the text. Nothing is drawn when the surface has no font.

@@ -12,9 +12,6 @@ namespace songselect {
 
 namespace {
 
-// Characters a file name cannot hold on the systems course files travel to.
-constexpr std::string_view kRefusedInFileName = "*/\\\":?<>|";
-
 bool Printable(int16_t code) { return code >= 32 && code <= 127; }
 
 // One character, also a multi-byte one (a name may come from the settings or a course file).

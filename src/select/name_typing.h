@@ -7,12 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace songselect {
 
 // The course name becomes the course file's name (the name followed by ".kcl"), one file name
 // of at most 255 bytes.
 inline constexpr size_t kMaxCourseNameLength = 251;
+// Characters a file name cannot hold on the systems course files travel to.
+inline constexpr std::string_view kRefusedInFileName = "*/\\\":?<>|";
 // A name typing ended with nothing typed.
 inline constexpr char kDefaultCourseName[] = "NEW COURSE";
 inline constexpr char kDefaultPlayerName[] = "VeXa :-";

@@ -11,6 +11,7 @@
 #include "select/course_file.h"
 #include "select/key_dispatch.h"
 #include "select/list_discovery.h"
+#include "select/screens_wiring.h"
 #include "select/select_hooks.h"
 #include "select/song_list.h"
 #include "select/song_select.h"
@@ -82,6 +83,7 @@ void ResetAll() {
   ResetSongList();
   ResetListDiscovery();
   ResetSongSelectState();
+  ResetScreens();
   ResetSelectHooks();
 }
 

@@ -133,9 +133,9 @@ void StopPreview() {
 }
 
 void SelectBgmFadeIn() {
-  if (play::Playing || SelectBgmVolume > 0) return;
-  SelectBgmVolume += kDuckStep;
-  // The last step reaches 50, which the sound refuses: it stays at full volume.
+  if (play::Playing || SelectBgmVolume >= 0) return;
+  // Full volume is 0: a step past it would be a volume the sound refuses (-30 + 50 gives 0).
+  SelectBgmVolume = std::min(SelectBgmVolume + kDuckStep, 0);
   SetInterfaceSoundVolume("SELECTBGM", SelectBgmVolume);
 }
 

@@ -6,7 +6,9 @@
 #include "media/media_hooks.h"
 #include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
+#include "select/screens_wiring.h"
 #include "select/select_hooks.h"
+#include "shell/app_main.h"
 #include "shell/form_views.h"
 #include "shell/menu_form.h"
 
@@ -18,12 +20,15 @@ void WireAll() {
   play::WireHooks();
   draw::WireHooks();
   songselect::WireHooks();
+  songselect::WireScreens();
   // The shell's own: the start-up menu, the key dialog and the form views.
   WireMenuHooks();
   WireFormViews();
+  WireStartUp();
 }
 
 void ResetAll() {
+  ResetStartUp();
   ResetForms();
   songselect::ResetAll();
   draw::ResetAll();

@@ -15,7 +15,7 @@ namespace {
 
 TEST(SdlDisplayOnX11, PresentedFrameIsWhatTheServerShows) {
   x11test::Xlib x;
-  if (!x.Load()) GTEST_SKIP() << "no libX11";
+  if (!x.LoadXlib()) GTEST_SKIP() << "no libX11";
   x11test::XServer server;
   if (!server.Available()) GTEST_SKIP() << "no DISPLAY and no Xvfb";
   ASSERT_TRUE(server.Open()) << "Xvfb did not start";

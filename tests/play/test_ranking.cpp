@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "media/media_hooks.h"
 #include "platform/clock.h"
+#include "platform/platform_hooks.h"
 #include "play/play_hooks.h"
 #include "play/play_state.h"
 #include "play/ranking.h"
@@ -26,6 +27,7 @@ class RankingTest : public playtest::PlayTest {
     // with nothing to end it ends at once (the tests that type install their own).
     media::Hooks.DispatchKeyDown = nullptr;
     media::Hooks.DispatchKeyUp = nullptr;
+    platform::Hooks.OnTypedChar = nullptr;  // nor the game window's typed characters
     clock.Set(5000);
     core::InitTimer();
     // Places 1..10 hold 1000, 900, ..., 100.

@@ -86,7 +86,7 @@ class FormViewsOnX11 : public ShellTest {
 };
 
 TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
-  if (!x.Load() || !x.LoadXTest()) GTEST_SKIP() << "no libX11 or libXtst";
+  if (!x.Load()) GTEST_SKIP() << "no libX11 or libXtst";
   x11test::XServer server;
   if (!server.Available()) GTEST_SKIP() << "no DISPLAY and no Xvfb";
   ASSERT_TRUE(server.Open()) << "Xvfb did not start";

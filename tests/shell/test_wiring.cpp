@@ -36,20 +36,6 @@ struct Unwired {
 const Unwired kUnwired[] = {
     // Listeners only: the block trace keeps no output, so nothing in the program fills it.
     {"core.DebugWrite", "nobody (tests and a debug console listen)"},
-    // The application shell's game window.
-    {"platform.OnTypedChar", "shell"},
-    {"core.MainFormGeometry", "shell"},
-    {"play.ExitApp", "shell"},
-    // The song-select screens: the list screens, the loading screen, the course editor, the
-    // song-select images.
-    {"select.DrawSongSelect", "select (the song-select screen)"},
-    {"select.ResetListRowFlags", "select (the song-select screen)"},
-    {"select.DrawLoading", "select (the loading screen)"},
-    {"select.DrawCourseEditor", "select (the course editor)"},
-    {"select.CreateCourse", "select (the course editor)"},
-    {"select.OpenCourseEditor", "select (the course editor)"},
-    {"select.LoadSS", "select (the song-select images)"},
-    {"select.ReleaseSSSurfaces", "select (the song-select images)"},
 };
 
 using HookList = std::vector<std::pair<std::string_view, bool>>;

@@ -54,13 +54,16 @@ struct Xlib {
   decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
   decltype(&XSetInputFocus) SetInputFocus = nullptr;
   decltype(&XTranslateCoordinates) TranslateCoordinates = nullptr;
-  // From libXtst, after LoadXTest.
+  // From libXtst.
   FakeMotionFn FakeMotion = nullptr;
   FakeButtonFn FakeButton = nullptr;
   FakeKeyFn FakeKey = nullptr;
 
-  // The Xlib calls: finding windows and reading them back.
-  bool Load() {
+  // Both libraries: a player's clicks and keys can be sent.
+  bool Load() { return LoadXlib() && LoadXTest(); }
+
+  // The Xlib calls alone: finding windows and reading them back.
+  bool LoadXlib() {
     lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;
     return Get(lib, OpenDisplay, "XOpenDisplay") && Get(lib, CloseDisplay, "XCloseDisplay") &&
@@ -203,9 +206,17 @@ class OwnXvfb {
   std::string display_;
 };
 
-// The server a test runs on: the one $DISPLAY names, else our own Xvfb for as long as this lives.
+// The server a test runs on: the one $DISPLAY names, else our own Xvfb for as long as this lives
+// ($DISPLAY names it meanwhile, and nothing after it: a later test in the process looks again).
 class XServer {
  public:
+  XServer() = default;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer() {
+    if (ownDisplay_) unsetenv("DISPLAY");
+  }
+
   static bool DisplaySet() {
     const char* current = std::getenv("DISPLAY");
     return current && *current;
@@ -217,11 +228,13 @@ class XServer {
     if (DisplaySet()) return true;
     if (!xvfb_.Start()) return false;
     setenv("DISPLAY", xvfb_.display().c_str(), 1);
+    ownDisplay_ = true;
     return true;
   }
 
  private:
   OwnXvfb xvfb_;
+  bool ownDisplay_ = false;
 };
 
 // SDL's X11 back end keeps D-Bus and Xlib state until the process ends; not ours to free.
