@@ -392,9 +392,16 @@ TEST_F(ProgramOnX11, WithoutACommandLineTheMenuOpensAndItsStartButtonStartsTheGa
   session.Focus(menu);
   // Enter presses the default button: the first start scans the demo songs, then the game.
   session.Tap(XK_Return);
-  const Window w = session.WaitWindow("quelvatori", 20000);
+  // Start opens the game screen again, so the window that carried the menu may be replaced by a
+  // new one: look the game window up again until a capture of it shows the song select.
+  Window w = 0;
+  platform::SurfacePtr lists;
+  for (int tries = 0; tries < 40 && !(lists && IsSongSelectScreen(*lists)); ++tries) {
+    w = session.WaitWindow("quelvatori", 20000);
+    if (w == 0) break;
+    lists = session.CaptureUntil(w, IsSongSelectScreen, 500);
+  }
   ASSERT_NE(w, 0u) << session.Stderr();
-  auto lists = session.CaptureUntil(w, IsSongSelectScreen, 20000);
   ProgramSession::Keep(lists.get(), "program_juke_lists");
   ASSERT_TRUE(lists && IsSongSelectScreen(*lists)) << "no song select seen";
   EXPECT_TRUE(std::filesystem::exists(session.Data("jukelist/demo.kvl")));
