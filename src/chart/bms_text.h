@@ -135,11 +135,17 @@ inline uint64_t LineEndBits(const char* p, const char* end) {
   if (end - p >= 64) {
     const __m128i lfs = _mm_set1_epi8('\n');
     const __m128i crs = _mm_set1_epi8('\r');
-    for (; k < 64; k += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      lf |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))} << k;
-      cr |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))} << k;
-    }
+    // Written out: the four pieces are independent, and a loop here is not unrolled at -O2.
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    auto bits = [](__m128i v, __m128i c) {
+      return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)))};
+    };
+    lf = bits(v0, lfs) | bits(v1, lfs) << 16 | bits(v2, lfs) << 32 | bits(v3, lfs) << 48;
+    cr = bits(v0, crs) | bits(v1, crs) << 16 | bits(v2, crs) << 32 | bits(v3, crs) << 48;
+    k = 64;
   }
 #endif
   for (; k < 64 && p + k < end; ++k) {
@@ -178,6 +184,41 @@ bool ForEachCommandLine(std::string_view text, OnCommand&& onCommand) {
     }
   }
   if (lineStart < end) return line(lineStart, end);
+  return true;
+}
+
+// The end of the line that begins at start: its first CR or LF, or end.
+inline const char* LineEnd(const char* start, const char* end) {
+  while (start < end && *start != '\n' && *start != '\r') ++start;
+  return start;
+}
+
+// The command of the line that begins at start, as ForEachCommandLine gives it; nullopt when
+// the line holds none.
+inline std::optional<std::string_view> CommandAt(const char* start, const char* end) {
+  while (start < end && IsBlank(*start)) ++start;
+  if (start >= end || *start != '#') return std::nullopt;
+  ++start;
+  return std::string_view(start, static_cast<size_t>(LineEnd(start, end) - start));
+}
+
+// Calls onLine(start) with the first byte of every line of text, in order, for walks that need
+// most lines only by their first bytes (CommandAt gives the whole command). The lines are those
+// of ForEachCommandLine; a start may also fall on the LF of a CR LF, which begins no command.
+// onLine returns false to stop the walk; so does ForEachLineStart.
+template <typename OnLine>
+bool ForEachLineStart(std::string_view text, OnLine&& onLine) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  if (begin == end) return true;
+  if (!onLine(begin)) return false;
+  for (const char* block = begin; block < end; block += 64) {
+    for (uint64_t bits = LineEndBits(block, end); bits != 0; bits &= bits - 1) {
+      const char* start = block + __builtin_ctzll(bits) + 1;
+      if (start >= end) return true;
+      if (!onLine(start)) return false;
+    }
+  }
   return true;
 }
 

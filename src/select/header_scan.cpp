@@ -1,7 +1,9 @@
 #include "select/header_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -147,6 +149,50 @@ void HandleHeaderLine(std::string_view raw, ScanState& scan) {
   }
 }
 
+// A command line the first bytes did not settle. Kept out of the walk, which runs for every line.
+[[gnu::noinline]] void HandleCommand(std::string_view line, ScanState& scan) {
+  if (line.empty()) return;
+  if (!IsDigit(line[0])) {
+    HandleHeaderLine(line, scan);
+    return;
+  }
+  if (line.size() >= 5 && IsDigit(line[1]) && IsDigit(line[2]) && IsDigit(line[3]) && IsDigit(line[4]) &&
+      !(line[3] == '0' && (line[4] == '2' || line[4] == '3'))) {
+    const int32_t measure = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    scan.largestMeasure = std::max(scan.largestMeasure, measure);
+    return;
+  }
+  HandleChannelLine(line, scan);
+}
+
+// Whether the eight bytes w from a line's start (the first one lowest) begin a channel line
+// whose data the scan does not need: "#", five digits, a channel other than 02 and 03. As
+// HandleCommand decides it, on the bytes at once.
+constexpr bool IsNoteChannelLine(uint64_t w) {
+  // "#" and the high halves of five digits, then the low halves at most 9 (adding 6 carries
+  // into the high half from 10 on).
+  constexpr uint64_t kHigh = 0x0000F0F0F0F0F0FF, kHighWanted = 0x0000303030303023;
+  constexpr uint64_t kLow = 0x00000F0F0F0F0F00, kSix = 0x0000060606060600;
+  const bool digits = (w & kHigh) == kHighWanted && (((w & kLow) + kSix) & kHigh) == 0;
+  // The channel's two digits, "2" and "3" alike after dropping the lowest bit.
+  const uint64_t channel = (w >> 32) & 0xFEFF;
+  return digits && channel != 0x3230;
+}
+// Eight bytes of text as one number, the first byte lowest.
+constexpr uint64_t EightBytes(const char* p) {
+  uint64_t w = 0;
+  for (int i = 7; i >= 0; --i) w = w << 8 | static_cast<uint8_t>(p[i]);
+  return w;
+}
+static_assert(IsNoteChannelLine(EightBytes("#00111:0")) && IsNoteChannelLine(EightBytes("#99908:0")));
+static_assert(!IsNoteChannelLine(EightBytes("#00102:0")) && !IsNoteChannelLine(EightBytes("#00103:0")));
+static_assert(!IsNoteChannelLine(EightBytes("#00A11:0")) && !IsNoteChannelLine(EightBytes("#00/11:0")));
+static_assert(!IsNoteChannelLine(EightBytes(" #00111:")) && !IsNoteChannelLine(EightBytes("#0011:01")));
+
+// "WAV" and "BMP" as three bytes, the first one lowest.
+constexpr uint64_t kWavWord = 'W' | ('A' << 8) | ('V' << 16);
+constexpr uint64_t kBmpWord = 'B' | ('M' << 8) | ('P' << 16);
+
 // The playing time up to the start of the last measure, at whole tempos. Example: #BPM 120 and
 // 33 measures (0..32) with no change: 32 x 192 x 1250 / 120 = 64000 ms.
 std::optional<int32_t> ScannedLengthMs(ScanState& scan) {
@@ -203,21 +249,33 @@ void ScanChartHeader(std::string_view bytes, const std::string& path, chart::Cha
   entry.Total = 0;
 
   ScanState scan(entry);
-  // The lines as the reader finds them.
-  chart::ForEachCommandLine(text, [&scan](std::string_view line) {
-    if (line.empty()) return true;
-    if (!IsDigit(line[0])) {
-      HandleHeaderLine(line, scan);
-      return true;
+  const char* const end = text.data() + text.size();
+  // The lines as the reader finds them, most of them known by their first eight bytes.
+  chart::ForEachLineStart(text, [&scan, end](const char* start) __attribute__((always_inline)) {
+    if (end - start >= 8) {
+      uint64_t w;
+      std::memcpy(&w, start, sizeof w);
+      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+      if (IsNoteChannelLine(w)) {
+        // Most lines of a chart are note channels: their measure counts, their data does not.
+        const int32_t measure = static_cast<int32_t>(((w >> 8) & 0xFF) - '0') * 100 +
+                                static_cast<int32_t>(((w >> 16) & 0xFF) - '0') * 10 +
+                                static_cast<int32_t>(((w >> 24) & 0xFF) - '0');
+        scan.largestMeasure = std::max(scan.largestMeasure, measure);
+        return true;
+      }
+      // The definitions are only counted.
+      const uint64_t word = (w >> 8) & 0xDFDFDF;  // letters in upper case
+      if ((w & 0xFF) == '#' && word == kWavWord) {
+        ++scan.wavLines;
+        return true;
+      }
+      if ((w & 0xFF) == '#' && word == kBmpWord) {
+        ++scan.bmpLines;
+        return true;
+      }
     }
-    // Most lines of a chart are note channels: their measure counts, their data does not.
-    if (line.size() >= 5 && IsDigit(line[1]) && IsDigit(line[2]) && IsDigit(line[3]) && IsDigit(line[4]) &&
-        !(line[3] == '0' && (line[4] == '2' || line[4] == '3'))) {
-      const int32_t measure = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-      if (measure > scan.largestMeasure) scan.largestMeasure = measure;
-      return true;
-    }
-    HandleChannelLine(line, scan);
+    if (const std::optional<std::string_view> command = chart::CommandAt(start, end)) HandleCommand(*command, scan);
     return true;
   });
 
