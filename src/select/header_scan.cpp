@@ -250,18 +250,18 @@ void ScanChartHeader(std::string_view bytes, const std::string& path, chart::Cha
 
   ScanState scan(entry);
   const char* const end = text.data() + text.size();
+  // The largest measure of the note lines as its three digits, the first one highest: ordered
+  // as the numbers are, and cheaper to keep than the number.
+  uint32_t largestDigits = 0;
   // The lines as the reader finds them, most of them known by their first eight bytes.
-  chart::ForEachLineStart(text, [&scan, end](const char* start) __attribute__((always_inline)) {
+  chart::ForEachLineStart(text, [&scan, &largestDigits, end](const char* start) __attribute__((always_inline)) {
     if (end - start >= 8) {
       uint64_t w;
       std::memcpy(&w, start, sizeof w);
       if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
       if (IsNoteChannelLine(w)) {
         // Most lines of a chart are note channels: their measure counts, their data does not.
-        const int32_t measure = static_cast<int32_t>(((w >> 8) & 0xFF) - '0') * 100 +
-                                static_cast<int32_t>(((w >> 16) & 0xFF) - '0') * 10 +
-                                static_cast<int32_t>(((w >> 24) & 0xFF) - '0');
-        scan.largestMeasure = std::max(scan.largestMeasure, measure);
+        largestDigits = std::max(largestDigits, static_cast<uint32_t>(__builtin_bswap64(w) >> 32) & 0xFFFFFF);
         return true;
       }
       // The definitions are only counted.
@@ -278,6 +278,12 @@ void ScanChartHeader(std::string_view bytes, const std::string& path, chart::Cha
     if (const std::optional<std::string_view> command = chart::CommandAt(start, end)) HandleCommand(*command, scan);
     return true;
   });
+  if (largestDigits != 0) {
+    const int32_t measure = static_cast<int32_t>((largestDigits >> 16) - '0') * 100 +
+                            static_cast<int32_t>(((largestDigits >> 8) & 0xFF) - '0') * 10 +
+                            static_cast<int32_t>((largestDigits & 0xFF) - '0');
+    scan.largestMeasure = std::max(scan.largestMeasure, measure);
+  }
 
   entry.WavCount = scan.wavLines;
   entry.BmpCount = scan.bmpLines;
