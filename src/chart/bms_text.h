@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KVR_LINE_END_BITS_AVX2 1
+#endif
 
 #include "chart/chart_model.h"
 #include "platform/numbers.h"
@@ -158,6 +162,26 @@ inline uint64_t LineEndBits(const char* p, const char* end) {
   return (cr & ~followedByLf) == 0 ? lf : lf | cr;
 }
 
+#if defined(KVR_LINE_END_BITS_AVX2)
+// LineEndBits in two pieces of 32 bytes, for code built for processors with AVX2 (see
+// ForEachLineStart); the same bits.
+__attribute__((target("avx2"))) inline uint64_t LineEndBitsAvx2(const char* p, const char* end) {
+  if (end - p < 64) return LineEndBits(p, end);
+  const __m256i lfs = _mm256_set1_epi8('\n');
+  const __m256i crs = _mm256_set1_epi8('\r');
+  const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  auto bits = [](__m256i v, __m256i c) __attribute__((target("avx2"))) {
+    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c)))};
+  };
+  const uint64_t lf = bits(v0, lfs) | bits(v1, lfs) << 32;
+  const uint64_t cr = bits(v0, crs) | bits(v1, crs) << 32;
+  uint64_t followedByLf = lf >> 1;
+  if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
+  return (cr & ~followedByLf) == 0 ? lf : lf | cr;
+}
+#endif
+
 // Calls onCommand(command) for every command line of text, in order: lines end with CR LF, LF
 // or a lone CR, blanks may stand before the "#", and command is the rest of the line after it
 // (perhaps empty). onCommand returns false to stop the reading; so does ForEachCommandLine.
@@ -205,15 +229,16 @@ inline std::optional<std::string_view> CommandAt(const char* start, const char* 
 // Calls onLine(start) with the first byte of every line of text, in order, for walks that need
 // most lines only by their first bytes (CommandAt gives the whole command). The lines are those
 // of ForEachCommandLine; a start may also fall on the LF of a CR LF, which begins no command.
-// onLine returns false to stop the walk; so does ForEachLineStart.
-template <typename OnLine>
-bool ForEachLineStart(std::string_view text, OnLine&& onLine) {
+// onLine returns false to stop the walk; so does ForEachLineStart. Always inlined, so that a
+// caller built for AVX2 can walk with LineEndBitsAvx2.
+template <uint64_t (*kLineEndBits)(const char*, const char*) = LineEndBits, typename OnLine>
+[[gnu::always_inline]] inline bool ForEachLineStart(std::string_view text, OnLine&& onLine) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   if (begin == end) return true;
   if (!onLine(begin)) return false;
   for (const char* block = begin; block < end; block += 64) {
-    for (uint64_t bits = LineEndBits(block, end); bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = kLineEndBits(block, end); bits != 0; bits &= bits - 1) {
       const char* start = block + __builtin_ctzll(bits) + 1;
       if (start >= end) return true;
       if (!onLine(start)) return false;

@@ -193,6 +193,62 @@ static_assert(!IsNoteChannelLine(EightBytes(" #00111:")) && !IsNoteChannelLine(E
 constexpr uint64_t kWavWord = 'W' | ('A' << 8) | ('V' << 16);
 constexpr uint64_t kBmpWord = 'B' | ('M' << 8) | ('P' << 16);
 
+// The walk over every line of the text, most lines known by their first eight bytes.
+template <uint64_t (*kLineEndBits)(const char*, const char*)>
+[[gnu::always_inline]] inline void WalkLines(std::string_view text, ScanState& scan) {
+  const char* const end = text.data() + text.size();
+  // The largest measure of the note lines as its three digits, the first one highest: ordered
+  // as the numbers are, and cheaper to keep than the number.
+  uint32_t largestDigits = 0;
+  // The lines as the reader finds them.
+  chart::ForEachLineStart<kLineEndBits>(text, [&scan, &largestDigits, end](const char* start) __attribute__((always_inline)) {
+    if (end - start >= 8) {
+      uint64_t w;
+      std::memcpy(&w, start, sizeof w);
+      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+      if (IsNoteChannelLine(w)) {
+        // Most lines of a chart are note channels: their measure counts, their data does not.
+        largestDigits = std::max(largestDigits, static_cast<uint32_t>(__builtin_bswap64(w) >> 32) & 0xFFFFFF);
+        return true;
+      }
+      // The definitions are only counted.
+      const uint64_t word = (w >> 8) & 0xDFDFDF;  // letters in upper case
+      if ((w & 0xFF) == '#' && word == kWavWord) {
+        ++scan.wavLines;
+        return true;
+      }
+      if ((w & 0xFF) == '#' && word == kBmpWord) {
+        ++scan.bmpLines;
+        return true;
+      }
+    }
+    if (const std::optional<std::string_view> command = chart::CommandAt(start, end)) HandleCommand(*command, scan);
+    return true;
+  });
+  if (largestDigits != 0) {
+    const int32_t measure = static_cast<int32_t>((largestDigits >> 16) - '0') * 100 +
+                            static_cast<int32_t>(((largestDigits >> 8) & 0xFF) - '0') * 10 +
+                            static_cast<int32_t>((largestDigits & 0xFF) - '0');
+    scan.largestMeasure = std::max(scan.largestMeasure, measure);
+  }
+}
+
+void ScanLinesSse2(std::string_view text, ScanState& scan) { WalkLines<chart::LineEndBits>(text, scan); }
+#if defined(KVR_LINE_END_BITS_AVX2)
+__attribute__((target("avx2"))) void ScanLinesAvx2(std::string_view text, ScanState& scan) {
+  WalkLines<chart::LineEndBitsAvx2>(text, scan);
+}
+#endif
+
+// The lines of the text into scan, with the widest line-end search the processor has.
+void ScanLines(std::string_view text, ScanState& scan) {
+#if defined(KVR_LINE_END_BITS_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ScanLinesAvx2(text, scan);
+#endif
+  ScanLinesSse2(text, scan);
+}
+
 // The playing time up to the start of the last measure, at whole tempos. Example: #BPM 120 and
 // 33 measures (0..32) with no change: 32 x 192 x 1250 / 120 = 64000 ms.
 std::optional<int32_t> ScannedLengthMs(ScanState& scan) {
@@ -249,41 +305,7 @@ void ScanChartHeader(std::string_view bytes, const std::string& path, chart::Cha
   entry.Total = 0;
 
   ScanState scan(entry);
-  const char* const end = text.data() + text.size();
-  // The largest measure of the note lines as its three digits, the first one highest: ordered
-  // as the numbers are, and cheaper to keep than the number.
-  uint32_t largestDigits = 0;
-  // The lines as the reader finds them, most of them known by their first eight bytes.
-  chart::ForEachLineStart(text, [&scan, &largestDigits, end](const char* start) __attribute__((always_inline)) {
-    if (end - start >= 8) {
-      uint64_t w;
-      std::memcpy(&w, start, sizeof w);
-      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-      if (IsNoteChannelLine(w)) {
-        // Most lines of a chart are note channels: their measure counts, their data does not.
-        largestDigits = std::max(largestDigits, static_cast<uint32_t>(__builtin_bswap64(w) >> 32) & 0xFFFFFF);
-        return true;
-      }
-      // The definitions are only counted.
-      const uint64_t word = (w >> 8) & 0xDFDFDF;  // letters in upper case
-      if ((w & 0xFF) == '#' && word == kWavWord) {
-        ++scan.wavLines;
-        return true;
-      }
-      if ((w & 0xFF) == '#' && word == kBmpWord) {
-        ++scan.bmpLines;
-        return true;
-      }
-    }
-    if (const std::optional<std::string_view> command = chart::CommandAt(start, end)) HandleCommand(*command, scan);
-    return true;
-  });
-  if (largestDigits != 0) {
-    const int32_t measure = static_cast<int32_t>((largestDigits >> 16) - '0') * 100 +
-                            static_cast<int32_t>(((largestDigits >> 8) & 0xFF) - '0') * 10 +
-                            static_cast<int32_t>((largestDigits & 0xFF) - '0');
-    scan.largestMeasure = std::max(scan.largestMeasure, measure);
-  }
+  ScanLines(text, scan);
 
   entry.WavCount = scan.wavLines;
   entry.BmpCount = scan.bmpLines;
