@@ -93,7 +93,7 @@ bool StartPlayAt(int percent) {
   play::Hooks.RenderPlayFrame = [](int32_t) {};
   const int32_t lastPos = chart::ChartObjects[static_cast<size_t>(chart::ObjectCount - 1)].Pos;
   play::SeekPlayPosition(static_cast<int32_t>(static_cast<int64_t>(lastPos) * percent / 100), true);
-  play::Playing = true;
+  play::Flags.Playing = true;
   return draw::SkinClipCount >= 0 && draw::SkinBackSurface != nullptr;
 }
 

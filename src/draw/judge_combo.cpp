@@ -73,7 +73,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
   // 13. The badges, or the combo graph: the current combo as a share of the longest one.
   if (flash) {
     const int32_t x = platform::RoundHalfEven32(dst.right + std::sqrt(static_cast<double>(e)));
-    if (play::OptPressure) {
+    if (play::Options.OptPressure) {
       if (!PutBadge(PressureClip, x, badgeY)) return;
     } else if (s.Combo == s.MaxCombo) {
       const bool missed = s.JudgeCounts[3] != 0 || s.JudgeCounts[4] != 0;

@@ -20,7 +20,7 @@ namespace draw {
 
 namespace {
 
-int32_t Baseline() { return play::OptHalfJudgeLine ? JudgeLineY / 2 : JudgeLineY; }
+int32_t Baseline() { return play::Options.OptHalfJudgeLine ? JudgeLineY / 2 : JudgeLineY; }
 
 // The half-judge-line place of an object: rising from below toward JudgeLineY \ 2, without
 // offset and speed factor. JudgeLineY 480, 100 units ahead at hi-speed 1: y 340.
@@ -46,14 +46,14 @@ class NoteDrawer final : public play::NoteWalkVisitor {
   void MeasureLine(const play::WalkedObject& w) override {
     const SkinLane& lane = SkinLanes[static_cast<size_t>(10 + 10 * w.Player)];
     PutCut(lane.NoteClip, lane.X, lane.NoteYOffset + w.Y);
-    if (play::OptHalfJudgeLine) PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
+    if (play::Options.OptHalfJudgeLine) PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
   }
 
   void LaneNote(const play::WalkedObject& w) override {
     if (!w.Visible) return;
     const chart::ChartObject& o = chart::ChartObjects[static_cast<size_t>(w.Index)];
     const SkinLane& lane = SkinLanes[static_cast<size_t>(o.Channel)];
-    if (play::OptHalfJudgeLine) {
+    if (play::Options.OptHalfJudgeLine) {
       PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
       return;
     }
@@ -106,7 +106,7 @@ void DrawHeldLongNotes() {
 void DrawNoteWalk() {
   NoteDrawer drawer;
   play::WalkNotes(play::NoteWalkGeometry{.JudgeLineY = JudgeLineY,
-                                         .HalfJudgeLine = play::OptHalfJudgeLine,
+                                         .HalfJudgeLine = play::Options.OptHalfJudgeLine,
                                          .Players = chart::PlayerCount},
                   &drawer);
 }

@@ -74,11 +74,11 @@ void DrawPlayerNumbers(int32_t p) {
       const SkinPos& fan = FanPos[pi][static_cast<size_t>(level)];
       PutClip(fan.Id, fan.X, fan.Y);
     }
-    const SkinPos& bg = play::ExGauge ? ExGaugePosBG[pi] : GaugePosBG[pi];
+    const SkinPos& bg = play::Options.ExGauge ? ExGaugePosBG[pi] : GaugePosBG[pi];
     PutClip(bg.Id, bg.X, bg.Y);
   }
   // The gauge bar, then its tip; the tip stays lit while the bar shrinks or flickers.
-  const SkinPos& gp = play::ExGauge ? ExGaugePos[pi] : GaugePos[pi];
+  const SkinPos& gp = play::Options.ExGauge ? ExGaugePos[pi] : GaugePos[pi];
   const SkinClip& k = SkinClips[gp.Id];
   const int32_t sinceJudge = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(s.LastJudgeMs));
   const double u = sinceJudge > 300 ? ScreenRandom() : 0;

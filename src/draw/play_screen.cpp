@@ -125,7 +125,7 @@ void DrawLayers() {
 void DrawJudgeLines() {
   for (int32_t p = 0; p < chart::PlayerCount && p < 2; ++p) {
     const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
-    PutClip(j.Id, j.X, play::OptHalfJudgeLine ? j.Y / 2 : j.Y);
+    PutClip(j.Id, j.X, play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
   }
 }
 
@@ -156,7 +156,7 @@ void DrawBombs(int32_t now) {
     const SkinLane& lane = SkinLanes[static_cast<size_t>(c)];
     const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
     const auto [x, y] = BombPlace(lane.X, SkinClips[lane.NoteClip].Width, *k,
-                                  play::OptHalfJudgeLine ? j.Y / 2 : j.Y);
+                                  play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
     BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, x, y, ImageOf(*k), k->CurrentRect, kKeyWait);
   });
 }
@@ -176,8 +176,8 @@ void DrawOptionIcons(int32_t p) {
 // Step 18: the transition; its state (end, volumes, the switch from the zoom to the shatter)
 // is play::AdvancePlayTransition's.
 void DrawPlayTransition(int32_t now) {
-  const int32_t effect = play::TransitionEffect;
-  const int32_t e = MsSince(now, play::TransitionStartMs);
+  const int32_t effect = play::Flags.TransitionEffect;
+  const int32_t e = MsSince(now, play::Flags.TransitionStartMs);
   platform::Surface* back = media::ddsBack.get();
   const platform::Rect screen{0, 0, 640, 480};
   if (effect == play::kTransitionStageZoom && back) {
@@ -292,7 +292,7 @@ void DrawPlayScreen() {
   DrawLaneElements(drawLimit, step);
   if (drawLimit < 2 && play::PlayClock.ElapsedMs < chart::SongLengthMs) DrawProgressBars();
   if (drawLimit < 3) DrawLayers();
-  if (play::OptExRandom) play::RandomizeIncomingNotes();
+  if (play::Options.OptExRandom) play::RandomizeIncomingNotes();
   DrawJudgeLines();
   DrawHeldLongNotes();
   DrawNoteWalk();
@@ -301,7 +301,7 @@ void DrawPlayScreen() {
   DrawBombs(now);
   const int32_t shown = chart::PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
   for (int32_t p = 0; p < shown && p < 2; ++p) {
-    DrawJudgeCombo(p, play::FlashPhase);
+    DrawJudgeCombo(p, play::Flags.FlashPhase);
     DrawPlayerNumbers(p);
     if (drawLimit < 3) DrawOptionIcons(p);
   }

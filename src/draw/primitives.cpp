@@ -140,7 +140,7 @@ void PlayInterfaceSound(std::string_view key) {
 
 void FadeScreen(uint8_t direction, int32_t& durationMs) {
   const int32_t start = core::GetTime();
-  play::TransitionStartMs = start;
+  play::Flags.TransitionStartMs = start;
   if (durationMs == 0) durationMs = 200;
   PlayInterfaceSound("FADE");
   const int32_t step = durationMs / 100;

@@ -190,7 +190,7 @@ void ShowResult() {
     // A lost display shows nothing until it is back; keys still end the screen meanwhile.
     if (!media::CheckLostSurfaces()) {
       keyPressed = keyPressed || KeyLaneHeld();
-      if (keyPressed && play::StopRequest) break;
+      if (keyPressed && play::Flags.StopRequest) break;
       continue;
     }
     platform::Surface* screen = media::ddsBack.get();
@@ -265,7 +265,7 @@ void ShowResult() {
     media::rcScreenSrc = band;
 
     keyPressed = keyPressed || KeyLaneHeld();
-    if (keyPressed && play::StopRequest) break;
+    if (keyPressed && play::Flags.StopRequest) break;
   }
 
   StopSystemSound("FAILED");
@@ -273,7 +273,7 @@ void ShowResult() {
   StopSystemSound("PTSCOUNT");
   media::rcScreenSrc.top = 0;
   media::rcScreenSrc.bottom = 480;
-  play::Playing = false;
+  play::Flags.Playing = false;
   fadeMs = 0;
   FadeScreen(1, fadeMs);
 }

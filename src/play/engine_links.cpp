@@ -44,7 +44,7 @@ void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
     sound = media::ChartSounds.item(key);
   }
   if (sound) {
-    sound->CurrentVolume(KeySoundVolume(TransitionEffect, TransitionStartMs, core::NowMs));
+    sound->CurrentVolume(KeySoundVolume(Flags.TransitionEffect, Flags.TransitionStartMs, core::NowMs));
     sound->bufferPlay(true, 0);
   }
 }

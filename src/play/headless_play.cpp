@@ -140,9 +140,9 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
     }
     clock.Advance(static_cast<uint32_t>(advance));
     mixUpTo(clock.NowMs());
-    if (result.Frames >= maxFrames && !StopRequest) {
+    if (result.Frames >= maxFrames && !Flags.StopRequest) {
       stoppedByCap = true;
-      StopRequest = true;
+      Flags.StopRequest = true;
     }
   };
 

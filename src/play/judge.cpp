@@ -104,7 +104,7 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   const int32_t lane = o.Channel;
   if (lane < kLaneFirst || lane > kLaneLast || lane == 20) return false;
   const int32_t side = lane / 10 - 1;
-  if (TransitionEffect == kTransitionFailFadeOut) return false;
+  if (Flags.TransitionEffect == kTransitionFailFadeOut) return false;
 
   const auto& windows = chart::JudgeWindows;
   if (timing == 0) timing = static_cast<float>(PlayClock.ChartPos - o.Pos);
@@ -147,8 +147,8 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   if (p < 0 || p > 1) p = 0;
   PlayerStats& s = Stats[p];
 
-  if (MissShown) BgaDirty = true;
-  MissShown = false;
+  if (Flags.MissShown) BgaDirty = true;
+  Flags.MissShown = false;
 
   core::GetTime();
   const int32_t now = core::NowMs;
@@ -169,23 +169,23 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
 
   if (rule->KeepsCombo) {
     s.Combo += 1;
-    if (ExGauge) {
+    if (Options.ExGauge) {
       s.Gauge += rule->GaugeExDelta;
     } else {
       s.Gauge += chart::GaugeGain[p] * rule->GaugeNormalGainFactor;
     }
-    if (!ExGauge || rule->ScoreWithExGauge) s.Score += rule->ScoreFactor * chart::ScorePerNote[p];
+    if (!Options.ExGauge || rule->ScoreWithExGauge) s.Score += rule->ScoreFactor * chart::ScorePerNote[p];
     o.Judged = true;
     ls.BombKind = rule->Bomb;
     ls.BombStartMs = now;
   } else {
-    s.Gauge -= ExGauge ? -rule->GaugeExDelta : rule->GaugeLoss;
-    MissShown = true;
-    MissPos = platform::RoundHalfEven32(PlayClock.ChartPos);
+    s.Gauge -= Options.ExGauge ? -rule->GaugeExDelta : rule->GaugeLoss;
+    Flags.MissShown = true;
+    Flags.MissPos = platform::RoundHalfEven32(PlayClock.ChartPos);
     s.ShownGauge = std::max(0.0f, s.Gauge - 20);
-    if (rule->Kind == kJudgePoor && d == kMissTiming && !ExGauge) s.Gauge -= kMissExtraLoss;
+    if (rule->Kind == kJudgePoor && d == kMissTiming && !Options.ExGauge) s.Gauge -= kMissExtraLoss;
     if (!early) {
-      if (OptPressure && TransitionEffect != kTransitionFailFadeOut) StopOnFail();
+      if (Options.OptPressure && Flags.TransitionEffect != kTransitionFailFadeOut) StopOnFail();
       if (s.Combo > 10) {
         s.ComboBreakShown = true;
         s.ComboBreakStartMs = now;
@@ -207,11 +207,11 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   if (s.Gauge > 100) s.Gauge = 100;
   // The survival gauge fails when it reaches 0, not only below it: an empty survival gauge
   // that still plays on would contradict the clear rule ("a gauge that reached 0 has failed").
-  if (ExGauge && s.Gauge <= 0) {
+  if (Options.ExGauge && s.Gauge <= 0) {
     s.Gauge = 0;
-    if (!Failed) {
-      Failed = true;
-      FailedAtMs = now;
+    if (!Flags.Failed) {
+      Flags.Failed = true;
+      Flags.FailedAtMs = now;
     }
   } else if (s.Gauge < 0) {
     s.Gauge = 0;
@@ -257,8 +257,8 @@ void ReleaseLane(int32_t lane) {
 }
 
 void StopOnFail() {
-  FailStop = true;
-  FailStopMs = core::GetTime();
+  Flags.FailStop = true;
+  Flags.FailStopMs = core::GetTime();
   links::ChartSoundsPauseAll();
   links::PlaySystemSound("FAILED");
   PlayClock.SavedBpm = PlayClock.CurrentBpm;

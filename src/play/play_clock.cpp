@@ -83,7 +83,7 @@ void BMSResume(int32_t time, bool resumeSounds, PauseReason reason) {
   if (c.SoundPauseReasons & reason) {
     c.SoundPauseReasons &= static_cast<uint8_t>(~reason);
     // The PRESSURE freeze keeps its sounds paused until it ends.
-    if (c.SoundPauseReasons == 0 && resumeSounds && !FailStop) links::ChartSoundsResumeAll();
+    if (c.SoundPauseReasons == 0 && resumeSounds && !Flags.FailStop) links::ChartSoundsResumeAll();
   }
   if (c.PauseReasons != 0) return;
 
@@ -202,7 +202,7 @@ void SeekPlayPosition(int32_t target, bool byPosition) {
   c.NextObject = 0;
   c.PosOffset = 0;
   PoorBgaId = 0;
-  MissShown = false;
+  Flags.MissShown = false;
 
   int32_t i = 0;
   if (target != 0) {

@@ -49,7 +49,7 @@ bool HasSound(int32_t channel) {
 void HandleReplayEvent(const ReplayKeyRecord& ev) {
   switch (ev.Code) {
     case kReplayEnd:
-      StopRequest = true;
+      Flags.StopRequest = true;
       ShowMessage("ESC Pressed");
       return;
     case kReplayHiSpeed1P:
@@ -78,7 +78,7 @@ void HandleReplayEvent(const ReplayKeyRecord& ev) {
   ls.LaneHeld = true;
   ls.BeamTarget = 1;
   PlayChartSound(ls.LaneSound);
-  if (ls.LaneNextNote != -1 && !Failed) {
+  if (ls.LaneNextNote != -1 && !Flags.Failed) {
     float value = ev.Value;
     if (JudgeNote(ls.LaneNextNote, 0, true, value)) ls.LaneNextNote = -1;
   }
@@ -160,8 +160,8 @@ void ChangeCourseSong(int32_t value) {
   if (core::Config.CourseEffect && Hooks.LoadStagePicture) {
     const std::string folder = core::GetPathPart(h.FilePath);
     if (Hooks.LoadStagePicture(folder + h.StageFile)) {
-      TransitionEffect = kTransitionStageZoom;
-      TransitionStartMs = core::NowMs;
+      Flags.TransitionEffect = kTransitionStageZoom;
+      Flags.TransitionStartMs = core::NowMs;
     }
   }
   core::GetTime();
@@ -276,12 +276,12 @@ void PlayFrame() {
   UpdatePlayClock();
 
   // 2. End of the PRESSURE freeze: the play fails.
-  if (FailStop && !Failed && MsSince(FailStopMs) > kFailStopMs) {
+  if (Flags.FailStop && !Flags.Failed && MsSince(Flags.FailStopMs) > kFailStopMs) {
     links::ChartSoundsResumeAll();
     SetBPM(c.SavedBpm);
-    Failed = true;
-    FailedAtMs = core::NowMs;
-    FailStop = false;
+    Flags.Failed = true;
+    Flags.FailedAtMs = core::NowMs;
+    Flags.FailStop = false;
   }
 
   // 3. Long notes whose end has passed.
@@ -333,12 +333,12 @@ void PlayFrame() {
   UpdateGaugeGraph();
 
   // 9. Escape held long enough ends the play with the closing wipe.
-  if (EscHeld && MsSince(EscHeldSinceMs) > kEscHoldMs) {
-    TransitionStartMs = core::NowMs;
-    TransitionEffect = kTransitionFadeOut;
-    ExitAfterTransition = 1;
+  if (Flags.EscHeld && MsSince(Flags.EscHeldSinceMs) > kEscHoldMs) {
+    Flags.TransitionStartMs = core::NowMs;
+    Flags.TransitionEffect = kTransitionFadeOut;
+    Flags.ExitAfterTransition = 1;
     AddReplayKeyRecord(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
-    EscHeld = false;
+    Flags.EscHeld = false;
   }
 
   // 10. Draw, judge late notes, present; then ease the shown values.
@@ -348,7 +348,7 @@ void PlayFrame() {
   }
 
   // 11. The chart is complete once every object has been processed.
-  if (c.NextObject >= chart::ObjectCount) Playing = false;
+  if (c.NextObject >= chart::ObjectCount) Flags.Playing = false;
 }
 
 void SmoothTimerProc(bool fromTimer) {
@@ -385,7 +385,7 @@ void SmoothTimerProc(bool fromTimer) {
       }
     }
   }
-  if (fromTimer && (StopRequest || !Playing)) {
+  if (fromTimer && (Flags.StopRequest || !Flags.Playing)) {
     platform::KillWindowTimer(platform::kGameWindow, kSmoothTimerId);
   }
 }
@@ -429,25 +429,25 @@ void RenderPlayFrame(int32_t objIndex) {
 }
 
 void AdvancePlayTransition() {
-  const int32_t e = MsSince(TransitionStartMs);
-  switch (TransitionEffect) {
+  const int32_t e = MsSince(Flags.TransitionStartMs);
+  switch (Flags.TransitionEffect) {
     case kTransitionFadeOut:
       if (e > 200) {
-        TransitionEffect = kTransitionNone;
+        Flags.TransitionEffect = kTransitionNone;
         EndPlayAfterFade();
       }
       // Chart sounds fade from full volume to silence over the 200 ms.
-      if (Playing) links::ChartSoundsSetVolumeAll(-e * 50);
+      if (Flags.Playing) links::ChartSoundsSetVolumeAll(-e * 50);
       return;
     case 2:  // opening wipe
       if (e > 200) {
-        TransitionEffect = kTransitionNone;
+        Flags.TransitionEffect = kTransitionNone;
         EndPlayAfterFade();
       }
       return;
     case kTransitionFailFadeOut:
       if (e > 2000) {
-        TransitionEffect = kTransitionNone;
+        Flags.TransitionEffect = kTransitionNone;
         EndPlayAfterFade();
       }
       // Full volume for a second, then down to -5000 at 2000 ms (values above 0 are refused).
@@ -456,13 +456,13 @@ void AdvancePlayTransition() {
     case kTransitionStageZoom:
       if (e > 500 || core::Config.DontStretch) {
         if (Hooks.ChangeBga) Hooks.ChangeBga();
-        TransitionEffect = kTransitionTileShatter;
-        TransitionStartMs = core::NowMs;
+        Flags.TransitionEffect = kTransitionTileShatter;
+        Flags.TransitionStartMs = core::NowMs;
       }
       return;
     case kTransitionTileShatter:
       // f grows by 0.02 every 10 ms and reaches 1 at 500 ms.
-      if (static_cast<float>(e / 10) / 50.0f >= 1.0f) TransitionEffect = kTransitionNone;
+      if (static_cast<float>(e / 10) / 50.0f >= 1.0f) Flags.TransitionEffect = kTransitionNone;
       return;
     default:
       return;

@@ -40,18 +40,18 @@ constexpr float kBeamArrived = 0.01f;
 
 void AdvanceFlashPhase() {
   if (core::Config.NOVSync) {
-    FlashPhase = (core::NowMs % 11) % 2 != 0;
+    Flags.FlashPhase = (core::NowMs % 11) % 2 != 0;
   } else {
-    FlashPhase = !FlashPhase;
+    Flags.FlashPhase = !Flags.FlashPhase;
   }
 }
 
 BgaStep AdvanceBga() {
   BgaStep step;
-  if (MissShown) {
+  if (Flags.MissShown) {
     step.Poor = true;
-    if (PlayClock.ChartPos - MissPos > kPoorBgaUnits) {
-      MissShown = false;
+    if (PlayClock.ChartPos - Flags.MissPos > kPoorBgaUnits) {
+      Flags.MissShown = false;
       BgaDirty = true;
     }
     return step;
@@ -241,9 +241,9 @@ void PlayScreenStateSteps() {
     if (c == 17 || c == 27) continue;
     AdvanceBeam(c, step);
   }
-  if (OptExRandom) RandomizeIncomingNotes();
+  if (Options.OptExRandom) RandomizeIncomingNotes();
   WalkNotes(NoteWalkGeometry{.JudgeLineY = kNoSkinJudgeLineY,
-                             .HalfJudgeLine = OptHalfJudgeLine,
+                             .HalfJudgeLine = Options.OptHalfJudgeLine,
                              .Players = chart::PlayerCount},
             nullptr);
   for (int32_t c = kLaneFirst; c <= lastLane && c <= kLaneLast; ++c) {
@@ -251,7 +251,7 @@ void PlayScreenStateSteps() {
     EndBombIfOver(c, 0);
   }
   const int32_t shownPlayers = chart::PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
-  for (int32_t p = 0; p < shownPlayers && p < 2; ++p) JudgeDisplayPlayer(p, FlashPhase);
+  for (int32_t p = 0; p < shownPlayers && p < 2; ++p) JudgeDisplayPlayer(p, Flags.FlashPhase);
   AdvancePlayTransition();
   AgeMessageLine();
 }

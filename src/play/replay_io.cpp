@@ -99,10 +99,10 @@ bool LoadUserRec(const std::string& givenPath) {
   c.Sudden = r.NoteOptionBits & 2;
   c.Stealth = r.NoteOptionBits & 4;
   chart::OptRandom = r.RandomOptionBits & 1;
-  OptExRandom = r.RandomOptionBits & 2;
+  Options.OptExRandom = r.RandomOptionBits & 2;
   c.Accel = r.ScrollOptionBits & 1;
   c.Vexa = r.ScrollOptionBits & 2;
-  OptPressure = r.ScrollOptionBits & 4;
+  Options.OptPressure = r.ScrollOptionBits & 4;
   RestoreHiSpeed(r.HiSpeed);
   // A play speed outside what the keys can set would stop or race the clock; keep the current
   // one when the file holds no number.

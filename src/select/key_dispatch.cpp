@@ -159,7 +159,7 @@ void SpeedOrSleepKey(bool up) {
     float& speed = core::Config.RealHiSpeed;
     speed = PlaySpeedStep(speed, up);
     play::SetBPM(play::PlayClock.CurrentBpm);
-    play::PlayAltered = true;
+    play::Flags.PlayAltered = true;
     if (core::Config.UserRec) {
       play::AddReplayKeyRecord(play::kReplayPlaySpeed, ChartPosNow(),
                                static_cast<float>(platform::RoundHalfEven32(static_cast<double>(speed) * 100)), 0);
@@ -209,14 +209,14 @@ void GlobalKey(int16_t code) {
     }
     case 65: {  // F7: a running preview stops, a play ends at once
       core::Config.BMSPreview = core::Config.BMSPreview == 0 ? 1 : 0;
-      play::StopRequest = true;
+      play::Flags.StopRequest = true;
       PlayInterfaceSound("PTSCOUNT");
       play::ShowMessage("[F7] BMS Preview: " + OnOffText(core::Config.BMSPreview != 0));
       return;
     }
     case 66: {  // F8
       core::Config.DEMOMode = !core::Config.DEMOMode;
-      play::PlayAltered = true;
+      play::Flags.PlayAltered = true;
       PlayInterfaceSound("PTSCOUNT");
       if (play::Hooks.UpdateOptionIcons) play::Hooks.UpdateOptionIcons();
       play::ShowMessage("[F8] DEMO: " + OnOffText(core::Config.DEMOMode));
@@ -376,7 +376,7 @@ void DispatchKeyUp(int16_t& code) {
   }
   if (code == kCodeEscape) {
     Lane(16).LaneHeld = false;
-    play::EscHeld = false;
+    play::Flags.EscHeld = false;
     return;
   }
   if (!IsLane(f) || !Lane(f).LaneHeld) return;

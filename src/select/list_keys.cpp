@@ -124,8 +124,8 @@ void OpenJukeList(int16_t code) {
   }
   // Shift+Enter plays the list as an endless run; not while a song is picked for a course.
   if (code == kCodeEnter && ExGaugeModifierHeld() && !CourseEditing) {
-    play::EndlessPlay = true;
-    play::ExGauge = true;
+    play::Options.EndlessPlay = true;
+    play::Options.ExGauge = true;
     StopInterfaceSound("SELECTBGM");
     StopPreview();
     timPlayCurSong.SetEnabled(false);
@@ -166,7 +166,7 @@ void DecideSong() {
     PlayInterfaceSound("FADE");
     StopPreview();
     timPlayCurSong.SetEnabled(false);
-    play::Playing = false;
+    play::Flags.Playing = false;
     GameState = core::kStateCourseEditor;
     return;
   }
@@ -178,7 +178,7 @@ void DecideSong() {
   StopInterfaceSound("SELECTBGM");
   StopPreview();
   timPlayCurSong.SetEnabled(false);
-  play::ExGauge = ExGaugeModifierHeld();
+  play::Options.ExGauge = ExGaugeModifierHeld();
   DecideStep();
 }
 
@@ -209,7 +209,7 @@ void SongSelectKeyDown(int16_t& code) {
     if (CourseEditing) {
       StopPreview();
       timPlayCurSong.SetEnabled(false);
-      play::Playing = false;
+      play::Flags.Playing = false;
       GameState = core::kStateCourseEditor;
       return;
     }
@@ -254,7 +254,7 @@ void SongSelectKeyDown(int16_t& code) {
       return;
     case 60:  // F2
       PlayInterfaceSound("PTSCOUNT");
-      CycleTwo(chart::OptRandom, play::OptExRandom);
+      CycleTwo(chart::OptRandom, play::Options.OptExRandom);
       return;
     case 79: Sort(SortListByLevel, "Sorted by LEVEL"); return;    // numeric pad 1
     case 80: Sort(SortListByGenre, "Sorted by GENRE"); return;    // numeric pad 2
@@ -275,25 +275,25 @@ void SongSelectKeyDown(int16_t& code) {
       return;
     case 62:  // F4
       PlayInterfaceSound("PTSCOUNT");
-      play::OptHalfJudgeLine = !play::OptHalfJudgeLine;
+      play::Options.OptHalfJudgeLine = !play::Options.OptHalfJudgeLine;
       return;
     case 88:  // F12
       PlayInterfaceSound("PTSCOUNT");
-      play::OptPressure = !play::OptPressure;
+      play::Options.OptPressure = !play::Options.OptPressure;
       return;
     case kCodeTab:
       // Picking a song for a course ends with a pick or ESC, not on another list screen.
       if (CourseEditing) return;
       if (state == core::kStateSongList || state == core::kStateJukeLists) {
         EnterCourseMode();
-        play::TransitionStartMs = core::GetTime();
-        play::TransitionEffect = 21;
+        play::Flags.TransitionStartMs = core::GetTime();
+        play::Flags.TransitionEffect = 21;
       } else if (state == core::kStateCourseList) {
         LoadJukeList();
         chart::CourseMode = false;
         CourseEditing = false;
-        play::TransitionStartMs = core::GetTime();
-        play::TransitionEffect = 22;
+        play::Flags.TransitionStartMs = core::GetTime();
+        play::Flags.TransitionEffect = 22;
       }
       return;
     case kCodeLeft:
@@ -331,7 +331,7 @@ void DecideStep() {
   if (media::ddsBack && media::ddsCapture) {
     media::ddsCapture->BltFast(0, 0, *media::ddsBack, platform::Rect{0, 0, 640, 480}, platform::kBltWait);
   }
-  play::ExitAfterTransition = 1;
+  play::Flags.ExitAfterTransition = 1;
   timPostFadeEnd.SetEnabled(true);
 }
 
@@ -345,7 +345,7 @@ void MoveCursor(int32_t rows) {
   ReleaseStagePictureFile();
   CursorMoveMs = core::NowMs;
   PlayInterfaceSound("SOUNDCHANGE");
-  play::StopRequest = true;
+  play::Flags.StopRequest = true;
   play::PlayClock.EffectiveBpm = 0;
   chart::NoteCount = {0, 0};
   // An empty list has no entry to wrap onto.
@@ -373,7 +373,7 @@ void LoadJukeList() {
   RestartWheelIntro();
   ResetListRowFlags();
   ReleaseStagePictureFile();
-  play::StopRequest = true;
+  play::Flags.StopRequest = true;
   PlayInterfaceSound("FADE");
 }
 
@@ -388,7 +388,7 @@ void EnterCourseMode() {
   ResetListRowFlags();
   Course.SongCount = 0;
   ReleaseStagePictureFile();
-  play::StopRequest = true;
+  play::Flags.StopRequest = true;
   PlayInterfaceSound("PTSCOUNT");
 }
 

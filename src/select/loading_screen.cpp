@@ -99,7 +99,7 @@ void DrawLoading() {
   // 1.-2.
   if (back) back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   core::GetTime();
-  const int32_t elMs = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(play::TransitionStartMs));
+  const int32_t elMs = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(play::Flags.TransitionStartMs));
   const auto el = static_cast<float>(elMs);
   if (back) {
     // 3.
@@ -112,7 +112,7 @@ void DrawLoading() {
       }
     }
     // 4.
-    if (play::TransitionEffect == play::kTransitionTileShatter) {
+    if (play::Flags.TransitionEffect == play::kTransitionTileShatter) {
       const float p = static_cast<float>(elMs / 10) / 50.0f;
       if (media::ddsCapture) {
         for (int32_t i = 0; i < draw::kTiles; ++i) {
@@ -121,7 +121,7 @@ void DrawLoading() {
                                draw::TileRects[static_cast<size_t>(i)], platform::kBltWait);
         }
       }
-      if (p >= 1) play::TransitionEffect = play::kTransitionNone;
+      if (p >= 1) play::Flags.TransitionEffect = play::kTransitionNone;
     }
     // 5.
     if (!picture) {

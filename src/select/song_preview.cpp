@@ -65,8 +65,8 @@ void PreviewSong() {
   if (chart::BMSLoad(path) < 1) chart::LoadCancel = true;
   if (!chart::LoadCancel) {
     play::SeekPlayPosition(LoadOpeningSounds(), true);
-    play::StopRequest = false;
-    play::Playing = true;
+    play::Flags.StopRequest = false;
+    play::Flags.Playing = true;
     c.UserPlay = false;
     c.PlayKeySound = true;  // the notes sound by themselves
     SetPreviewTimer(true);
@@ -85,7 +85,7 @@ void StartPreview() {
   const int32_t state = core::GameState;
   if (state != core::kStateSongList && state != core::kStateCourseList) return;
   if (core::Config.BMSPreview == 0) return;
-  if (play::Playing && !play::StopRequest) return;
+  if (play::Flags.Playing && !play::Flags.StopRequest) return;
   if (ListCursor < 0 || ListCursor > SongListLast) return;
   // A preview still running (its stop asked for) is ended cleanly before the next starts.
   if (PreviewTimerOn) StopPreview();
@@ -113,12 +113,12 @@ void SetPreviewTimer(bool on) {
 }
 
 void PreviewTimerProc() {
-  if (play::Playing && SelectBgmVolume >= kDuckFloor) {
+  if (play::Flags.Playing && SelectBgmVolume >= kDuckFloor) {
     SelectBgmVolume -= kDuckStep;
     SetInterfaceSoundVolume("SELECTBGM", SelectBgmVolume);
   }
   play::PlayFrame();
-  if (play::StopRequest || !play::Playing) StopPreview();
+  if (play::Flags.StopRequest || !play::Flags.Playing) StopPreview();
 }
 
 void StopPreview() {
@@ -129,11 +129,11 @@ void StopPreview() {
     core::Config.UserPlay = true;
     chart::UnloadBMS(false);
   }
-  play::Playing = false;
+  play::Flags.Playing = false;
 }
 
 void SelectBgmFadeIn() {
-  if (play::Playing || SelectBgmVolume >= 0) return;
+  if (play::Flags.Playing || SelectBgmVolume >= 0) return;
   // Full volume is 0: a step past it would be a volume the sound refuses (-30 + 50 gives 0).
   SelectBgmVolume = std::min(SelectBgmVolume + kDuckStep, 0);
   SetInterfaceSoundVolume("SELECTBGM", SelectBgmVolume);

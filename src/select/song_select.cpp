@@ -175,8 +175,8 @@ void CloseGameWindow() {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   // The close handler ends the process; when it returns, nothing may go on running.
   Running = false;
-  play::StopRequest = true;
-  play::EndlessPlay = false;
+  play::Flags.StopRequest = true;
+  play::Options.EndlessPlay = false;
 }
 
 void LoadStagePictureFile(const std::string& path) {
@@ -219,14 +219,14 @@ bool ListMessageVisible(int32_t nowMs) {
 void DrawListFrameHeadless() {
   core::GetTime();
   SelectBgmFadeIn();
-  const int32_t el = MsSince(play::TransitionStartMs);
-  switch (play::TransitionEffect) {
+  const int32_t el = MsSince(play::Flags.TransitionStartMs);
+  switch (play::Flags.TransitionEffect) {
     case 1:
     case 2:
     case 21:
     case 22:
       if (el > 200) {
-        play::TransitionEffect = play::kTransitionNone;
+        play::Flags.TransitionEffect = play::kTransitionNone;
         StartSelected();
       }
       break;

@@ -210,8 +210,8 @@ void DrawOptionLabels() {
   if (c.UserRec) DrawOptionLabel(6, 1, 60, 464);
   if (c.ShowRec) DrawOptionLabel(6, 0, 60, 464);
   if (const int32_t s = NoteOptionLabelState(c.Hidden, c.Sudden, c.Stealth); s >= 0) DrawOptionLabel(0, s, 4, 452);
-  if (chart::OptRandom && !play::OptExRandom) DrawOptionLabel(1, 0, 60, 452);
-  if (play::OptExRandom && !chart::OptRandom) DrawOptionLabel(1, 1, 60, 452);
+  if (chart::OptRandom && !play::Options.OptExRandom) DrawOptionLabel(1, 0, 60, 452);
+  if (play::Options.OptExRandom && !chart::OptRandom) DrawOptionLabel(1, 1, 60, 452);
   if (c.Accel) {
     DrawOptionLabel(2, 0, 116, 452);
   } else if (c.Vexa) {
@@ -219,11 +219,11 @@ void DrawOptionLabels() {
   }
   if (c.Reverse) {
     DrawOptionLabel(3, 1, 172, 452);
-  } else if (play::OptHalfJudgeLine) {
+  } else if (play::Options.OptHalfJudgeLine) {
     DrawOptionLabel(3, 0, 172, 452);
   }
   if (chart::Opt4DMode) DrawOptionLabel(4, 0, 228, 452);
-  if (play::OptPressure) DrawOptionLabel(9, 1, 228, 464);
+  if (play::Options.OptPressure) DrawOptionLabel(9, 1, 228, 464);
 }
 
 void DrawPanels() {
@@ -372,7 +372,7 @@ void DrawSelectionBar() {
 // Ends a running cross-fade or wipe after 200 ms; StartSelected acts only on a pending decision.
 void EndTransitionAfter(int32_t el) {
   if (el > 200) {
-    play::TransitionEffect = play::kTransitionNone;
+    play::Flags.TransitionEffect = play::kTransitionNone;
     StartSelected();
   }
 }
@@ -564,9 +564,9 @@ bool ComposeSongSelect() {
   back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   const platform::SurfacePtr& bg = chart::CourseMode ? ddsSelectBgGray : ddsSelectBg;
   if (bg) back->BltFast(0, 0, *bg, SelectBgRect, platform::kBltWait);
-  const int32_t el = MsSince(play::TransitionStartMs);
-  if (play::TransitionEffect == 21 || play::TransitionEffect == 22) {
-    const platform::Surface* from = play::TransitionEffect == 21 ? ddsSelectBg.get() : ddsSelectBgGray.get();
+  const int32_t el = MsSince(play::Flags.TransitionStartMs);
+  if (play::Flags.TransitionEffect == 21 || play::Flags.TransitionEffect == 22) {
+    const platform::Surface* from = play::Flags.TransitionEffect == 21 ? ddsSelectBg.get() : ddsSelectBgGray.get();
     if (from) draw::DrawWipeReveal(static_cast<float>(100 - el / 2), from);
     EndTransitionAfter(el);
   }
@@ -584,8 +584,8 @@ bool ComposeSongSelect() {
   // 15.
   DrawSelectionBar();
   // 16.
-  if (play::TransitionEffect == 1 || play::TransitionEffect == 2) {
-    draw::DrawWipe(static_cast<float>(play::TransitionEffect == 1 ? el / 2 : 100 - el / 2));
+  if (play::Flags.TransitionEffect == 1 || play::Flags.TransitionEffect == 2) {
+    draw::DrawWipe(static_cast<float>(play::Flags.TransitionEffect == 1 ? el / 2 : 100 - el / 2));
     EndTransitionAfter(el);
   }
   return true;

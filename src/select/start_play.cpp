@@ -77,7 +77,7 @@ void BringListBack() {
   media::NavRepeatPhase = 0;
   media::NavRepeatCode = 0;
   if (Hooks.LoadSS) Hooks.LoadSS();
-  play::ExGauge = false;
+  play::Options.ExGauge = false;
   SelectBgmVolume = 0;
   SetInterfaceSoundVolume("SELECTBGM", 0);
   PlayInterfaceSound("SELECTBGM", true);
@@ -129,9 +129,9 @@ bool PickEndlessEntry(std::vector<int32_t>& order, int32_t& counter) {
 
 void StartSelected() {
   // 1.-2. Only a pending decision, and only once: the guard and the timer go at once.
-  if (play::ExitAfterTransition != 1 || DecisionRunning) return;
+  if (play::Flags.ExitAfterTransition != 1 || DecisionRunning) return;
   DecisionRunning = true;
-  play::ExitAfterTransition = 0;
+  play::Flags.ExitAfterTransition = 0;
   timPostFadeEnd.SetEnabled(false);
 
   // 3.
@@ -145,8 +145,8 @@ void StartSelected() {
 
   // 4. One play, repeated while an endless run goes on.
   do {
-    if (play::EndlessPlay && !PickEndlessEntry(order, counter)) {
-      play::EndlessPlay = false;
+    if (play::Options.EndlessPlay && !PickEndlessEntry(order, counter)) {
+      play::Options.EndlessPlay = false;
       ShowListMessage("ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
       BringListBack();
       break;
@@ -156,7 +156,7 @@ void StartSelected() {
     if (!Running) break;
     if (chart::LoadCancel) {
       // Nothing of a chart that did not load is played, shown or scored.
-      play::EndlessPlay = false;
+      play::Options.EndlessPlay = false;
       core::GameState = returnState;
       ShowListMessage(LoadFailureText(path));
       BringListBack();
@@ -167,7 +167,7 @@ void StartSelected() {
     PlayAndReturn();
     if (core::Config.UserRec) play::SaveUserRec(replayPath);
     chart::CourseSongIndex += 1;
-  } while (play::EndlessPlay && Running);
+  } while (play::Options.EndlessPlay && Running);
 
   // 5.-6.
   PlayInterfaceSound("FADE");
@@ -175,9 +175,9 @@ void StartSelected() {
   if (returnState == core::kStateJukeLists) LoadJukeList();
   WheelScroll = 0.001f;
   CursorMoveMs = core::GetTime();
-  play::TransitionStartMs = core::NowMs;
-  play::TransitionEffect = 2;
-  play::ExitAfterTransition = 0;
+  play::Flags.TransitionStartMs = core::NowMs;
+  play::Flags.TransitionEffect = 2;
+  play::Flags.ExitAfterTransition = 0;
   DecisionRunning = false;
 }
 
@@ -191,9 +191,9 @@ void ReadyBMS(std::string path) {
   if (path.empty()) path = SelectedPath();
   const std::string stageFile = SelectedStageFile();
   StopInterfaceSound("SELECTBGM");
-  if (chart::CourseMode || play::EndlessPlay) play::ExGauge = true;
-  play::TransitionStartMs = core::GetTime();
-  play::TransitionEffect = play::kTransitionTileShatter;
+  if (chart::CourseMode || play::Options.EndlessPlay) play::Options.ExGauge = true;
+  play::Flags.TransitionStartMs = core::GetTime();
+  play::Flags.TransitionEffect = play::kTransitionTileShatter;
 
   // 5.
   if (Hooks.ReleaseSSSurfaces) Hooks.ReleaseSSSurfaces();
@@ -205,8 +205,8 @@ void ReadyBMS(std::string path) {
   if (!stageFile.empty()) LoadStagePictureFile(core::GetPathPart(path) + stageFile);
 
   // 6. The loading screen at least 1500 ms, then its final layout.
-  while (MsSince(play::TransitionStartMs) < kLoadingMinimumMs && Running) DrawLoadingFrame();
-  play::TransitionStartMs = core::GetTime() - 2000;
+  while (MsSince(play::Flags.TransitionStartMs) < kLoadingMinimumMs && Running) DrawLoadingFrame();
+  play::Flags.TransitionStartMs = core::GetTime() - 2000;
   DrawLoadingFrame();
   DrawLoadingFrame();
 
@@ -261,13 +261,13 @@ void PlayAndReturn() {
   ResetListRowFlags();
   play::AppendLastPlay(ListCursor, chart::CurrentChart);
   core::GameState = core::SavedState;
-  if (play::PlayClock.NextObject < chart::ObjectCount) play::EndlessPlay = false;
+  if (play::PlayClock.NextObject < chart::ObjectCount) play::Options.EndlessPlay = false;
   for (auto& lane : play::Lanes) lane.LaneHeld = false;
   chart::UnloadBMS(true);
   if (!Running) return;  // the window was closed during the play
 
   // 9. An endless play goes on without a result.
-  if (play::EndlessPlay) return;
+  if (play::Options.EndlessPlay) return;
 
   // 10.-12.
   draw::ShowResult();
@@ -279,7 +279,7 @@ void PlayAndReturn() {
     SkinMapIndex[static_cast<size_t>(player - 1)] = SkinListIndex;
   }
   if (!c.DEMOMode && !c.ShowRec) {
-    if (play::ChartCompleted || chart::CourseMode) play::UpdateRanking();
+    if (play::Flags.ChartCompleted || chart::CourseMode) play::UpdateRanking();
     play::SaveScoreFile();
   }
 

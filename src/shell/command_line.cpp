@@ -136,7 +136,7 @@ void ParseCommandLine(std::string_view text) {
     switch (ClassifyToken(token)) {
       case TokenKind::kEmpty:
       case TokenKind::kPassOver: break;
-      case TokenKind::kStop: play::StopRequest = true; break;
+      case TokenKind::kStop: play::Flags.StopRequest = true; break;
       case TokenKind::kNoBgaOff: core::Config.NoBGA = false; break;
       case TokenKind::kNoBgaOn: core::Config.NoBGA = true; break;
       case TokenKind::kNoWavOff: core::Config.NoWAV = false; break;
@@ -216,13 +216,13 @@ bool PlayListEntry(int32_t index) {
   RememberPlaySkin();
   // 6.
   if (!c.DEMOMode) {
-    if (!c.ShowRec && (play::ChartCompleted || chart::CourseMode)) play::UpdateRanking();
+    if (!c.ShowRec && (play::Flags.ChartCompleted || chart::CourseMode)) play::UpdateRanking();
     if (!c.ShowRec) play::SaveScoreFile();
   }
   // 7.
   play::ClearKeyState();
   chart::UnloadBMS(false);
-  play::ExGauge = false;
+  play::Options.ExGauge = false;
   return true;
 }
 

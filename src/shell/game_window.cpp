@@ -43,7 +43,7 @@ bool DropAccepted() {
     case core::kStateJukeLists:
     case core::kStateCourseList:
       // A decision waits for its timer: the list it decided on must stay.
-      return play::ExitAfterTransition != 1 && !songselect::timPostFadeEnd.Enabled();
+      return play::Flags.ExitAfterTransition != 1 && !songselect::timPostFadeEnd.Enabled();
     default:
       return false;
   }
@@ -98,8 +98,8 @@ void GameWindowQueryUnload() {
   ExitApp();
   // 4. ExitApp came back: nothing may go on running.
   songselect::Running = false;
-  play::StopRequest = true;
-  play::EndlessPlay = false;
+  play::Flags.StopRequest = true;
+  play::Options.EndlessPlay = false;
 }
 
 void Form_Resize() {
@@ -111,8 +111,8 @@ void CloseGameWindow() {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   // The close handler ends the process; when it comes back, nothing may go on running.
   songselect::Running = false;
-  play::StopRequest = true;
-  play::EndlessPlay = false;
+  play::Flags.StopRequest = true;
+  play::Options.EndlessPlay = false;
 }
 
 core::WindowGeometry GameWindowGeometry() {

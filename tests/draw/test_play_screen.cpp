@@ -220,7 +220,7 @@ TEST_F(PlayScreenFrame, NotePlacementOptionsAndTwoHiSpeeds) {
 TEST_F(PlayScreenFrame, HalfJudgeLineRaisesNotesFromBelow) {
   playtest::ChartBuilder().Note(100, 11).Finish();
   PlayAt(0, 500);
-  play::OptHalfJudgeLine = true;
+  play::Options.OptHalfJudgeLine = true;
   draw::DrawPlayScreen();
   ExpectAt(50, 200, c::kJudgeLine, "the judge line image at half its y");
   ExpectAt(50, 300, c::kNote, "a note 100 ahead at 400 \\ 2 + 100, without offset");
@@ -278,7 +278,7 @@ TEST_F(PlayScreenFrame, JudgementBlinksAndTheComboGraph) {
   s.ComboDigitCount = 1;
   s.ComboDigits[0] = 3;
   s.ComboDigits[1] = 0;
-  play::FlashPhase = false;
+  play::Flags.FlashPhase = false;
   draw::DrawPlayScreen();  // the phase turns on
   ExpectAt(60, 310, c::Judge(3), "GREAT in a flash frame");
   ExpectAt(140, 326, c::kGraph, "the combo graph: 30 of 120 is 10 of 40 pixels");
@@ -343,15 +343,15 @@ TEST_F(PlayScreenFrame, PoorImageAndLargeImages) {
   ExpectAt(192, 128, c::kBgaBase, "a large image fills the canvas from its middle");
   ExpectAt(192 + 255, 128 + 255, c::kBgaBase, "to the canvas's corner");
   ExpectAt(192 + 256, 128 + 10, c::kBack, "and not beyond the area");
-  play::MissShown = true;
-  play::MissPos = 20;
+  play::Flags.MissShown = true;
+  play::Flags.MissPos = 20;
   play::PoorBgaId = 0;
   draw::DrawPlayScreen();
   ExpectAt(192 + 10, 128 + 10, c::kBgaPoor, "the POOR image, whole at the area's corner");
   ExpectAt(192 + 210, 128 + 10, c::kBack, "the rest of the area as the frame left it");
   PlayAt(213, 600);  // one measure and a unit later
   draw::DrawPlayScreen();
-  EXPECT_FALSE(play::MissShown);
+  EXPECT_FALSE(play::Flags.MissShown);
   draw::DrawPlayScreen();
   ExpectAt(192 + 10, 128 + 10, c::kBgaBase, "the composition again");
 }
@@ -381,8 +381,8 @@ TEST_F(PlayScreenFrame, TransitionsOverTheFrameAndTheMessageOverThem) {
   play::ShowMessage("HI");
 
   // Closing wipe at 100 ms: half of every row pair, from the left and from the right.
-  play::TransitionEffect = play::kTransitionFadeOut;
-  play::TransitionStartMs = core::NowMs - 100;
+  play::Flags.TransitionEffect = play::kTransitionFadeOut;
+  play::Flags.TransitionStartMs = core::NowMs - 100;
   draw::DrawPlayScreen();
   SaveFrame("wipe.png");
   ExpectAt(319, 0, Rgb{}, "rows 0 and 1 close from the left");
@@ -397,27 +397,27 @@ TEST_F(PlayScreenFrame, TransitionsOverTheFrameAndTheMessageOverThem) {
   for (int i = 0; i < draw::kTiles; ++i) {
     draw::TileRects[static_cast<size_t>(i)] = Rect{(i % 20) * 32, (i / 20) * 32, (i % 20) * 32 + 32, (i / 20) * 32 + 32};
   }
-  play::TransitionEffect = play::kTransitionTileShatter;
-  play::TransitionStartMs = core::NowMs - 250;
+  play::Flags.TransitionEffect = play::kTransitionTileShatter;
+  play::Flags.TransitionStartMs = core::NowMs - 250;
   draw::DrawPlayScreen();
   ExpectAt(630, 29, c::kBack, "the frame beneath, uncovered above the first row");
   ExpectAt(630, 30, c::kStage, "the tiles, 30 pixels down");
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
-  play::TransitionStartMs = core::NowMs - 500;
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
+  play::Flags.TransitionStartMs = core::NowMs - 500;
   draw::DrawPlayScreen();
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone) << "drawn one last time, then over";
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone) << "drawn one last time, then over";
 
   // Stage zoom at 250 ms: the centre part of the picture fills the screen.
   draw::ddsStagePicture = platform::Surface::Create(640, 480, depth);
   draw::ddsStagePicture->BltColorFill(Rect{}, Raw(c::kBgaBase));
   draw::ddsStagePicture->BltColorFill(Rect{0, 0, 79, 480}, Raw(c::kBgaPoor));  // outside the source
-  play::TransitionEffect = play::kTransitionStageZoom;
-  play::TransitionStartMs = core::NowMs - 250;
+  play::Flags.TransitionEffect = play::kTransitionStageZoom;
+  play::Flags.TransitionStartMs = core::NowMs - 250;
   draw::DrawPlayScreen();
   ExpectAt(0, 100, c::kBgaBase, "only the source rectangle (79, 60, 561, 420) is shown");
-  play::TransitionStartMs = core::NowMs - 501;
+  play::Flags.TransitionStartMs = core::NowMs - 501;
   draw::DrawPlayScreen();
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
   EXPECT_EQ(platform::RawToRgb(depth, media::ddsCapture->GetPixel(0, 100)), Kept(c::kBgaPoor))
       << "the whole picture captured for the shatter";
 }

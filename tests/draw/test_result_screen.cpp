@@ -265,7 +265,7 @@ class ResultScreen : public ScreenTest {
     temp.Write("_kvrfiles/res_clr.bmp", Solid(160, 120, kClearTile));
     temp.Write("_kvrfiles/res_fal.bmp", Solid(160, 120, kFailTile));
     StartScreen(3);
-    play::StopRequest = true;  // the play ended
+    play::Flags.StopRequest = true;  // the play ended
     display.onPresent = [this](const platform::Surface& frame) { OnPresent(frame); };
   }
   void TearDown() override {
@@ -395,11 +395,11 @@ TEST_F(ResultScreen, FramesProbedByPixels) {
 
   EXPECT_EQ(core::GameState, core::kStateResult);
   EXPECT_EQ(media::rcScreenSrc, (Rect{0, 0, 640, 480}));
-  EXPECT_FALSE(play::Playing);
+  EXPECT_FALSE(play::Flags.Playing);
 }
 
 TEST_F(ResultScreen, FailedPlayShowsTheFailedTiles) {
-  play::ExGauge = true;
+  play::Options.ExGauge = true;
   play::Stats[0].Gauge = 40;
   play::Stats[1].Gauge = 100;  // the survival gauge's start, untouched in a one-player play
   wanted = {60};

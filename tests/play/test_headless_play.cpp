@@ -68,7 +68,7 @@ TEST_F(HeadlessPlayTest, AutoplayEndsByItselfAllPerfectWithSoundsInPlace) {
   o.FrameMs = 25;
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(chartPath, o);
   ASSERT_TRUE(r.Completed) << r.Error;
-  EXPECT_TRUE(play::ChartCompleted);
+  EXPECT_TRUE(play::Flags.ChartCompleted);
   EXPECT_EQ(core::GameState, core::kStatePlayEnded);
   const auto& s = play::Stats[0];
   EXPECT_EQ(s.JudgeCounts, (std::array<int32_t, 5>{5, 0, 0, 0, 0}));

@@ -103,14 +103,14 @@ TEST_F(PlayFrameTest, ReplayEventsByCode) {
 TEST_F(PlayFrameTest, EscapeHeldMoreThan500msStartsTheFade) {
   ChartBuilder().Note(96000, 11).Finish();
   StartClock(0);
-  play::EscHeld = true;
-  play::EscHeldSinceMs = 1000;
+  play::Flags.EscHeld = true;
+  play::Flags.EscHeldSinceMs = 1000;
   FrameAt(1500);
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone);
   FrameAt(1501);
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionFadeOut);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
-  EXPECT_FALSE(play::EscHeld);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionFadeOut);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
+  EXPECT_FALSE(play::Flags.EscHeld);
   ASSERT_EQ(play::ReplayEventCount, 1);
   EXPECT_EQ(play::ReplayBuffer[0].Code, play::kReplayEnd);
   EXPECT_EQ(play::ReplayBuffer[0].Pos, 144);
@@ -129,7 +129,7 @@ TEST_F(PlayFrameTest, MinimumModeOnlyProcessesObjects) {
   EXPECT_EQ(renders, 0);
   EXPECT_FALSE(chart::ChartObjects[0].Judged);
   EXPECT_EQ(Stats[0].ShownGauge, 22);
-  EXPECT_FALSE(play::Playing);
+  EXPECT_FALSE(play::Flags.Playing);
 }
 
 // Shown values ease at 10 (gauge) and 18 (score, J-PTS) per second of frames; below those
@@ -270,16 +270,16 @@ TEST_F(PlayFrameTest, GaugeGraphColumnByTime) {
 TEST_F(PlayFrameTest, TransitionsAndMessageAgeWithoutDrawing) {
   ChartBuilder().Note(100000, 11).Finish();
   At(1000);
-  play::TransitionEffect = play::kTransitionFadeOut;
-  play::TransitionStartMs = 1000;
-  play::ExitAfterTransition = 1;
+  play::Flags.TransitionEffect = play::kTransitionFadeOut;
+  play::Flags.TransitionStartMs = 1000;
+  play::Flags.ExitAfterTransition = 1;
   At(1200);
   play::AdvancePlayTransition();
-  EXPECT_FALSE(play::StopRequest);
+  EXPECT_FALSE(play::Flags.StopRequest);
   At(1201);
   play::AdvancePlayTransition();
-  EXPECT_TRUE(play::StopRequest);
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
+  EXPECT_TRUE(play::Flags.StopRequest);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone);
 
   At(0);
   play::ShowMessage("ABCDEF");

@@ -98,8 +98,8 @@ TEST_F(PlayKeysTest, LanesIgnoredWhilePausedButEscapeStillArms) {
 
   clock.Advance(40);
   PlayKeyDown(kCodeEscape);
-  EXPECT_TRUE(EscHeld);
-  EXPECT_EQ(EscHeldSinceMs, core::NowMs);
+  EXPECT_TRUE(Flags.EscHeld);
+  EXPECT_EQ(Flags.EscHeldSinceMs, core::NowMs);
 }
 
 TEST_F(PlayKeysTest, TurntableDirectionsFoldIntoTheTurntableLane) {
@@ -198,8 +198,8 @@ TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
   EXPECT_TRUE(sounds.played.empty());
 
   Course(true, 2);
-  TransitionEffect = kTransitionFailFadeOut;
-  TransitionStartMs = core::NowMs - 1500;
+  Flags.TransitionEffect = kTransitionFailFadeOut;
+  Flags.TransitionStartMs = core::NowMs - 1500;
   PlayChartSound(575);  // course sounds are never loaded on demand
   PlayChartSound(1295);  // ZZ, the last identifier
   sounds.Poll();
@@ -280,7 +280,7 @@ TEST_F(PlayKeysOnAChart, FailedPlayJudgesNothingButStillSounds) {
   play::UpdatePlayClock();
   play::WalkNotes(play::NoteWalkGeometry{}, nullptr);
   play::JudgeLateNotes();  // the armed note lends its sound to the lane
-  play::Failed = true;
+  play::Flags.Failed = true;
   At(1010);
   play::UpdatePlayClock();
   play::PlayKeyDown(44);

@@ -71,7 +71,7 @@ TEST_F(RankingTest, TiesDoNotDisplace) {
 
 TEST_F(RankingTest, AlteredPlayCountsButLeavesTheTable) {
   std::vector<std::string> before = Names();
-  PlayAltered = true;
+  Flags.PlayAltered = true;
   Stats[0].Score = 5000;
   Stats[0].Gauge = 90;
   bool marked = false, markedCleared = false;

@@ -109,15 +109,15 @@ TEST_F(ReplayFilesTest, LoadRestoresTheRecordedOptions) {
   core::Config.RandomHiSpeed[0] = true;  // recorded as hi-speed 0
   core::Config.Sudden = true;
   core::Config.Accel = true;
-  OptPressure = true;
-  OptExRandom = true;
+  Options.OptPressure = true;
+  Options.OptExRandom = true;
   AddReplayKeyRecord(11, 96, -2, 0);
   AddReplayKeyRecord(-11, 120, 0, 0);
   AddReplayKeyRecord(kReplayEnd, 400, 0, 0);
   ASSERT_TRUE(SaveUserRec(path));
 
   core::ResetConfig();
-  OptPressure = OptExRandom = false;
+  Options.OptPressure = Options.OptExRandom = false;
   ResetReplay();
   core::Config.RealHiSpeed = 1.0f;
   core::Config.ActHiSpeed = {2.0f, 2.0f};
@@ -132,8 +132,8 @@ TEST_F(ReplayFilesTest, LoadRestoresTheRecordedOptions) {
   EXPECT_TRUE(core::Config.Sudden);
   EXPECT_FALSE(core::Config.Hidden);
   EXPECT_TRUE(core::Config.Accel);
-  EXPECT_TRUE(OptPressure);
-  EXPECT_TRUE(OptExRandom);
+  EXPECT_TRUE(Options.OptPressure);
+  EXPECT_TRUE(Options.OptExRandom);
   EXPECT_FALSE(chart::OptRandom);
 }
 

@@ -111,10 +111,10 @@ TEST_F(KeyDispatchTest, TurntableOrEscapeAloneQuitsOnlyWhereEscapeQuits) {
   // ESC alone during a play only arms the end of the play.
   core::GameState = core::kStatePlaying;
   Down(kEsc);
-  EXPECT_TRUE(play::EscHeld);
+  EXPECT_TRUE(play::Flags.EscHeld);
   EXPECT_EQ(closes, 0);
   Up(kEsc);
-  EXPECT_FALSE(play::EscHeld);
+  EXPECT_FALSE(play::Flags.EscHeld);
   // ESC alone on a list screen ends the program.
   core::GameState = core::kStateSongList;
   Tap(kEsc);
@@ -253,14 +253,14 @@ TEST_F(KeyDispatchTest, IgnoreNextEnterDropsOnlyTheNextEnterOrEscape) {
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateSongList);  // dropped: no decision
   EXPECT_FALSE(songselect::IgnoreNextEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
 
   songselect::IgnoreNextEnter = true;
   Tap(kDown);  // any other key clears it and acts
   EXPECT_FALSE(songselect::IgnoreNextEnter);
   EXPECT_EQ(songselect::ListCursor, 1);
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(KeyDispatchTest, InactiveWindowIgnoresPresses) {
@@ -372,7 +372,7 @@ TEST_F(KeyDispatchTest, PlaySpeedSleepAndTheirModifiers) {
   Down(kKey3);
   Tap(kKey1);
   EXPECT_EQ(core::Config.RealHiSpeed, 0.95f);
-  EXPECT_TRUE(play::PlayAltered);
+  EXPECT_TRUE(play::Flags.PlayAltered);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "[3+1,2] Real ActHiSpeed: 0.95 (1:Down/2:Up)");
   Tap(kKey2);
   Tap(kKey2);
@@ -411,14 +411,14 @@ TEST_F(KeyDispatchTest, ToggleKeysAndDrawLimit) {
   core::Config.DRAWLIMIT = 3;
   const std::vector<Row> rows = {
       {kKey5, [] { return !core::Config.ShowBGA && core::Config.NoBGA; }, "[5] BGA: Off"},
-      {kF7, [] { return core::Config.BMSPreview == 0 && play::StopRequest; }, "[F7] BMS Preview: Off"},
-      {kF8, [] { return core::Config.DEMOMode && play::PlayAltered; }, "[F8] DEMO: On"},
+      {kF7, [] { return core::Config.BMSPreview == 0 && play::Flags.StopRequest; }, "[F7] BMS Preview: Off"},
+      {kF8, [] { return core::Config.DEMOMode && play::Flags.PlayAltered; }, "[F8] DEMO: On"},
       {87, [] { return core::Config.DRAWLIMIT == 1; }, "Draw Limit : 1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.message);
     SilenceInterfaceSounds();
-    play::StopRequest = false;
+    play::Flags.StopRequest = false;
     Tap(row.key);
     EXPECT_TRUE(row.changed());
     EXPECT_EQ(media::OnScreenMessage.MessageText, row.message);
@@ -492,11 +492,11 @@ TEST_F(KeyDispatchTest, KeyUpsEndHeldStatesAndReleaseLanes) {
 
   // ESC's release clears the escape hold and lane 16's held flag.
   play::Lanes[16].LaneHeld = true;
-  play::EscHeld = true;
+  play::Flags.EscHeld = true;
   int16_t esc = kEsc;
   songselect::DispatchKeyUp(esc);
   EXPECT_FALSE(play::Lanes[16].LaneHeld);
-  EXPECT_FALSE(play::EscHeld);
+  EXPECT_FALSE(play::Flags.EscHeld);
 
   // A lane release is recorded in the replay.
   core::Config.UserRec = true;

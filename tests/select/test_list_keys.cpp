@@ -68,7 +68,7 @@ TEST_F(ListKeysTest, CursorMovesWrapAroundTheList) {
     EXPECT_EQ(songselect::WheelScroll, r.scroll);
     EXPECT_EQ(songselect::MainTitle, "T" + std::to_string(r.to));
     EXPECT_TRUE(Sounding("SOUNDCHANGE"));
-    EXPECT_TRUE(play::StopRequest);
+    EXPECT_TRUE(play::Flags.StopRequest);
     EXPECT_TRUE(songselect::timPlayCurSong.Enabled());
   }
   // The wheel's offset stays within five rows.
@@ -104,11 +104,11 @@ TEST_F(ListKeysTest, OptionKeysCycle) {
   const std::vector<Row> rows = {
       // Hidden, Sudden, Stealth: five presses run H, S, H+S, Stealth, off.
       {kF1, {"100", "010", "110", "001", "000"}, [&] { return flags({c.Hidden, c.Sudden, c.Stealth}); }},
-      {60, {"10", "01", "00"}, [&] { return flags({chart::OptRandom, play::OptExRandom}); }},  // F2
+      {60, {"10", "01", "00"}, [&] { return flags({chart::OptRandom, play::Options.OptExRandom}); }},  // F2
       {61, {"10", "01", "00"}, [&] { return flags({c.Accel, c.Vexa}); }},                     // F3
       {64, {"10", "01", "00"}, [&] { return flags({c.ShowRec, c.UserRec}); }},                // F6
-      {62, {"1", "0"}, [&] { return flags({play::OptHalfJudgeLine}); }},                      // F4
-      {88, {"1", "0"}, [&] { return flags({play::OptPressure}); }},                           // F12
+      {62, {"1", "0"}, [&] { return flags({play::Options.OptHalfJudgeLine}); }},                      // F4
+      {88, {"1", "0"}, [&] { return flags({play::Options.OptPressure}); }},                           // F12
       {63, {"1", "0"}, [&] { return flags({chart::Opt4DMode}); }},                            // F5
       {kF10, {"1", "2", "3", "0"}, [&] { return std::to_string(chart::ForcedPlayer); }},
       // AutoScratch: lane 16, lane 26, both, off.
@@ -180,8 +180,8 @@ TEST_F(ListKeysTest, EnterRightAndLeftMoveBetweenJukeListsAndSongs) {
   // Enter alone opens it too, and starts no play.
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateSongList);
-  EXPECT_FALSE(play::EndlessPlay);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_FALSE(play::Options.EndlessPlay);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
 }
 
 TEST_F(ListKeysTest, ShiftEnterOnAJukeListStartsAnEndlessRun) {
@@ -191,11 +191,11 @@ TEST_F(ListKeysTest, ShiftEnterOnAJukeListStartsAnEndlessRun) {
   Down(kRShift);
   Tap(kEnter);
   Up(kRShift);
-  EXPECT_TRUE(play::EndlessPlay);
-  EXPECT_TRUE(play::ExGauge);
+  EXPECT_TRUE(play::Options.EndlessPlay);
+  EXPECT_TRUE(play::Options.ExGauge);
   EXPECT_EQ(core::GameState, core::kStateJukeLists);  // it stays 6 during the run
   EXPECT_EQ(songselect::SongListLast, 9);             // the songs of the list are loaded
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
   EXPECT_TRUE(songselect::timPostFadeEnd.Enabled());
   EXPECT_FALSE(songselect::timPlayCurSong.Enabled());
   EXPECT_TRUE(Sounding("SONGDECIDE"));
@@ -208,14 +208,14 @@ TEST_F(ListKeysTest, TabSwitchesBetweenJukeListsAndCourses) {
   Tap(kTab);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
   EXPECT_TRUE(chart::CourseMode);
-  EXPECT_EQ(play::TransitionEffect, 21);
+  EXPECT_EQ(play::Flags.TransitionEffect, 21);
   ASSERT_EQ(songselect::SongListLast, 2);
   EXPECT_EQ(songselect::SongList[0].Title, songselect::kNewCourseTitle);
   EXPECT_EQ(songselect::SongList[1].PlayLevel, 5);  // stars
   Tap(kTab);
   EXPECT_EQ(core::GameState, core::kStateJukeLists);
   EXPECT_FALSE(chart::CourseMode);
-  EXPECT_EQ(play::TransitionEffect, 22);
+  EXPECT_EQ(play::Flags.TransitionEffect, 22);
   Tap(kTab);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
 }
@@ -242,7 +242,7 @@ TEST_F(ListKeysTest, CourseListKeys) {
   EXPECT_EQ(songselect::CourseEditStars, 3);
   EXPECT_EQ(songselect::CourseEditRow, -2);
   EXPECT_EQ(songselect::CourseEditCount, 0);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
 }
 
 TEST_F(ListKeysTest, DeleteRemovesTheCourseFileAtOnce) {
@@ -290,8 +290,8 @@ TEST_F(ListKeysTest, SortedScreensStillOpenWhatTheCursorShows) {
   songselect::ListCursor = 0;  // a course now
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
-  EXPECT_EQ(play::ExitAfterTransition, 1);  // decided as a course
-  play::ExitAfterTransition = 0;
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);  // decided as a course
+  play::Flags.ExitAfterTransition = 0;
   songselect::timPostFadeEnd.SetEnabled(false);
   songselect::ListCursor = newEntry;
   Tap(kEnter);
@@ -332,8 +332,8 @@ TEST_F(ListKeysTest, DecidingASong) {
   Open(tenList);
   songselect::ListCursor = 2;
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
-  EXPECT_FALSE(play::ExGauge);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
+  EXPECT_FALSE(play::Options.ExGauge);
   EXPECT_TRUE(songselect::timPostFadeEnd.Enabled());
   EXPECT_TRUE(Sounding("SONGDECIDE"));
   EXPECT_FALSE(Sounding("SELECTBGM"));
@@ -341,12 +341,12 @@ TEST_F(ListKeysTest, DecidingASong) {
   EXPECT_NE(media::ddsCapture, nullptr);
 
   // Shift+Enter decides with the survival gauge.
-  play::ExitAfterTransition = 0;
+  play::Flags.ExitAfterTransition = 0;
   Down(kLShift);
   Tap(kEnter);
   Up(kLShift);
-  EXPECT_TRUE(play::ExGauge);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_TRUE(play::Options.ExGauge);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(ListKeysTest, MissingChartOrReplayStartsNothing) {
@@ -355,18 +355,18 @@ TEST_F(ListKeysTest, MissingChartOrReplayStartsNothing) {
   std::filesystem::remove(songselect::SongList[3].FilePath);
   songselect::ListCursor = 3;
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
   // Replay mode without the chart's replay file: the message on the list screen, no decision.
   core::Config.ShowRec = true;
   songselect::ListCursor = 4;
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
   EXPECT_EQ(songselect::ListMessageText, "RECORD NOT EXISTS. CAN'T START PLAYING!");
   EXPECT_TRUE(songselect::ListMessageVisible(core::NowMs));
   // With the replay beside the chart it decides.
   temp.Write("songs/t4.kpd", "x");
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(ListKeysTest, PickingASongForACourse) {
@@ -382,15 +382,15 @@ TEST_F(ListKeysTest, PickingASongForACourse) {
   Down(kLShift);
   Tap(kEnter);
   Up(kLShift);
-  EXPECT_FALSE(play::EndlessPlay);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_FALSE(play::Options.EndlessPlay);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
   ASSERT_EQ(core::GameState, core::kStateSongList);
   // Enter on a song fills the slot and goes back to the editor.
   songselect::ListCursor = 7;
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
   EXPECT_EQ(songselect::CourseSongs[1].Title, "T7");
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
   // ESC in the lists goes back to the editor without a pick.
   songselect::LoadJukeList();
   Tap(kEsc);

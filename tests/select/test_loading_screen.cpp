@@ -23,12 +23,12 @@ class LoadingScreenTest : public ScreensTest {
     ShowSongs({WriteChart("t.bms", c)});
     songselect::MainTitle = "Crimson Gate";
     songselect::SubTitle = "[HYPER]";
-    play::TransitionStartMs = core::GetTime();
-    play::TransitionEffect = 0;
+    play::Flags.TransitionStartMs = core::GetTime();
+    play::Flags.TransitionEffect = 0;
   }
   // The frame el ms after the decision (the manual clock runs ahead of NowMs by TimeBase).
   void DrawAt(int32_t el) {
-    clock.Set(core::TimeBase + static_cast<uint32_t>(play::TransitionStartMs + el));
+    clock.Set(core::TimeBase + static_cast<uint32_t>(play::Flags.TransitionStartMs + el));
     songselect::DrawLoading();
   }
   // A 640 x 480 stage picture: four coloured quarters.
@@ -96,7 +96,7 @@ TEST_F(LoadingScreenTest, TilesOfTheCapturedScreenFallAway) {
   draw::InitTileTable();
   // The capture: white.
   media::ddsCapture->BltColorFill(Rect{}, platform::RgbToRaw(media::ScreenDepth, {255, 255, 255}));
-  play::TransitionEffect = play::kTransitionTileShatter;
+  play::Flags.TransitionEffect = play::kTransitionTileShatter;
   DrawAt(0);
   EXPECT_EQ(Pixel(320, 240), (Rgb{255, 255, 255})) << "whole at the decision";
   DrawAt(250);
@@ -104,9 +104,9 @@ TEST_F(LoadingScreenTest, TilesOfTheCapturedScreenFallAway) {
   // Tile 0 has fallen by its delay x 0.0625.
   const int32_t fall = static_cast<int32_t>(draw::TileDelay[0] * 0.0625 + 0.5);
   EXPECT_EQ(Pixel(5, fall + 5), (Rgb{255, 255, 255}));
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
   DrawAt(500);
-  EXPECT_EQ(play::TransitionEffect, 0) << "the last tile frame ends the shatter";
+  EXPECT_EQ(play::Flags.TransitionEffect, 0) << "the last tile frame ends the shatter";
 }
 
 TEST_F(LoadingScreenTest, CourseLineNamesTheSongBeingRead) {

@@ -77,7 +77,7 @@ TEST_F(SongPreviewTest, RestingStartsThePreviewAfterTheDelayAtTheFirstNote) {
   EXPECT_LT(startedAfter, 500 + 2 * frameMs);
   // The clock stands on the first note, not at measure 0; its sound is loaded.
   EXPECT_EQ(play::PlayClock.ChartPos, 576);
-  EXPECT_TRUE(play::Playing);
+  EXPECT_TRUE(play::Flags.Playing);
   EXPECT_TRUE(chart::MinimumMode);
   EXPECT_FALSE(core::Config.UserPlay);
   EXPECT_TRUE(core::Config.PlayKeySound);
@@ -114,7 +114,7 @@ TEST_F(SongPreviewTest, MovingStopsItWithinOneTickAndTheMusicComesBack) {
   ASSERT_TRUE(PassUntil([] { return !songselect::PreviewTimerOn; }, 5));
   EXPECT_LE(core::NowMs - movedAt, 20 + frameMs);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "PLAY STOP");
-  EXPECT_FALSE(play::Playing);
+  EXPECT_FALSE(play::Flags.Playing);
   EXPECT_FALSE(KeySoundPlaying());
   EXPECT_TRUE(core::Config.UserPlay);
   EXPECT_FALSE(core::Config.PlayKeySound);
@@ -163,12 +163,12 @@ TEST_F(SongPreviewTest, ADecisionEndsThePreviewAtOnce) {
   Tap(kEnter);
   // Before any tick: the one stop routine gave the settings back and released the chart.
   EXPECT_FALSE(songselect::PreviewTimerOn);
-  EXPECT_FALSE(play::Playing);
+  EXPECT_FALSE(play::Flags.Playing);
   EXPECT_TRUE(core::Config.UserPlay);
   EXPECT_FALSE(core::Config.PlayKeySound);
   EXPECT_FALSE(KeySoundPlaying());
   EXPECT_FALSE(songselect::timPlayCurSong.Enabled());
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(SongPreviewTest, TheCourseListLoadsTheCourseForItsPanel) {

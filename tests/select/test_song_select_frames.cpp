@@ -147,7 +147,7 @@ TEST_F(SongSelectFrameTest, CourseListMarksAndSongPages) {
   // The course list's preview loads the course for its panel.
   songselect::CourseLoad(songselect::SongList[1].FilePath, false);
   Rest();
-  play::TransitionEffect = 0;
+  play::Flags.TransitionEffect = 0;
   DrawFrames(4);
   SaveFrame("course_list");
   EXPECT_EQ(songselect::ListCleared[1], 1) << "the course list is checked as well";
@@ -165,16 +165,16 @@ TEST_F(SongSelectFrameTest, CourseListMarksAndSongPages) {
 
 TEST_F(SongSelectFrameTest, WipesEndAfterTwoHundredMilliseconds) {
   ShowSongs(FourSongs(), 0);
-  play::TransitionStartMs = core::GetTime();
-  play::TransitionEffect = 21;  // into the course list: the colour background's stripes over grey
+  play::Flags.TransitionStartMs = core::GetTime();
+  play::Flags.TransitionEffect = 21;  // into the course list: the colour background's stripes over grey
   DrawFrames(1);
   SaveFrame("crossfade_start");
-  EXPECT_EQ(play::TransitionEffect, 21);
+  EXPECT_EQ(play::Flags.TransitionEffect, 21);
   Advance(201 - frameMs);
   songselect::DrawSongSelect();
-  EXPECT_EQ(play::TransitionEffect, 0);
-  play::TransitionStartMs = core::GetTime();
-  play::TransitionEffect = 1;  // a decision: closing to black
+  EXPECT_EQ(play::Flags.TransitionEffect, 0);
+  play::Flags.TransitionStartMs = core::GetTime();
+  play::Flags.TransitionEffect = 1;  // a decision: closing to black
   Advance(100);
   songselect::DrawSongSelect();
   SaveFrame("wipe_half");
@@ -298,7 +298,7 @@ TEST_F(SelectImagesFrameTest, AMissingNoiseSheetLeavesTheBoxEmpty) {
 
 TEST_F(SelectImagesFrameTest, TheSelectMusicFadesInToFullVolumeAndStops) {
   songselect::SelectBgmVolume = -120;
-  play::Playing = false;
+  play::Flags.Playing = false;
   ShowSongs({WriteChart("a.bms", Titled("Alpha"))});
   DrawFrames(1);
   EXPECT_EQ(songselect::SelectBgmVolume, -70);

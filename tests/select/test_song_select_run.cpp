@@ -50,7 +50,7 @@ class SongSelectRunTest : public SelectTest {
   }
 
   static bool State(int32_t s) { return core::GameState == s; }
-  bool BackOnList(int32_t s) const { return core::GameState == s && play::TransitionEffect == 2; }
+  bool BackOnList(int32_t s) const { return core::GameState == s && play::Flags.TransitionEffect == 2; }
   std::function<bool()> InState(int32_t s) {
     return [s] { return State(s); };
   }
@@ -120,7 +120,7 @@ TEST_F(SongSelectRunTest, FromTheJukeListsToAPlayAndBack) {
   EXPECT_GE(loadingTo - loadingFrom, 1500);
   EXPECT_GE(plays[0].atMs - loadingFrom, 1500);
   // Played in autoplay to its end: four notes, all PERFECT.
-  EXPECT_TRUE(play::ChartCompleted);
+  EXPECT_TRUE(play::Flags.ChartCompleted);
   EXPECT_EQ(play::Stats[0].JudgeCounts[0], 4);
   // The score file holds the play under the typed name.
   ASSERT_TRUE(std::filesystem::exists(ScoreFileOf(s1)));
@@ -158,7 +158,7 @@ TEST_F(SongSelectRunTest, EndlessRunOfThreePlaysEndedByF7) {
   int32_t objectsLeft = 0;
   bool fadeSeen = false;
   everyFrame = [&] {
-    if (plays.size() == 3 && play::TransitionEffect == play::kTransitionFadeOut) fadeSeen = true;
+    if (plays.size() == 3 && play::Flags.TransitionEffect == play::kTransitionFadeOut) fadeSeen = true;
     if (endFrame < 0 && State(core::kStateResult)) {
       endFrame = frames;
       objectsLeft = chart::ObjectCount - play::PlayClock.NextObject;
@@ -173,8 +173,8 @@ TEST_F(SongSelectRunTest, EndlessRunOfThreePlaysEndedByF7) {
   std::set<std::string> titles;
   for (const PlayStart& p : plays) titles.insert(p.title);
   EXPECT_EQ(titles.size(), 3u);  // a cycle of the shuffle visits different charts
-  EXPECT_FALSE(play::EndlessPlay);
-  EXPECT_FALSE(play::ChartCompleted);
+  EXPECT_FALSE(play::Options.EndlessPlay);
+  EXPECT_FALSE(play::Flags.ChartCompleted);
   EXPECT_FALSE(fadeSeen);
   EXPECT_GT(objectsLeft, 0);
   ASSERT_GE(f7Frame, 0);
@@ -304,7 +304,7 @@ TEST_F(SongSelectRunTest, APendingDecisionStartsOnePlayOnly) {
   // Something that would start the decided chart again in the middle of its play (the play's
   // own closing fade sets the pending flag the decision uses).
   everyFrame = [] {
-    if (State(core::kStatePlaying) && play::ExitAfterTransition == 1) songselect::StartSelected();
+    if (State(core::kStatePlaying) && play::Flags.ExitAfterTransition == 1) songselect::StartSelected();
   };
   ScriptTap(kEnter, InState(core::kStateJukeLists));
   ScriptTap(kEnter, InState(core::kStateSongList));

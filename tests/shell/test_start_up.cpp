@@ -343,7 +343,7 @@ TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNot
     songselect::ClearList();
     songselect::AddListEntry(temp.File("songs.kvl"));
     core::GameState = row.state;
-    play::ExitAfterTransition = row.decisionPending ? 1 : 0;
+    play::Flags.ExitAfterTransition = row.decisionPending ? 1 : 0;
     EXPECT_EQ(shell::GameWindowDropFiles({temp.File("drop"), temp.File("other")}), row.taken);
     if (row.taken) {
       EXPECT_EQ(core::GameState, core::kStateSongList);
@@ -355,7 +355,7 @@ TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNot
       EXPECT_EQ(songselect::SongList[0].FilePath, "") << "the list as it was";
     }
   }
-  play::ExitAfterTransition = 0;
+  play::Flags.ExitAfterTransition = 0;
   core::GameState = core::kStateSongList;
   EXPECT_FALSE(shell::GameWindowDropFiles({})) << "a drop without files";
   EXPECT_TRUE(shell::GameWindowDropFiles({temp.File("drop/a.bms")})) << "a file is taken as a folder";
@@ -369,7 +369,7 @@ TEST_F(GameWindowTest, ClosingTheWindowSavesEndsAndStopsEveryLoop) {
   EXPECT_TRUE(fs::exists(Data("kvr_keycnf.dat")));
   EXPECT_TRUE(fs::exists(Data("kvr_conf.ini")));
   EXPECT_FALSE(songselect::Running);
-  EXPECT_TRUE(play::StopRequest);
+  EXPECT_TRUE(play::Flags.StopRequest);
   EXPECT_EQ(media::MessageLogFont, nullptr) << "the window's fonts went with it";
 }
 

@@ -98,7 +98,7 @@ int Frame(const std::vector<std::string>& args) {
       const std::vector<uint8_t> picture = platform::EncodeBmp24(*media::ddsBack);
       written = platform::WriteFileAtomic(out, std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
     }
-    play::StopRequest = true;
+    play::Flags.StopRequest = true;
   };
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(paths[0], options);
   if (!r.Error.empty() && r.Frames == 0) {
