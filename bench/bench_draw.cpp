@@ -119,9 +119,9 @@ void BM_DrawPlayScreen(benchmark::State& state) {
     benchClock.Advance(17);
     play::PlayFrame();
     if (bga) {
-      play::BgaBaseId = 1;
-      play::BgaLayerId = 2;
-      play::BgaDirty = true;
+      play::Frame.BgaBaseId = 1;
+      play::Frame.BgaLayerId = 2;
+      play::Frame.BgaDirty = true;
     }
     const auto t0 = std::chrono::steady_clock::now();
     draw::DrawPlayScreen();

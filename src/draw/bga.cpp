@@ -107,8 +107,8 @@ void ChangeBGA() {
   platform::Surface* bga = media::ddsBGA.get();
   if (!bga) return;
   bga->BltColorFill(platform::Rect{}, 0);
-  const int32_t base = play::BgaBaseId;
-  const int32_t layer = play::BgaLayerId;
+  const int32_t base = play::Frame.BgaBaseId;
+  const int32_t layer = play::Frame.BgaLayerId;
   if (core::Config.Debug) {
     core::AddBootLogLine("ChangeBGA : " + std::to_string(base) + "/" + std::to_string(layer), true);
   }
@@ -137,7 +137,7 @@ void DrawBGA() {
   platform::Surface* bga = media::ddsBGA.get();
   const play::BgaStep step = play::AdvanceBga();
   if (step.Poor) {
-    const int32_t id = play::PoorBgaId;
+    const int32_t id = play::Frame.PoorBgaId;
     platform::Surface* poor = IsId(id) ? chart::ddsBMP[static_cast<size_t>(id)].get() : nullptr;
     if (!poor || !back) return;  // the area stays as the frame left it
     const platform::Rect src = ImageRect(id, *poor);
@@ -152,7 +152,7 @@ void DrawBGA() {
     return;
   }
   if (step.Recompose) ChangeBGA();
-  if (play::BgaBaseId == -1 && play::BgaLayerId == -1) return;
+  if (play::Frame.BgaBaseId == -1 && play::Frame.BgaLayerId == -1) return;
   if (!back || !bga) return;
   if (AreaIs256()) {
     back->BltFast(BgaX, BgaY, *bga, Canvas(*bga), kWait);

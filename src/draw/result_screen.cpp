@@ -97,7 +97,7 @@ void SplitCourseExScores() {
   if (!chart::CourseMode) return;
   const int32_t song = chart::CourseSongIndex;
   if (song < 0) return;
-  auto& ex = play::CourseSongExScore;
+  auto& ex = play::Frame.CourseSongExScore;
   const auto& counts = play::Stats[0].JudgeCounts;
   if (song < play::kCourseSongsMax) ex[static_cast<size_t>(song)] = counts[0] * 2 + counts[1];
   for (int32_t i = std::min(song, play::kCourseSongsMax - 1); i >= 1; --i)
@@ -109,7 +109,7 @@ std::vector<std::string> CourseListTexts() {
   const size_t songs = chart::Hooks.CourseSongs ? chart::Hooks.CourseSongs().size() : 0;
   const size_t rows = std::min(songs, static_cast<size_t>(play::kCourseSongsMax));
   for (size_t i = 0; i < rows; ++i)
-    lines.push_back(std::to_string(i + 1) + ". " + std::to_string(play::CourseSongExScore[i]));
+    lines.push_back(std::to_string(i + 1) + ". " + std::to_string(play::Frame.CourseSongExScore[i]));
   return lines;
 }
 

@@ -118,10 +118,10 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
     // as exact: 1 late after 1 late gives d = 0.
     float absTiming = std::fabs(timing);
     if (absTiming < windows[0]) {
-      d = std::fabs(timing - PrevDiff[side]) < absTiming ? 0.0f : absTiming;
-      PrevDiff[side] = timing;
+      d = std::fabs(timing - Judging.PrevDiff[side]) < absTiming ? 0.0f : absTiming;
+      Judging.PrevDiff[side] = timing;
     } else {
-      PrevDiff[side] = 0;
+      Judging.PrevDiff[side] = 0;
       d = absTiming;
     }
   } else {
@@ -147,7 +147,7 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   if (p < 0 || p > 1) p = 0;
   PlayerStats& s = Stats[p];
 
-  if (Flags.MissShown) BgaDirty = true;
+  if (Flags.MissShown) Frame.BgaDirty = true;
   Flags.MissShown = false;
 
   core::GetTime();
@@ -165,7 +165,7 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
     }
   }
   s.LastJudge = rule->Kind;
-  JudgeColour = rule->Colour;
+  Judging.JudgeColour = rule->Colour;
 
   if (rule->KeepsCombo) {
     s.Combo += 1;
@@ -319,9 +319,6 @@ void JudgeLateNotes() {
   }
 }
 
-void ResetJudge() {
-  JudgeColour = kColourNone;
-  PrevDiff = {};
-}
+void ResetJudge() { Judging = {}; }
 
 }  // namespace play

@@ -181,9 +181,9 @@ void StartChartStopAt(int32_t stopId, double pos) {
 
 void SeekPlayPosition(int32_t target, bool byPosition) {
   auto& c = PlayClock;
-  BgaBaseId = -1;
-  BgaLayerId = -1;
-  BgaDirty = true;
+  Frame.BgaBaseId = -1;
+  Frame.BgaLayerId = -1;
+  Frame.BgaDirty = true;
 
   const int32_t count = chart::ObjectCount;
   int32_t lastPos = count > 0 ? chart::ChartObjects[count - 1].Pos : 0;
@@ -197,11 +197,11 @@ void SeekPlayPosition(int32_t target, bool byPosition) {
   c.CurrentBpm = chart::CurrentChart.Bpm;
   c.EffectiveBpm = c.CurrentBpm * PlaySpeed();
   c.UnitsPerMs = c.EffectiveBpm / 1250.0;
-  LaneSoundCursor = 0;
-  PreloadCursor = 0;
+  Frame.LaneSoundCursor = 0;
+  Frame.PreloadCursor = 0;
   c.NextObject = 0;
   c.PosOffset = 0;
-  PoorBgaId = 0;
+  Frame.PoorBgaId = 0;
   Flags.MissShown = false;
 
   int32_t i = 0;

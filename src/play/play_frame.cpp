@@ -126,7 +126,7 @@ void ChangeCourseSong(int32_t value) {
   }
   int32_t song = chart::CourseSongIndex;
   if (song >= 0 && song < kCourseSongsMax) {
-    CourseSongExScore[static_cast<size_t>(song)] = Stats[0].JudgeCounts[0] * 2 + Stats[0].JudgeCounts[1];
+    Frame.CourseSongExScore[static_cast<size_t>(song)] = Stats[0].JudgeCounts[0] * 2 + Stats[0].JudgeCounts[1];
   }
   chart::CourseSongIndex = value;
   song = value;
@@ -143,8 +143,8 @@ void ChangeCourseSong(int32_t value) {
   }
   int32_t rank = std::clamp(h.Rank, 0, 3);
   for (int k = 0; k < 4; ++k) chart::JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
-  BgaBaseId = -1;
-  BgaLayerId = -1;
+  Frame.BgaBaseId = -1;
+  Frame.BgaLayerId = -1;
 
   const int32_t t0 = core::GetTime();
   if (song >= 1) links::ChartSoundsReleaseExceptPlayingLike("c" + std::to_string(song - 1) + "[#]*");
@@ -168,7 +168,7 @@ void ChangeCourseSong(int32_t value) {
   // The time spent loading does not advance the chart.
   PlayClock.PlayStartMs = static_cast<int32_t>(static_cast<uint32_t>(PlayClock.PlayStartMs) +
                                                static_cast<uint32_t>(MsSince(t0)));
-  PreloadCursor = 0;
+  Frame.PreloadCursor = 0;
 }
 
 void ProcessDueObject(int32_t index) {
@@ -189,15 +189,15 @@ void ProcessDueObject(int32_t index) {
       }
       return;
     case 4:
-      BgaBaseId = o.Value;
-      BgaDirty = true;
+      Frame.BgaBaseId = o.Value;
+      Frame.BgaDirty = true;
       return;
     case 7:
-      BgaLayerId = o.Value;
-      BgaDirty = true;
+      Frame.BgaLayerId = o.Value;
+      Frame.BgaDirty = true;
       return;
     case 6:
-      PoorBgaId = o.Value;
+      Frame.PoorBgaId = o.Value;
       return;
     case 9:
       StartChartStopAt(o.Value, o.Pos);
@@ -223,22 +223,22 @@ void ProcessDueObject(int32_t index) {
 void PreloadSounds() {
   const auto& c = PlayClock;
   const double limit = c.ChartPos + kPreloadAhead;
-  int32_t i = std::max(c.NextObject, PreloadCursor);
+  int32_t i = std::max(c.NextObject, Frame.PreloadCursor);
   bool allLoaded = true;
   for (; i < chart::ObjectCount; ++i) {
     const auto& o = chart::ChartObjects[i];
     if (o.Pos > limit) break;
     if (!HasSound(o.Channel)) {
-      if (allLoaded) PreloadCursor = i + 1;
+      if (allLoaded) Frame.PreloadCursor = i + 1;
       continue;
     }
     if (links::ChartSoundLoaded(o.Value)) {
-      if (allLoaded) PreloadCursor = i + 1;
+      if (allLoaded) Frame.PreloadCursor = i + 1;
       continue;
     }
     links::LoadWav(o.Value);
     if (links::ChartSoundLoaded(o.Value)) {
-      if (allLoaded) PreloadCursor = i + 1;
+      if (allLoaded) Frame.PreloadCursor = i + 1;
     } else {
       allLoaded = false;  // asked again next frame
     }
@@ -298,14 +298,14 @@ void PlayFrame() {
   }
 
   // 4. Lane sounds of empty presses from the schedule.
-  while (LaneSoundCursor >= 0 && LaneSoundCursor < chart::LaneSoundCount &&
-         LaneSoundCursor < chart::kLaneSoundCapacity &&
-         chart::LaneSoundSchedule[static_cast<size_t>(LaneSoundCursor)].Pos < c.ChartPos) {
-    const auto& entry = chart::LaneSoundSchedule[static_cast<size_t>(LaneSoundCursor)];
+  while (Frame.LaneSoundCursor >= 0 && Frame.LaneSoundCursor < chart::LaneSoundCount &&
+         Frame.LaneSoundCursor < chart::kLaneSoundCapacity &&
+         chart::LaneSoundSchedule[static_cast<size_t>(Frame.LaneSoundCursor)].Pos < c.ChartPos) {
+    const auto& entry = chart::LaneSoundSchedule[static_cast<size_t>(Frame.LaneSoundCursor)];
     if (entry.Channel >= kLaneFirst && entry.Channel <= kLaneLast) {
       Lanes[static_cast<size_t>(entry.Channel)].LaneSound = entry.WavId;
     }
-    ++LaneSoundCursor;
+    ++Frame.LaneSoundCursor;
   }
 
   // 5. Replay playback.
@@ -497,14 +497,8 @@ void RenderPlayFrameHeadless(int32_t objIndex) {
 }
 
 void ResetPlayFrame() {
-  BgaBaseId = -1;
-  BgaLayerId = -1;
-  PoorBgaId = 0;
-  BgaDirty = false;
-  LaneSoundCursor = 0;
-  CourseSongExScore = {};
+  Frame = {};
   PlayRng.seed(5489u);
-  PreloadCursor = 0;
 }
 
 }  // namespace play

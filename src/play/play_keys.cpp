@@ -60,7 +60,7 @@ void PlayKeyDown(int16_t code) {
   }
   LaneState& ls = Lanes[static_cast<size_t>(lane)];
   ls.BeamTarget = 1;
-  JudgeColour = kColourNone;
+  Judging.JudgeColour = kColourNone;
 
   float used = 0;
   if (ls.LaneNextNote != -1 && !Flags.Failed) {
@@ -68,7 +68,7 @@ void PlayKeyDown(int16_t code) {
   }
   PlayChartSound(ls.LaneSound);
   if (ReplayRecording()) {
-    AddReplayKeyRecord(lane, platform::RoundHalfEven32(PlayClock.ChartPos), used, JudgeColour);
+    AddReplayKeyRecord(lane, platform::RoundHalfEven32(PlayClock.ChartPos), used, Judging.JudgeColour);
   }
 }
 

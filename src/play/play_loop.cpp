@@ -174,7 +174,7 @@ void InitPlayState() {
   const int32_t last = std::min<int32_t>(chart::ObjectCount, static_cast<int32_t>(chart::ChartObjects.size()) - 1);
   for (int32_t i = 0; i <= last; ++i) chart::ChartObjects[static_cast<size_t>(i)].Judged = false;
   links::ChartSoundsStopAll();
-  PreloadCursor = 0;
+  Frame.PreloadCursor = 0;
   // 4. Option icons.
   if (Hooks.UpdateOptionIcons) Hooks.UpdateOptionIcons();
   // 5. Player values, unless an endless play goes on with its next chart.

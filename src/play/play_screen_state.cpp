@@ -52,12 +52,12 @@ BgaStep AdvanceBga() {
     step.Poor = true;
     if (PlayClock.ChartPos - Flags.MissPos > kPoorBgaUnits) {
       Flags.MissShown = false;
-      BgaDirty = true;
+      Frame.BgaDirty = true;
     }
     return step;
   }
-  step.Recompose = BgaDirty;
-  BgaDirty = false;
+  step.Recompose = Frame.BgaDirty;
+  Frame.BgaDirty = false;
   return step;
 }
 

@@ -199,29 +199,34 @@ inline PlayClockState PlayClock{};
 
 // ---- judging --------------------------------------------------------------------------------
 
-// Colour of the last judgement, stored with recorded presses.
-inline int32_t JudgeColour = kColourNone;
-// Signed difference remembered by the consistency rule, per lane group (11-19, 21-29). Kept
-// for the whole run, not reset between plays.
-inline std::array<float, 2> PrevDiff{};
+struct JudgeState {
+  // Colour of the last judgement, stored with recorded presses.
+  int32_t JudgeColour = kColourNone;
+  // Signed difference remembered by the consistency rule, per lane group (11-19, 21-29). Kept
+  // for the whole run, not reset between plays.
+  std::array<float, 2> PrevDiff{};
+};
+inline JudgeState Judging{};
 
 // ---- frame processing ---------------------------------------------------------------------
 
-// BGA the composer shows: image identifiers, -1 none.
-inline int32_t BgaBaseId = -1;
-inline int32_t BgaLayerId = -1;
-inline int32_t PoorBgaId = 0;  // image shown after a miss
-inline bool BgaDirty = false;  // the BGA must be composed again
-
-// Next entry of the chart's lane-sound schedule to apply.
-inline int32_t LaneSoundCursor = 0;
-// First object whose sound the preloading has not found loaded yet (earlier ones need no
-// second look); 0 after every seek.
-inline int32_t PreloadCursor = 0;
-
 // EX score (PERFECT x 2 + GREAT) of player 0 at the end of each course song.
 inline constexpr int kCourseSongsMax = 128;
-inline std::array<int32_t, kCourseSongsMax> CourseSongExScore{};
+
+struct FrameState {
+  // BGA the composer shows: image identifiers, -1 none.
+  int32_t BgaBaseId = -1;
+  int32_t BgaLayerId = -1;
+  int32_t PoorBgaId = 0;  // image shown after a miss
+  bool BgaDirty = false;  // the BGA must be composed again
+  // Next entry of the chart's lane-sound schedule to apply.
+  int32_t LaneSoundCursor = 0;
+  // First object whose sound the preloading has not found loaded yet (earlier ones need no
+  // second look); 0 after every seek.
+  int32_t PreloadCursor = 0;
+  std::array<int32_t, kCourseSongsMax> CourseSongExScore{};
+};
+inline FrameState Frame{};
 
 // Random numbers of the play (hi-speed per measure, per-note random); a fixed seed by
 // ResetPlayFrame makes tests repeatable.

@@ -177,7 +177,7 @@ void Start() {
   }
   // 14.
   play::ReplayBuffer.assign(play::kReplayBufferRecords, play::ReplayKeyRecord{});
-  play::LaneSoundCursor = 0;
+  play::Frame.LaneSoundCursor = 0;
   play::ReplayCursor = 0;
   play::PlayClock.NextObject = 0;
   // 15. (The menu went at the start.)

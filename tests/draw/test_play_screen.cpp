@@ -43,9 +43,9 @@ class PlayScreenFrame : public PlayScreenTest {
     s.ShownScore = 12345;
     ChartImage(1, 200, 100, c::kBgaBase);
     ChartImage(2, 100, 100, c::kBgaLayer, true);
-    play::BgaBaseId = 1;
-    play::BgaLayerId = 2;
-    play::BgaDirty = true;
+    play::Frame.BgaBaseId = 1;
+    play::Frame.BgaLayerId = 2;
+    play::Frame.BgaDirty = true;
   }
 
   void ExpectAt(int32_t x, int32_t y, Rgb want, const char* what) {
@@ -337,15 +337,15 @@ TEST_F(PlayScreenFrame, PoorImageAndLargeImages) {
   PlayAt(20, 500);
   ChartImage(1, 400, 300, c::kBgaBase);  // larger than the canvas: cut to it
   ChartImage(0, 200, 200, c::kBgaPoor);
-  play::BgaBaseId = 1;
-  play::BgaDirty = true;
+  play::Frame.BgaBaseId = 1;
+  play::Frame.BgaDirty = true;
   draw::DrawPlayScreen();
   ExpectAt(192, 128, c::kBgaBase, "a large image fills the canvas from its middle");
   ExpectAt(192 + 255, 128 + 255, c::kBgaBase, "to the canvas's corner");
   ExpectAt(192 + 256, 128 + 10, c::kBack, "and not beyond the area");
   play::Flags.MissShown = true;
   play::Flags.MissPos = 20;
-  play::PoorBgaId = 0;
+  play::Frame.PoorBgaId = 0;
   draw::DrawPlayScreen();
   ExpectAt(192 + 10, 128 + 10, c::kBgaPoor, "the POOR image, whole at the area's corner");
   ExpectAt(192 + 210, 128 + 10, c::kBack, "the rest of the area as the frame left it");

@@ -129,7 +129,7 @@ void ResetResultInputs() {
     chart::ResetLoadOptions();
     chart::ResetPreparedValues();
     chart::Hooks.CourseSongs = nullptr;
-    play::CourseSongExScore.fill(0);
+    play::Frame.CourseSongExScore.fill(0);
 }
 
 class ResultState : public ::testing::Test {
@@ -183,29 +183,29 @@ TEST_F(ResultState, CourseExScoresAndTheList) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    play::CourseSongExScore.fill(0);
-    for (size_t i = 0; i < r.before.size(); ++i) play::CourseSongExScore[i] = r.before[i];
+    play::Frame.CourseSongExScore.fill(0);
+    for (size_t i = 0; i < r.before.size(); ++i) play::Frame.CourseSongExScore[i] = r.before[i];
     chart::CourseMode = r.courseMode;
     chart::CourseSongIndex = r.songIndex;
     play::Stats[0].JudgeCounts = r.counts;
     SplitCourseExScores();
-    for (size_t i = 0; i < r.after.size(); ++i) EXPECT_EQ(play::CourseSongExScore[i], r.after[i]) << i;
+    for (size_t i = 0; i < r.after.size(); ++i) EXPECT_EQ(play::Frame.CourseSongExScore[i], r.after[i]) << i;
   }
   chart::CourseMode = true;
-  play::CourseSongExScore = {};
-  play::CourseSongExScore[0] = 100;
-  play::CourseSongExScore[1] = 150;
-  play::CourseSongExScore[2] = 170;
+  play::Frame.CourseSongExScore = {};
+  play::Frame.CourseSongExScore[0] = 100;
+  play::Frame.CourseSongExScore[1] = 150;
+  play::Frame.CourseSongExScore[2] = 170;
   EXPECT_EQ(CourseListTexts(), (std::vector<std::string>{"1. 100", "2. 150", "3. 170"}));
 
   // A song index past the table (an endless run counts on) writes nothing outside it, and the
   // songs within it are still split; a course longer than the table lists only the table.
-  play::CourseSongExScore.fill(10);
-  for (int i = 0; i < play::kCourseSongsMax; ++i) play::CourseSongExScore[size_t(i)] = 10 * (i + 1);
+  play::Frame.CourseSongExScore.fill(10);
+  for (int i = 0; i < play::kCourseSongsMax; ++i) play::Frame.CourseSongExScore[size_t(i)] = 10 * (i + 1);
   chart::CourseSongIndex = 200;
   SplitCourseExScores();
-  EXPECT_EQ(play::CourseSongExScore[0], 10);
-  EXPECT_EQ(play::CourseSongExScore[127], 10);
+  EXPECT_EQ(play::Frame.CourseSongExScore[0], 10);
+  EXPECT_EQ(play::Frame.CourseSongExScore[127], 10);
   songs.resize(255);
   EXPECT_EQ(CourseListTexts().size(), size_t(play::kCourseSongsMax));
 }
@@ -459,8 +459,8 @@ TEST_F(ResultScreen, CourseListInTheSkinsNumberFont) {
   chart::Hooks.CourseSongs = [&] { return std::span<chart::ChartHeader>(songs); };
   chart::CourseMode = true;
   chart::CourseSongIndex = 2;
-  play::CourseSongExScore[0] = 100;
-  play::CourseSongExScore[1] = 250;
+  play::Frame.CourseSongExScore[0] = 100;
+  play::Frame.CourseSongExScore[1] = 250;
   play::Stats[0].JudgeCounts = {200, 20, 0, 0, 0};
   wanted = {110};
   keyFrame = 110;

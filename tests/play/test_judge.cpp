@@ -205,7 +205,7 @@ TEST_F(JudgeTest, ConsistencyRule) {
   PosNow(1344 + 10);
   Press(11, &d);
   EXPECT_EQ(d, 10);
-  EXPECT_EQ(play::PrevDiff[0], 0);
+  EXPECT_EQ(play::Judging.PrevDiff[0], 0);
 }
 
 // Long note 960..1152 on lane 11 (GOOD window 18 at rank 2).

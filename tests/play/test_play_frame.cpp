@@ -316,14 +316,14 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   sounds.Start("c0#4");
   sounds.OnDemand("c1#5");
   Stats[0].JudgeCounts = {3, 2, 0, 0, 0};
-  play::BgaBaseId = 7;
+  play::Frame.BgaBaseId = 7;
   StartClock(0);
   FrameAt(1000);  // 96: the change
-  EXPECT_EQ(play::CourseSongExScore[0], 8);
+  EXPECT_EQ(play::Frame.CourseSongExScore[0], 8);
   EXPECT_EQ(chart::CourseSongIndex, 1);
   EXPECT_EQ(chart::CurrentChart.Title, "second");
   EXPECT_EQ(chart::JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
-  EXPECT_EQ(play::BgaBaseId, -1);
+  EXPECT_EQ(play::Frame.BgaBaseId, -1);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "Song: [2] second / b");
   EXPECT_FALSE(media::ChartSounds.item("c0#3")) << "song 0's sounds are released";
   EXPECT_TRUE(media::ChartSounds.item("c0#4")) << "but not the one still sounding";

@@ -122,7 +122,7 @@ TEST_F(PlayKeysTest, TurntableDirectionsFoldIntoTheTurntableLane) {
 TEST_F(PlayKeysTest, PressWithoutArmedNoteSoundsAndRecordsGrey) {
   Lanes[11].LaneSound = 35;
   sounds.OnDemand("#35");
-  JudgeColour = kColourPerfect;
+  Judging.JudgeColour = kColourPerfect;
   Frame(250);  // ChartPos 24
   PlayKeyDown(kZ);
   EXPECT_TRUE(sounds.Loaded("#35")) << "loaded on demand";

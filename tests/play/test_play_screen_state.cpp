@@ -251,7 +251,7 @@ TEST_F(ScreenStepsTest, PoorImageForOneMeasure) {
   const play::BgaStep next = play::AdvanceBga();
   EXPECT_FALSE(next.Poor);
   EXPECT_TRUE(next.Recompose);
-  EXPECT_FALSE(play::BgaDirty);
+  EXPECT_FALSE(play::Frame.BgaDirty);
 }
 
 TEST_F(ScreenStepsTest, FlashPhase) {
