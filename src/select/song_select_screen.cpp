@@ -183,17 +183,17 @@ void DrawRankingRow(const play::RankingEntry& r, int32_t x, int32_t y, const std
 
 void DrawRankingPanel() {
   const int32_t dt = MsSince(CursorMoveMs);
-  BitmapText(270, 26, ThreeDigits(play::PlayCount), "bigfont", 0);
-  if (play::ChartCleared) {
+  BitmapText(270, 26, ThreeDigits(play::ScoreTable.PlayCount), "bigfont", 0);
+  if (play::ScoreTable.ChartCleared) {
     const int32_t letters = std::clamp(dt / 50, 0, 7);
     BitmapText(260, 41, std::string("CLEARED").substr(0, static_cast<size_t>(letters)), "sys", 0);
   }
-  DrawRankingRow(play::RankingTable[0], FirstPlaceX(dt), 34, "1st ", 11);
+  DrawRankingRow(play::ScoreTable.RankingTable[0], FirstPlaceX(dt), 34, "1st ", 11);
   for (int32_t i = 1; i <= 9; ++i) {
     const std::optional<Point> p = RankingPlacePosition(i, dt);
     if (!p) continue;
     const std::string label = platform::FormatInt(i + 1) + core::GetOrdinalSuffix(i + 1) + " ";
-    DrawRankingRow(play::RankingTable[static_cast<size_t>(i)], p->x, p->y, label, 9);
+    DrawRankingRow(play::ScoreTable.RankingTable[static_cast<size_t>(i)], p->x, p->y, label, 9);
   }
 }
 

@@ -125,9 +125,9 @@ TEST_F(SongSelectRunTest, FromTheJukeListsToAPlayAndBack) {
   // The score file holds the play under the typed name.
   ASSERT_TRUE(std::filesystem::exists(ScoreFileOf(s1)));
   play::LoadScoreFileFor(s1);
-  EXPECT_EQ(play::PlayCount, 1);
-  EXPECT_EQ(play::RankingTable[0].Name.substr(0, 2), "AB");
-  EXPECT_EQ(play::RankingTable[0].Counts[0], 4);
+  EXPECT_EQ(play::ScoreTable.PlayCount, 1);
+  EXPECT_EQ(play::ScoreTable.RankingTable[0].Name.substr(0, 2), "AB");
+  EXPECT_EQ(play::ScoreTable.RankingTable[0].Counts[0], 4);
   EXPECT_FALSE(std::filesystem::exists(ScoreFileOf(s0)));
   EXPECT_TRUE(std::filesystem::exists(play::LastPlayLogPath()));
   // The list came back with the cursor where it was.
@@ -217,7 +217,7 @@ TEST_F(SongSelectRunTest, ACoursePlayReturnsToTheCourseList) {
   EXPECT_EQ(counts[4], 0);
   EXPECT_TRUE(std::filesystem::exists(ScoreFileOf(course)));
   play::LoadScoreFileFor(course);
-  EXPECT_EQ(play::RankingTable[0].Name.substr(0, 2), "P1");
+  EXPECT_EQ(play::ScoreTable.RankingTable[0].Name.substr(0, 2), "P1");
   EXPECT_EQ(core::Config.WAVLoadmode, 0);  // the course's sounds-on-demand setting came back
   EXPECT_EQ(closes, 1);
 }
