@@ -156,7 +156,7 @@ int64_t IdNoteTerm(IdObjects& objectsByGroup, MeasureStarts& starts) {
   std::vector<LnObjEntry> active(256);
   LnObjEntry current = LnObj.empty() ? LnObjEntry{} : LnObj[0];
   for (size_t s = 0; s < active.size(); ++s) {
-    if (s < LnObj.size() && LnObj[s].On && !(MinimumMode && CourseMode)) current = LnObj[s];
+    if (s < LnObj.size() && LnObj[s].On && !(Options.MinimumMode && Options.CourseMode)) current = LnObj[s];
     active[s] = current;
   }
   for (auto& objects : objectsByGroup) {
@@ -282,7 +282,7 @@ void SetPlayValues() {
                    : NoteCount[p] != 0
                        ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
                        : 0.0f;
-    ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
+    ScorePerNote[p] = Options.CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
   }
 
   const int32_t player = CurrentChart.Player;
@@ -295,7 +295,7 @@ void SetPlayValues() {
 }
 
 bool BMSPrepare() {
-  core::WriteLog("[BMSPrepare] minimum: " + Flag(MinimumMode), 1);
+  core::WriteLog("[BMSPrepare] minimum: " + Flag(Options.MinimumMode), 1);
   PlayerOfSide = {0, 1};
 
   core::WriteLog("adding sepalator... (" + std::to_string(LastMeasure) + ")");
@@ -404,7 +404,7 @@ bool BMSPrepare() {
         continue;
       }
       lastNotePos[lane] = object.Pos;
-      if (!MinimumMode) {
+      if (!Options.MinimumMode) {
         if (object.Value != scheduleSound[lane] && LaneSoundCount < kLaneSoundCapacity) {
           // From halfway between the lane's previous note and this one, an empty press plays
           // this note's sound.
@@ -459,7 +459,7 @@ bool BMSPrepare() {
                          CurrentChart.Artist + " - quelvatori");
 
   const int32_t pad = Hooks.ScrollerPad ? std::clamp(Hooks.ScrollerPad(), 0, 4096) : 0;
-  ScrollerText = (CourseMode ? std::string("COURSE MODE!")
+  ScrollerText = (Options.CourseMode ? std::string("COURSE MODE!")
                              : CurrentChart.Title + " / " + CurrentChart.Artist) +
                  std::string(static_cast<size_t>(pad), ' ');
   if (core::GameState == core::kStatePlaying) ScrollerText = core::ConvertToRomaji(ScrollerText);
@@ -478,7 +478,7 @@ bool BMSPrepare() {
     ok = false;
   }
 
-  if (!MinimumMode && ResourcesLinked) RemoveUndefinedChartSounds();
+  if (!Options.MinimumMode && ResourcesLinked) RemoveUndefinedChartSounds();
   core::WriteLog("complete.", -1);
   return ok;
 }

@@ -45,9 +45,9 @@ platform::Rect Area() {
 // over (or loaded) once per song; elsewhere a bitmap left for on-demand loading is loaded now.
 platform::Surface* ResolveImage(int32_t id) {
   if (!IsId(id)) return nullptr;
-  if (chart::CourseMode) {
+  if (chart::Options.CourseMode) {
     if (chart::BmpLoaded[static_cast<size_t>(id)] == 0) {
-      const int32_t song = chart::CourseSongIndex;
+      const int32_t song = chart::Options.CourseSongIndex;
       if (chart::IsCourseImageRow(song) && chart::CourseBgaSurface[static_cast<size_t>(song)][static_cast<size_t>(id)]) {
         chart::TakeCourseImage(song, id);
       } else {

@@ -17,7 +17,7 @@ void UpdateOptionIcons() {
     // Later settings win: RANDOM over EXRANDOM, VEXA over ACCEL, REPLAY over AUTOPLAY.
     slots[2] = kIconNone;
     if (play::Options.OptExRandom) slots[2] = kIconExRandom;
-    if (chart::OptRandom) slots[2] = kIconRandom;
+    if (chart::Options.OptRandom) slots[2] = kIconRandom;
     slots[3] = kIconNone;
     slots[4] = kIconNone;
     if (s.Accel) slots[4] = kIconAccel;

@@ -40,7 +40,7 @@ void DrawFrameNumbers() {
   PutNumber(BpmPos, Decimal(static_cast<int64_t>(std::floor(c.EffectiveBpm))), BpmPos.P3);
   PutNumber(PlayPos, play::FormatMinSec(c.ElapsedMs), 0);
   PutNumber(PlayFullPos, play::FormatMinSec(chart::SongLengthMs), 0);
-  PutNumber(StagePos, Decimal(int64_t{chart::CourseSongIndex} + 1), StagePos.P3);
+  PutNumber(StagePos, Decimal(int64_t{chart::Options.CourseSongIndex} + 1), StagePos.P3);
   if (auto percent = ProgressPercent(c.ElapsedMs, chart::SongLengthMs)) {
     PutNumber(CoursePos, Decimal(*percent), CoursePos.P3);
   }

@@ -94,8 +94,8 @@ bool ResultCleared() {
 }
 
 void SplitCourseExScores() {
-  if (!chart::CourseMode) return;
-  const int32_t song = chart::CourseSongIndex;
+  if (!chart::Options.CourseMode) return;
+  const int32_t song = chart::Options.CourseSongIndex;
   if (song < 0) return;
   auto& ex = play::Frame.CourseSongExScore;
   const auto& counts = play::Stats[0].JudgeCounts;
@@ -244,7 +244,7 @@ void ShowResult() {
       }
     }
 
-    if (chart::CourseMode) {
+    if (chart::Options.CourseMode) {
       const SkinNumFont& font = SkinNumFonts[JudgeCountPos[0][0].Id];
       const std::vector<std::string> lines = CourseListTexts();
       for (size_t i = 0; i < lines.size(); ++i) {

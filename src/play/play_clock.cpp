@@ -111,7 +111,7 @@ void StartChartStop(int32_t stopId) {
   auto& c = PlayClock;
   // Stop numbers outside the table count as length 0; so do negative lengths, which would
   // move the chart forward.
-  const double length = chart::StopLength(chart::CourseSongIndex, stopId);
+  const double length = chart::StopLength(chart::Options.CourseSongIndex, stopId);
   // Measured at the chart's tempo, not at UnitsPerMs: that is 0 while another STOP or the
   // PRESSURE freeze holds the clock. 192 units at 120 BPM and speed 1.0: 192 / 0.096 = 2000 ms.
   int32_t durationMs = platform::RoundHalfEven32(UnitsToMs(length, c.CurrentBpm));
@@ -164,7 +164,7 @@ void StartChartStopAt(int32_t stopId, double pos) {
     StartChartStop(stopId);
     return;
   }
-  const double length = chart::StopLength(chart::CourseSongIndex, stopId);
+  const double length = chart::StopLength(chart::Options.CourseSongIndex, stopId);
   const double startMs = ElapsedAt(pos);
   // 192 units at 120 BPM from 1990.4 ms on: the chart goes on 2000 ms later, at 3990 ms play time.
   const int32_t pausedMs = platform::RoundHalfEven32(startMs);

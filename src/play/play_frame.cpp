@@ -124,11 +124,11 @@ void ChangeCourseSong(int32_t value) {
     core::WriteLog("Err: course song " + std::to_string(value) + " out of range");
     return;
   }
-  int32_t song = chart::CourseSongIndex;
+  int32_t song = chart::Options.CourseSongIndex;
   if (song >= 0 && song < kCourseSongsMax) {
     Frame.CourseSongExScore[static_cast<size_t>(song)] = Stats[0].JudgeCounts[0] * 2 + Stats[0].JudgeCounts[1];
   }
-  chart::CourseSongIndex = value;
+  chart::Options.CourseSongIndex = value;
   song = value;
   chart::CurrentChart = *next;
   const auto& h = chart::CurrentChart;
@@ -342,7 +342,7 @@ void PlayFrame() {
   }
 
   // 10. Draw, judge late notes, present; then ease the shown values.
-  if (!chart::MinimumMode) {
+  if (!chart::Options.MinimumMode) {
     RenderPlayFrame(c.NextObject);
     SmoothTimerProc(false);
   }

@@ -178,7 +178,7 @@ void InitPlayState() {
   // 4. Option icons.
   if (Hooks.UpdateOptionIcons) Hooks.UpdateOptionIcons();
   // 5. Player values, unless an endless play goes on with its next chart.
-  if (!(Options.EndlessPlay && chart::CourseSongIndex != 0)) {
+  if (!(Options.EndlessPlay && chart::Options.CourseSongIndex != 0)) {
     for (auto& s : Stats) ResetPlayerForPlay(s);
     if (Hooks.ClearBga) Hooks.ClearBga();
   }

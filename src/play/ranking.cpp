@@ -36,7 +36,7 @@ RankingEntry BuildResultEntry(const std::string& name) {
   e.MaxCombo = Saturate16(s.MaxCombo);
   e.ClassIndex = ResultClass(0);
   e.NoteOptionBits = Bit(c.Hidden, 1) | Bit(c.Sudden, 2) | Bit(c.Stealth, 4);
-  e.RandomOptionBits = Bit(chart::OptRandom, 1) | Bit(Options.OptExRandom, 2);
+  e.RandomOptionBits = Bit(chart::Options.OptRandom, 1) | Bit(Options.OptExRandom, 2);
   e.ScrollOptionBits = Bit(c.Accel, 1) | Bit(c.Vexa, 2) | Bit(Options.OptPressure, 4);
   for (size_t i = 0; i < e.Counts.size(); ++i) e.Counts[i] = Saturate16(s.JudgeCounts[i]);
   return e;

@@ -98,7 +98,7 @@ bool LoadUserRec(const std::string& givenPath) {
   c.Hidden = r.NoteOptionBits & 1;
   c.Sudden = r.NoteOptionBits & 2;
   c.Stealth = r.NoteOptionBits & 4;
-  chart::OptRandom = r.RandomOptionBits & 1;
+  chart::Options.OptRandom = r.RandomOptionBits & 1;
   Options.OptExRandom = r.RandomOptionBits & 2;
   c.Accel = r.ScrollOptionBits & 1;
   c.Vexa = r.ScrollOptionBits & 2;

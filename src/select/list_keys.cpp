@@ -229,7 +229,7 @@ void SongSelectKeyDown(int16_t& code) {
       CycleAutoScratch();
       return;
     case 68:  // F10
-      chart::ForcedPlayer = chart::ForcedPlayer >= 3 ? 0 : static_cast<uint8_t>(chart::ForcedPlayer + 1);
+      chart::Options.ForcedPlayer = chart::Options.ForcedPlayer >= 3 ? 0 : static_cast<uint8_t>(chart::Options.ForcedPlayer + 1);
       return;
     case 57:  // Space
       if (state == core::kStateCourseList && EntryAt(ListCursor) && !IsNewCourseEntry(ListCursor)) {
@@ -254,7 +254,7 @@ void SongSelectKeyDown(int16_t& code) {
       return;
     case 60:  // F2
       PlayInterfaceSound("PTSCOUNT");
-      CycleTwo(chart::OptRandom, play::Options.OptExRandom);
+      CycleTwo(chart::Options.OptRandom, play::Options.OptExRandom);
       return;
     case 79: Sort(SortListByLevel, "Sorted by LEVEL"); return;    // numeric pad 1
     case 80: Sort(SortListByGenre, "Sorted by GENRE"); return;    // numeric pad 2
@@ -262,8 +262,8 @@ void SongSelectKeyDown(int16_t& code) {
     case 75: Sort(SortListByArtist, "Sorted by ARTIST"); return;  // numeric pad 4
     case 63:  // F5
       PlayInterfaceSound("PTSCOUNT");
-      chart::Opt4DMode = !chart::Opt4DMode;
-      play::ShowMessage(std::string("4DMODE: ") + (chart::Opt4DMode ? "True" : "False"));
+      chart::Options.Opt4DMode = !chart::Options.Opt4DMode;
+      play::ShowMessage(std::string("4DMODE: ") + (chart::Options.Opt4DMode ? "True" : "False"));
       return;
     case 64:  // F6: off -> show the replay -> record one -> off
       CycleTwo(c.ShowRec, c.UserRec);
@@ -290,7 +290,7 @@ void SongSelectKeyDown(int16_t& code) {
         play::Flags.TransitionEffect = 21;
       } else if (state == core::kStateCourseList) {
         LoadJukeList();
-        chart::CourseMode = false;
+        chart::Options.CourseMode = false;
         CourseEditing = false;
         play::Flags.TransitionStartMs = core::GetTime();
         play::Flags.TransitionEffect = 22;
@@ -356,7 +356,7 @@ void MoveCursor(int32_t rows) {
   const int32_t count = SongListLast + 1;
   ListCursor %= count;
   if (ListCursor < 0) ListCursor += count;
-  if (chart::CourseMode && !CourseEditing) {
+  if (chart::Options.CourseMode && !CourseEditing) {
     CourseSongs.clear();
     CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
   }
@@ -380,7 +380,7 @@ void LoadJukeList() {
 void EnterCourseMode() {
   core::WriteLog(">TAB Pressed - COURSE MODE");
   GameState = core::kStateCourseList;
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   ShowList(CourseLists, CourseListsLast);
   ListCursor = 0;
   core::WriteLog("CourseList Loaded");

@@ -144,14 +144,14 @@ void DrawLoading() {
       }
     }
     // 6.
-    if (chart::CourseMode) {
+    if (chart::Options.CourseMode) {
       const int32_t w = media::SysCharW;
       const int32_t h = media::SysCharH;
       draw::DrawSysText(200, 400 - h, "NOW LOADING");
       const int32_t dots = static_cast<int32_t>(((core::NowMs / 200) % 4 + 4) % 4);
       draw::DrawSysText(200 + 11 * w, 400 - h, std::string(static_cast<size_t>(dots), '.'));
       back->foreColor = platform::Rgb{255, 255, 255};
-      const int32_t song = chart::CourseSongIndex;
+      const int32_t song = chart::Options.CourseSongIndex;
       std::string line = platform::FormatInt(int64_t{song} + 1) + ". ";
       if (song >= 0 && static_cast<size_t>(song) < CourseSongs.size()) line += CourseSongs[static_cast<size_t>(song)].Title;
       platform::DrawTextAt(*back, 200 + 15 * w, 398 - h, line);

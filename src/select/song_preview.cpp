@@ -50,20 +50,20 @@ int32_t LoadOpeningSounds() {
 
 void PreviewSong() {
   auto& c = core::Config;
-  const bool courseMode = chart::CourseMode;
+  const bool courseMode = chart::Options.CourseMode;
   const int32_t wavLoadMode = c.WAVLoadmode;
   const bool noBga = c.NoBGA;
   core::SavedState = core::kStateSongList;
-  chart::CourseMode = false;
+  chart::Options.CourseMode = false;
   c.WAVLoadmode = 1;  // sounds on demand
   c.NoBGA = true;
-  chart::LoadCancel = false;
+  chart::Options.LoadCancel = false;
 
   chart::UnloadBMS(false);
   chart::BMSInit();
   const std::string path = SongList[static_cast<size_t>(ListCursor)].FilePath;
-  if (chart::BMSLoad(path) < 1) chart::LoadCancel = true;
-  if (!chart::LoadCancel) {
+  if (chart::BMSLoad(path) < 1) chart::Options.LoadCancel = true;
+  if (!chart::Options.LoadCancel) {
     play::SeekPlayPosition(LoadOpeningSounds(), true);
     play::Flags.StopRequest = false;
     play::Flags.Playing = true;
@@ -73,7 +73,7 @@ void PreviewSong() {
   }
   core::GameState = core::SavedState;
   c.NoBGA = noBga;
-  chart::CourseMode = courseMode;
+  chart::Options.CourseMode = courseMode;
   c.WAVLoadmode = wavLoadMode;
 }
 
@@ -89,7 +89,7 @@ void StartPreview() {
   if (ListCursor < 0 || ListCursor > SongListLast) return;
   // A preview still running (its stop asked for) is ended cleanly before the next starts.
   if (PreviewTimerOn) StopPreview();
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   if (state == core::kStateCourseList) {
     if (IsNewCourseEntry(ListCursor)) {
       CourseSongs.clear();

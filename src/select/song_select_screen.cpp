@@ -210,8 +210,8 @@ void DrawOptionLabels() {
   if (c.UserRec) DrawOptionLabel(6, 1, 60, 464);
   if (c.ShowRec) DrawOptionLabel(6, 0, 60, 464);
   if (const int32_t s = NoteOptionLabelState(c.Hidden, c.Sudden, c.Stealth); s >= 0) DrawOptionLabel(0, s, 4, 452);
-  if (chart::OptRandom && !play::Options.OptExRandom) DrawOptionLabel(1, 0, 60, 452);
-  if (play::Options.OptExRandom && !chart::OptRandom) DrawOptionLabel(1, 1, 60, 452);
+  if (chart::Options.OptRandom && !play::Options.OptExRandom) DrawOptionLabel(1, 0, 60, 452);
+  if (play::Options.OptExRandom && !chart::Options.OptRandom) DrawOptionLabel(1, 1, 60, 452);
   if (c.Accel) {
     DrawOptionLabel(2, 0, 116, 452);
   } else if (c.Vexa) {
@@ -222,7 +222,7 @@ void DrawOptionLabels() {
   } else if (play::Options.OptHalfJudgeLine) {
     DrawOptionLabel(3, 0, 172, 452);
   }
-  if (chart::Opt4DMode) DrawOptionLabel(4, 0, 228, 452);
+  if (chart::Options.Opt4DMode) DrawOptionLabel(4, 0, 228, 452);
   if (play::Options.OptPressure) DrawOptionLabel(9, 1, 228, 464);
 }
 
@@ -243,7 +243,7 @@ void DrawPanels() {
   DrawOptionLabels();
   // 5.
   static constexpr const char* kForced[] = {"", "PLAYER FORCED TO 1P", "PLAYER FORCED TO 2P", "PLAYER FORCED TO DP"};
-  if (chart::ForcedPlayer >= 1 && chart::ForcedPlayer <= 3) draw::DrawSysText(450, 335, kForced[chart::ForcedPlayer]);
+  if (chart::Options.ForcedPlayer >= 1 && chart::Options.ForcedPlayer <= 3) draw::DrawSysText(450, 335, kForced[chart::Options.ForcedPlayer]);
   // 6.
   if (state == core::kStateSongList && e) {
     if (chart::NoteCount[0] > 0) CopyIndexed(KeysBadgeRects, chart::SevenKeyChart ? 1 : 0, 377, 360);
@@ -254,7 +254,7 @@ void DrawPanels() {
   if (ListFilter != 0) draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListFilter));
   if (AutoScratch != 0) draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(AutoScratch));
   // 8.
-  if (chart::CourseMode && state != core::kStateSongList && state != core::kStateJukeLists) {
+  if (chart::Options.CourseMode && state != core::kStateSongList && state != core::kStateJukeLists) {
     draw::DrawSysText(310, 240, "[COURSE MODE]");
     draw::DrawSysText(310, 255, "TITLE: ");
     draw::DrawSysText(355, 255, BitmapFontText(CourseEditName));
@@ -287,7 +287,7 @@ void DrawPanels() {
 // ---- wheel --------------------------------------------------------------------------------
 
 void DrawSelectedHeader(const chart::ChartHeader& e) {
-  const bool courseMode = chart::CourseMode;
+  const bool courseMode = chart::Options.CourseMode;
   const Rgb header = courseMode ? Rgb{192, 192, 192} : Rgb{192, 192, 255};
   const auto& f = media::WindowFonts;
   const Rect box{316, 193, 621, 278};
@@ -310,7 +310,7 @@ void DrawTitleBox() {
   const char* fixed = state == core::kStateJukeLists ? "SELECT JUKEBOX" : state == core::kStateCourseList ? "SELECT COURSE" : nullptr;
   if (state != core::kStateSongList && !fixed) return;
   WindowText(media::WindowFonts.Font16Bold, Rect{53, 12, 251, 27}, fixed ? std::string_view(fixed) : std::string_view(JukeFileName),
-             TitleBoxColour(chart::CourseMode, core::NowMs),
+             TitleBoxColour(chart::Options.CourseMode, core::NowMs),
              platform::kTextSingleLine | platform::kTextCenter | kTextVCenter);
 }
 
@@ -319,7 +319,7 @@ void DrawWheel() {
   WheelIntroMs -= static_cast<float>(elapsed);
   WheelIntroLastMs = core::NowMs;
   if (SongListLast < 0 || SongList.empty()) return;  // no entry to show on any row
-  const bool courseMode = chart::CourseMode;
+  const bool courseMode = chart::Options.CourseMode;
   const int32_t state = core::GameState;
   const int32_t shift = N(WheelScroll);
   for (int32_t row = -kWheelRowsAbove - shift; row <= kWheelRowsAbove - shift; ++row) {
@@ -341,7 +341,7 @@ void DrawWheel() {
 }
 
 void DrawCourseSongList() {
-  if (!chart::CourseMode || core::GameState == core::kStateSongList) return;
+  if (!chart::Options.CourseMode || core::GameState == core::kStateSongList) return;
   // While a song is picked the editor's songs are the course (the course list's preview count
   // is cleared by every cursor move).
   int32_t count = CourseEditing ? CourseEditCount : Course.SongCount;
@@ -562,7 +562,7 @@ bool ComposeSongSelect() {
   media::EnsureWindowFonts();
   // 6.-8.
   back->BltColorFill(Rect{0, 0, 640, 480}, 0);
-  const platform::SurfacePtr& bg = chart::CourseMode ? ddsSelectBgGray : ddsSelectBg;
+  const platform::SurfacePtr& bg = chart::Options.CourseMode ? ddsSelectBgGray : ddsSelectBg;
   if (bg) back->BltFast(0, 0, *bg, SelectBgRect, platform::kBltWait);
   const int32_t el = MsSince(play::Flags.TransitionStartMs);
   if (play::Flags.TransitionEffect == 21 || play::Flags.TransitionEffect == 22) {

@@ -138,9 +138,9 @@ void StartSelected() {
   std::vector<int32_t> order(static_cast<size_t>(std::max(SongListLast, 0)) + 1);
   std::iota(order.begin(), order.end(), 0);
   int32_t counter = 0;
-  chart::MinimumMode = false;
+  chart::Options.MinimumMode = false;
   play::DeleteLastPlay();
-  chart::CourseSongIndex = 0;
+  chart::Options.CourseSongIndex = 0;
   const int32_t returnState = core::GameState;
 
   // 4. One play, repeated while an endless run goes on.
@@ -154,7 +154,7 @@ void StartSelected() {
     const std::string path = SelectedPath();
     ReadyBMS("");
     if (!Running) break;
-    if (chart::LoadCancel) {
+    if (chart::Options.LoadCancel) {
       // Nothing of a chart that did not load is played, shown or scored.
       play::Options.EndlessPlay = false;
       core::GameState = returnState;
@@ -166,7 +166,7 @@ void StartSelected() {
     if (core::Config.ShowRec) play::LoadUserRec(replayPath);
     PlayAndReturn();
     if (core::Config.UserRec) play::SaveUserRec(replayPath);
-    chart::CourseSongIndex += 1;
+    chart::Options.CourseSongIndex += 1;
   } while (play::Options.EndlessPlay && Running);
 
   // 5.-6.
@@ -185,13 +185,13 @@ void ReadyBMS(std::string path) {
   auto& c = core::Config;
   // 1.-4.
   core::WriteLog("[Ready BMS] Timer start");
-  chart::LoadCancel = false;
+  chart::Options.LoadCancel = false;
   chart::RefusedText.clear();
   core::GameState = core::kStatePlaying;
   if (path.empty()) path = SelectedPath();
   const std::string stageFile = SelectedStageFile();
   StopInterfaceSound("SELECTBGM");
-  if (chart::CourseMode || play::Options.EndlessPlay) play::Options.ExGauge = true;
+  if (chart::Options.CourseMode || play::Options.EndlessPlay) play::Options.ExGauge = true;
   play::Flags.TransitionStartMs = core::GetTime();
   play::Flags.TransitionEffect = play::kTransitionTileShatter;
 
@@ -211,32 +211,32 @@ void ReadyBMS(std::string path) {
   DrawLoadingFrame();
 
   // 7.-8.
-  if (chart::LoadCancel || !Running) {
+  if (chart::Options.LoadCancel || !Running) {
     chart::UnloadBMS(false);
     return;
   }
-  core::SavedState = chart::CourseMode ? core::kStateCourseList : core::kStateSongList;
-  chart::MinimumMode = false;
+  core::SavedState = chart::Options.CourseMode ? core::kStateCourseList : core::kStateSongList;
+  chart::Options.MinimumMode = false;
 
   // 9.
   const bool course = core::SavedState == core::kStateCourseList;
   const int32_t wavLoadMode = c.WAVLoadmode;
   if (course) {
     c.WAVLoadmode = 1;  // sounds on demand
-    chart::CourseMode = true;
+    chart::Options.CourseMode = true;
     if (!CourseLoad(path, false) || Course.SongCount == 0) {
-      chart::LoadCancel = true;
+      chart::Options.LoadCancel = true;
     } else {
       chart::BMSLoadCourse();
-      if (chart::LoadRefused) chart::LoadCancel = true;
+      if (chart::LoadRefused) chart::Options.LoadCancel = true;
     }
   } else if (chart::BMSLoad(path) < 1) {
-    chart::LoadCancel = true;
+    chart::Options.LoadCancel = true;
   }
   if (course) c.WAVLoadmode = wavLoadMode;
 
   // 10.
-  if (chart::LoadCancel) {
+  if (chart::Options.LoadCancel) {
     chart::UnloadBMS(false);
     return;
   }
@@ -279,7 +279,7 @@ void PlayAndReturn() {
     SkinMapIndex[static_cast<size_t>(player - 1)] = SkinListIndex;
   }
   if (!c.DEMOMode && !c.ShowRec) {
-    if (play::Flags.ChartCompleted || chart::CourseMode) play::UpdateRanking();
+    if (play::Flags.ChartCompleted || chart::Options.CourseMode) play::UpdateRanking();
     play::SaveScoreFile();
   }
 

@@ -193,8 +193,8 @@ bool PlayListEntry(int32_t index) {
   // 1.-2.
   c.PlayKeySound = false;
   c.UserPlay = true;
-  chart::LoadCancel = false;
-  if (chart::BMSLoad(path) < 1 || chart::LoadCancel) {
+  chart::Options.LoadCancel = false;
+  if (chart::BMSLoad(path) < 1 || chart::Options.LoadCancel) {
     chart::UnloadBMS(false);
     const std::string text = "can't load " + path;
     core::WriteLog("- " + text, 0);
@@ -216,7 +216,7 @@ bool PlayListEntry(int32_t index) {
   RememberPlaySkin();
   // 6.
   if (!c.DEMOMode) {
-    if (!c.ShowRec && (play::Flags.ChartCompleted || chart::CourseMode)) play::UpdateRanking();
+    if (!c.ShowRec && (play::Flags.ChartCompleted || chart::Options.CourseMode)) play::UpdateRanking();
     if (!c.ShowRec) play::SaveScoreFile();
   }
   // 7.

@@ -70,7 +70,7 @@ TEST_F(Prepare, IdentifierCountsNotesAsChartsAlwaysHave) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    chart::ForcedPlayer = static_cast<uint8_t>(r.forced);
+    chart::Options.ForcedPlayer = static_cast<uint8_t>(r.forced);
     std::vector<std::string_view> lines = {"#PLAYLEVEL 4", "#BPM 150"};
     lines.insert(lines.end(), r.lines.begin(), r.lines.end());
     std::string text;
@@ -79,7 +79,7 @@ TEST_F(Prepare, IdentifierCountsNotesAsChartsAlwaysHave) {
     EXPECT_EQ(chart::NoteCount[0] + chart::NoteCount[1], r.playNotes);
     EXPECT_EQ(chart::ChartId, chart::ChartIdOf(r.idNotes, 4, 2, 150.0f, chart::SongLengthMs));
   }
-  chart::ForcedPlayer = 0;
+  chart::Options.ForcedPlayer = 0;
 }
 
 TEST_F(Prepare, LongNotesOnLongNoteChannels) {
@@ -196,7 +196,7 @@ TEST_F(Prepare, TotalGaugeAndScore) {
   EXPECT_EQ(chart::ScorePerNote[1], 0.0);
 
   chart::Hooks.ExGauge = [] { return true; };
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   ASSERT_TRUE(Load(text));
   EXPECT_FLOAT_EQ(chart::GaugeGain[0], 0.05f);
   EXPECT_FLOAT_EQ(chart::GaugeGain[1], 0.05f);
@@ -249,7 +249,7 @@ TEST_F(Prepare, LaneSoundSchedule) {
   EXPECT_EQ(s[2].Pos, 48);
   EXPECT_EQ(s[2].WavId, 3);
 
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   ASSERT_TRUE(Load(Chart({"#00011:01010202"})));
   EXPECT_EQ(chart::LaneSoundCount, 0);
 }
@@ -329,8 +329,8 @@ TEST_F(Prepare, CaptionMarqueeClockAndSoundCleanUp) {
   EXPECT_FALSE(media::ChartSounds.item(media::ChartSoundKey(5))) << "released";
 
   media::ChartSounds.Add(media::ChartSoundKey(5));
-  chart::MinimumMode = true;
-  chart::CourseMode = true;
+  chart::Options.MinimumMode = true;
+  chart::Options.CourseMode = true;
   ASSERT_TRUE(Load(Chart({"#TITLE Song"})));
   EXPECT_EQ(chart::ScrollerText, "COURSE MODE!   ");
   EXPECT_TRUE(media::ChartSounds.item(media::ChartSoundKey(5))) << "the preview keeps the sounds";

@@ -41,7 +41,7 @@ TEST_F(SkinTest, OptionIconSlotsFromTheSettings) {
     core::Config.Hidden = r.hidden;
     core::Config.Sudden = r.sudden;
     core::Config.Stealth = r.stealth;
-    chart::OptRandom = r.random;
+    chart::Options.OptRandom = r.random;
     play::Options.OptExRandom = r.exRandom;
     core::Config.Accel = r.accel;
     core::Config.Vexa = r.vexa;

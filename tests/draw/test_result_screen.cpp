@@ -185,13 +185,13 @@ TEST_F(ResultState, CourseExScoresAndTheList) {
     SCOPED_TRACE(r.name);
     play::Frame.CourseSongExScore.fill(0);
     for (size_t i = 0; i < r.before.size(); ++i) play::Frame.CourseSongExScore[i] = r.before[i];
-    chart::CourseMode = r.courseMode;
-    chart::CourseSongIndex = r.songIndex;
+    chart::Options.CourseMode = r.courseMode;
+    chart::Options.CourseSongIndex = r.songIndex;
     play::Stats[0].JudgeCounts = r.counts;
     SplitCourseExScores();
     for (size_t i = 0; i < r.after.size(); ++i) EXPECT_EQ(play::Frame.CourseSongExScore[i], r.after[i]) << i;
   }
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   play::Frame.CourseSongExScore = {};
   play::Frame.CourseSongExScore[0] = 100;
   play::Frame.CourseSongExScore[1] = 150;
@@ -202,7 +202,7 @@ TEST_F(ResultState, CourseExScoresAndTheList) {
   // songs within it are still split; a course longer than the table lists only the table.
   play::Frame.CourseSongExScore.fill(10);
   for (int i = 0; i < play::kCourseSongsMax; ++i) play::Frame.CourseSongExScore[size_t(i)] = 10 * (i + 1);
-  chart::CourseSongIndex = 200;
+  chart::Options.CourseSongIndex = 200;
   SplitCourseExScores();
   EXPECT_EQ(play::Frame.CourseSongExScore[0], 10);
   EXPECT_EQ(play::Frame.CourseSongExScore[127], 10);
@@ -457,8 +457,8 @@ TEST_F(ResultScreen, CourseListInTheSkinsNumberFont) {
   SkinSurfaceOfSlot = [&](uint8_t slot) { return slot == 7 ? sheet.get() : nullptr; };
   std::vector<chart::ChartHeader> songs(3);
   chart::Hooks.CourseSongs = [&] { return std::span<chart::ChartHeader>(songs); };
-  chart::CourseMode = true;
-  chart::CourseSongIndex = 2;
+  chart::Options.CourseMode = true;
+  chart::Options.CourseSongIndex = 2;
   play::Frame.CourseSongExScore[0] = 100;
   play::Frame.CourseSongExScore[1] = 250;
   play::Stats[0].JudgeCounts = {200, 20, 0, 0, 0};

@@ -121,7 +121,7 @@ TEST_F(PlayFrameTest, MinimumModeOnlyProcessesObjects) {
   ChartBuilder().Note(96, 11).Finish();
   int renders = 0;
   play::Hooks.RenderPlayFrame = [&](int32_t) { ++renders; };
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   StartClock(0);
   Lanes[11].LaneNextNote = 0;
   Stats[0].Gauge = 50;
@@ -304,8 +304,8 @@ namespace {
 // missing ahead of the clock are loaded by their own key.
 TEST_F(PlayFrameTest, CourseSongChange) {
   ChartBuilder().Add(96, -2, 1).Note(200, 11, 5).Finish();
-  chart::CourseMode = true;
-  chart::CourseSongIndex = 0;
+  chart::Options.CourseMode = true;
+  chart::Options.CourseSongIndex = 0;
   chart::ChartHeader song1;
   song1.Title = "second";
   song1.Artist = "b";
@@ -320,7 +320,7 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   StartClock(0);
   FrameAt(1000);  // 96: the change
   EXPECT_EQ(play::Frame.CourseSongExScore[0], 8);
-  EXPECT_EQ(chart::CourseSongIndex, 1);
+  EXPECT_EQ(chart::Options.CourseSongIndex, 1);
   EXPECT_EQ(chart::CurrentChart.Title, "second");
   EXPECT_EQ(chart::JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
   EXPECT_EQ(play::Frame.BgaBaseId, -1);
@@ -333,10 +333,10 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   ResetAll();
   SetUp();
   ChartBuilder().Add(96, -2, 9).Finish();
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   StartClock(0);
   FrameAt(1000);
-  EXPECT_EQ(chart::CourseSongIndex, 0);
+  EXPECT_EQ(chart::Options.CourseSongIndex, 0);
 }
 
 }  // namespace

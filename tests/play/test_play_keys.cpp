@@ -53,8 +53,8 @@ class PlayKeysTest : public playtest::PlayTest {
     UpdatePlayClock();
   }
   static void Course(bool on, int32_t song) {
-    chart::CourseMode = on;
-    chart::CourseSongIndex = song;
+    chart::Options.CourseMode = on;
+    chart::Options.CourseSongIndex = song;
   }
 };
 
@@ -205,7 +205,7 @@ TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
   sounds.Poll();
   EXPECT_EQ(sounds.played, (std::vector<std::string>{"c2#575", "c2#1295"}));
   EXPECT_EQ(sounds.volumes, (std::vector<int32_t>{-2500, -2500}));
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   PlayChartSound(575);
   sounds.Poll();
   EXPECT_EQ(sounds.played.size(), 2u);

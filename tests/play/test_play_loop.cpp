@@ -136,7 +136,7 @@ TEST_F(PlayLoopTest, InitPlayStateSkinAndPlayerValues) {
 
   Stats[0].Combo = 9;
   play::Options.EndlessPlay = true;
-  chart::CourseSongIndex = 1;
+  chart::Options.CourseSongIndex = 1;
   play::InitPlayState();
   EXPECT_EQ(Stats[0].Combo, 9);
 }

@@ -134,7 +134,7 @@ TEST_F(ReplayFilesTest, LoadRestoresTheRecordedOptions) {
   EXPECT_TRUE(core::Config.Accel);
   EXPECT_TRUE(Options.OptPressure);
   EXPECT_TRUE(Options.OptExRandom);
-  EXPECT_FALSE(chart::OptRandom);
+  EXPECT_FALSE(chart::Options.OptRandom);
 }
 
 TEST_F(ReplayFilesTest, RecordedSpeedsFromOutsideAreMadeSafe) {

@@ -44,7 +44,7 @@ void SetFixturePlayState() {
   core::Config.Hidden = true;
   core::Config.Sudden = true;
   core::Config.Vexa = true;
-  chart::OptRandom = true;
+  chart::Options.OptRandom = true;
   PlayerName = "ABC";
 }
 

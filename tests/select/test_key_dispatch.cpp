@@ -153,7 +153,7 @@ TEST_F(KeyDispatchTest, KeyFunctionsBecomeMenuKeys) {
     EXPECT_TRUE(row.moved());
     Button(0, false);
     EXPECT_FALSE(songselect::StarKeyHeld);
-    chart::CourseMode = false;
+    chart::Options.CourseMode = false;
   }
 }
 

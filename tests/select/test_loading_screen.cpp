@@ -110,10 +110,10 @@ TEST_F(LoadingScreenTest, TilesOfTheCapturedScreenFallAway) {
 }
 
 TEST_F(LoadingScreenTest, CourseLineNamesTheSongBeingRead) {
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   songselect::CourseSongs.assign(6, songselect::EmptyCourseSlot());
   songselect::CourseSongs[4].Title = "五曲目";
-  chart::CourseSongIndex = 4;
+  chart::Options.CourseSongIndex = 4;
   DrawAt(2000);
   SaveFrame("loading_course");
   int line = 0;
@@ -124,7 +124,7 @@ TEST_F(LoadingScreenTest, CourseLineNamesTheSongBeingRead) {
   for (int32_t y = 388; y < 400; ++y)
     for (int32_t x = 200; x < 288; ++x) nowLoading += Pixel(x, y) != Rgb{} ? 1 : 0;
   EXPECT_GT(nowLoading, 30);
-  chart::CourseMode = false;
+  chart::Options.CourseMode = false;
 }
 
 }  // namespace

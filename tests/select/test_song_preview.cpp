@@ -78,7 +78,7 @@ TEST_F(SongPreviewTest, RestingStartsThePreviewAfterTheDelayAtTheFirstNote) {
   // The clock stands on the first note, not at measure 0; its sound is loaded.
   EXPECT_EQ(play::PlayClock.ChartPos, 576);
   EXPECT_TRUE(play::Flags.Playing);
-  EXPECT_TRUE(chart::MinimumMode);
+  EXPECT_TRUE(chart::Options.MinimumMode);
   EXPECT_FALSE(core::Config.UserPlay);
   EXPECT_TRUE(core::Config.PlayKeySound);
   EXPECT_EQ(core::Config.WAVLoadmode, 0);  // the preview's load settings are back
@@ -133,7 +133,7 @@ TEST_F(SongPreviewTest, PreviewOffLoadsNothingUntilF7TurnsItOn) {
   EXPECT_FALSE(songselect::PreviewTimerOn);
   EXPECT_EQ(chart::ObjectCount, 0);
   EXPECT_EQ(media::ChartSounds.item("#1"), nullptr);
-  EXPECT_FALSE(chart::MinimumMode);
+  EXPECT_FALSE(chart::Options.MinimumMode);
   Tap(kF7);
   EXPECT_EQ(core::Config.BMSPreview, 1);
   PassUntil([] { return false; }, 60);
@@ -191,7 +191,7 @@ TEST_F(SongPreviewTest, ADelayThatEndsOffTheListsTouchesNothing) {
   OpenList();
   core::GameState = core::kStatePlaying;
   songselect::StartPreview();
-  EXPECT_FALSE(chart::MinimumMode);
+  EXPECT_FALSE(chart::Options.MinimumMode);
   EXPECT_FALSE(songselect::PreviewTimerOn);
   EXPECT_EQ(chart::ObjectCount, 0);
 }

@@ -79,7 +79,7 @@ int Frame(const std::vector<std::string>& args) {
     draw::ResetAll();
     draw::WireHooks();
     core::Config.SkinMap = {skins[1], skins[2], skins[3]};
-    if (doublePlay) chart::ForcedPlayer = 3;
+    if (doublePlay) chart::Options.ForcedPlayer = 3;
     // As the start sequence does before any chart: the bitmap font of the title and the
     // message line, and the start-up skin, whose title width pads the chart's title marquee.
     media::FontBMP.LoadFontConfig(data + "/graphic/font.dat");
