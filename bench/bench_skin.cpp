@@ -25,7 +25,7 @@ void SetUp(platform::PixelDepth depth) {
   core::AppPath = kData.substr(0, kData.rfind('/'));
   media::ScreenDepth = depth;
   media::BgaWidth = media::BgaHeight = 256;
-  chart::PlayerCount = 1;
+  chart::Prepared.PlayerCount = 1;
 }
 
 platform::PixelDepth DepthOf(const benchmark::State& state) {

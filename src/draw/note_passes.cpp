@@ -107,7 +107,7 @@ void DrawNoteWalk() {
   NoteDrawer drawer;
   play::WalkNotes(play::NoteWalkGeometry{.JudgeLineY = JudgeLineY,
                                          .HalfJudgeLine = play::Options.OptHalfJudgeLine,
-                                         .Players = chart::PlayerCount},
+                                         .Players = chart::Prepared.PlayerCount},
                   &drawer);
 }
 

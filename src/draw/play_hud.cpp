@@ -39,12 +39,12 @@ void DrawFrameNumbers() {
   const auto& c = play::PlayClock;
   PutNumber(BpmPos, Decimal(static_cast<int64_t>(std::floor(c.EffectiveBpm))), BpmPos.P3);
   PutNumber(PlayPos, play::FormatMinSec(c.ElapsedMs), 0);
-  PutNumber(PlayFullPos, play::FormatMinSec(chart::SongLengthMs), 0);
+  PutNumber(PlayFullPos, play::FormatMinSec(chart::Prepared.SongLengthMs), 0);
   PutNumber(StagePos, Decimal(int64_t{chart::Options.CourseSongIndex} + 1), StagePos.P3);
-  if (auto percent = ProgressPercent(c.ElapsedMs, chart::SongLengthMs)) {
+  if (auto percent = ProgressPercent(c.ElapsedMs, chart::Prepared.SongLengthMs)) {
     PutNumber(CoursePos, Decimal(*percent), CoursePos.P3);
   }
-  const std::string title = MarqueeText(chart::ScrollerText, ScrollerPad, c.ElapsedMs);
+  const std::string title = MarqueeText(chart::Prepared.ScrollerText, ScrollerPad, c.ElapsedMs);
   if (!title.empty()) DrawSysText(TitleRect.X, TitleRect.Y, title);
 }
 

@@ -40,7 +40,7 @@ int32_t MsSince(int32_t now, int32_t start) {
 // between the two players' lanes and draws nothing of its own).
 template <typename F>
 void ForEachFrameLane(F&& lane) {
-  const int32_t last = std::min<int32_t>((chart::PlayerCount - 1) * 10 + 19, play::kLaneLast);
+  const int32_t last = std::min<int32_t>((chart::Prepared.PlayerCount - 1) * 10 + 19, play::kLaneLast);
   for (int32_t c = play::kLaneFirst; c <= last; ++c) {
     if (c == 17 || c == 27) continue;
     lane(c);
@@ -49,7 +49,7 @@ void ForEachFrameLane(F&& lane) {
 
 // Step 7: lane lines (DRAWLIMIT below 3) and the keyboard image of each player.
 void DrawLaneLinesAndKeyboards(int32_t drawLimit) {
-  for (int32_t p = 0; p < chart::PlayerCount && p < 2; ++p) {
+  for (int32_t p = 0; p < chart::Prepared.PlayerCount && p < 2; ++p) {
     const int32_t side = SideOfPlayer(p);
     if (drawLimit < 3) {
       for (int32_t j = 0; j <= LaneLineCount[static_cast<size_t>(p)] && j < kSkinSlots; ++j) {
@@ -75,7 +75,7 @@ void DrawLaneElements(int32_t drawLimit, float& step) {
       const int32_t next = ls.LaneNextNote;
       if (!blink && next >= 0 && next < chart::ObjectCount) {
         const double apart = std::fabs(chart::ChartObjects[static_cast<size_t>(next)].Pos - play::PlayClock.ChartPos);
-        blink = apart < chart::JudgeWindows[0];
+        blink = apart < chart::Prepared.JudgeWindows[0];
       }
       if (blink) {
         const SkinPos& pos = BlinkPos[static_cast<size_t>(side)][static_cast<size_t>(c)];
@@ -99,9 +99,9 @@ void DrawProgressBars() {
   for (size_t i = 0; i < LenPos.size(); ++i) {
     if (!LenDefined[i]) continue;
     const SkinPos& pos = LenPos[i];
-    if (pos.P3 != 0 && chart::PlayerCount != 2) continue;
+    if (pos.P3 != 0 && chart::Prepared.PlayerCount != 2) continue;
     const SkinClip& k = SkinClips[pos.Id];
-    if (auto copy = ProgressBarCopy(pos, k, c.ElapsedMs, chart::SongLengthMs, c.ChartPos, c.MeasureStartPos, beat,
+    if (auto copy = ProgressBarCopy(pos, k, c.ElapsedMs, chart::Prepared.SongLengthMs, c.ChartPos, c.MeasureStartPos, beat,
                                     core::Config.RealHiSpeed)) {
       PutClipRect(k, copy->Src, copy->X, copy->Y);
     }
@@ -113,7 +113,7 @@ void DrawLayers() {
   for (int32_t i = 0; i <= SkinLayerCount && i < kSkinSlots; ++i) {
     const uint8_t s = SkinLayerList[static_cast<size_t>(i)];
     if (SkinLayerX[s] < 0 || SkinLayerY[s] < 0) continue;
-    if (SkinLayerTwoPlayers[s] && chart::PlayerCount == 1) continue;
+    if (SkinLayerTwoPlayers[s] && chart::Prepared.PlayerCount == 1) continue;
     const SkinClip& k = SkinClips[SkinLayerClip[s]];
     if (!HasArea(k.CurrentRect)) continue;
     BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, SkinLayerX[s], SkinLayerY[s], ImageOf(k), k.CurrentRect,
@@ -123,7 +123,7 @@ void DrawLayers() {
 
 // Step 12: the judge-line image of each player.
 void DrawJudgeLines() {
-  for (int32_t p = 0; p < chart::PlayerCount && p < 2; ++p) {
+  for (int32_t p = 0; p < chart::Prepared.PlayerCount && p < 2; ++p) {
     const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
     PutClip(j.Id, j.X, play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
   }
@@ -290,7 +290,7 @@ void DrawPlayScreen() {
   if (drawLimit < 3) DrawBGA();
   DrawLaneLinesAndKeyboards(drawLimit);
   DrawLaneElements(drawLimit, step);
-  if (drawLimit < 2 && play::PlayClock.ElapsedMs < chart::SongLengthMs) DrawProgressBars();
+  if (drawLimit < 2 && play::PlayClock.ElapsedMs < chart::Prepared.SongLengthMs) DrawProgressBars();
   if (drawLimit < 3) DrawLayers();
   if (play::Options.OptExRandom) play::RandomizeIncomingNotes();
   DrawJudgeLines();
@@ -299,7 +299,7 @@ void DrawPlayScreen() {
   if (drawLimit < 2) DrawFrameNumbers();
   DrawFpsNumber();
   DrawBombs(now);
-  const int32_t shown = chart::PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
+  const int32_t shown = chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
   for (int32_t p = 0; p < shown && p < 2; ++p) {
     DrawJudgeCombo(p, play::Flags.FlashPhase);
     DrawPlayerNumbers(p);

@@ -89,7 +89,7 @@ platform::Rect ResultBand(int32_t t) {
 
 bool ResultCleared() {
   if (play::Stats[0].Gauge >= 80) return true;
-  const bool secondPlayed = chart::PlayerCount >= 2 && chart::PlayerOfSide[1] == 1;
+  const bool secondPlayed = chart::Prepared.PlayerCount >= 2 && chart::Prepared.PlayerOfSide[1] == 1;
   return secondPlayed && play::Stats[1].Gauge >= 80;
 }
 

@@ -398,7 +398,7 @@ void BuildLaneLineLists() {
 }
 
 void SetBgaGeometry() {
-  const uint8_t players = chart::PlayerCount;
+  const uint8_t players = chart::Prepared.PlayerCount;
   if (players == 1 || players == 2) {
     const SkinBgaRect& r = SkinBgaRects[players - 1u];
     BgaX = r.X;

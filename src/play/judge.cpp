@@ -106,7 +106,7 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   const int32_t side = lane / 10 - 1;
   if (Flags.TransitionEffect == kTransitionFailFadeOut) return false;
 
-  const auto& windows = chart::JudgeWindows;
+  const auto& windows = chart::Prepared.JudgeWindows;
   if (timing == 0) timing = static_cast<float>(PlayClock.ChartPos - o.Pos);
   const bool early = timing <= -windows[3];
 
@@ -143,7 +143,7 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   }
 
   stored = d;
-  int32_t p = chart::PlayerOfSide[side];
+  int32_t p = chart::Prepared.PlayerOfSide[side];
   if (p < 0 || p > 1) p = 0;
   PlayerStats& s = Stats[p];
 
@@ -172,9 +172,9 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
     if (Options.ExGauge) {
       s.Gauge += rule->GaugeExDelta;
     } else {
-      s.Gauge += chart::GaugeGain[p] * rule->GaugeNormalGainFactor;
+      s.Gauge += chart::Prepared.GaugeGain[p] * rule->GaugeNormalGainFactor;
     }
-    if (!Options.ExGauge || rule->ScoreWithExGauge) s.Score += rule->ScoreFactor * chart::ScorePerNote[p];
+    if (!Options.ExGauge || rule->ScoreWithExGauge) s.Score += rule->ScoreFactor * chart::Prepared.ScorePerNote[p];
     o.Judged = true;
     ls.BombKind = rule->Bomb;
     ls.BombStartMs = now;
@@ -241,7 +241,7 @@ void ReleaseLane(int32_t lane) {
   if (!hold.Active) return;
   if (hold.Holding) {
     float diff = hold.PressDiff;
-    if (PlayClock.ChartPos + chart::JudgeWindows[2] >= hold.EndPos) {
+    if (PlayClock.ChartPos + chart::Prepared.JudgeWindows[2] >= hold.EndPos) {
       // Released within the GOOD window before the end, or later: the press decides.
       hold.Active = false;
       hold.Holding = false;
@@ -295,7 +295,7 @@ void AdvanceLaneNextNote(int32_t lane) {
 }
 
 void JudgeLateNotes() {
-  int32_t players = chart::PlayerCount >= 2 ? 2 : 1;
+  int32_t players = chart::Prepared.PlayerCount >= 2 ? 2 : 1;
   const int32_t last = players * 10 + 9;
   for (int32_t c = kLaneFirst; c <= last; ++c) {
     int32_t lane = c == 17 ? 16 : c == 27 ? 26 : c;

@@ -135,14 +135,14 @@ void ChangeCourseSong(int32_t value) {
   core::SetWindowCaption("[" + h.Genre + "] " + h.Title + " / " + h.Artist + " - quelvatori");
   ShowMessage("Song: [" + std::to_string(value + 1) + "] " + h.Title + " / " + h.Artist);
   const int32_t pad = chart::Hooks.ScrollerPad ? std::max(0, chart::Hooks.ScrollerPad()) : 0;
-  chart::ScrollerText =
+  chart::Prepared.ScrollerText =
       core::ConvertToRomaji(h.Title + " / " + h.Artist + std::string(static_cast<size_t>(pad), ' '));
   for (int id = 0; id < chart::kIdCount; ++id) {
     const bool loaded = chart::IsCourseImageRow(song) && chart::CourseBgaLoaded[song][id];
     chart::BmpLoaded[static_cast<size_t>(id)] = loaded ? 255 : 0;
   }
   int32_t rank = std::clamp(h.Rank, 0, 3);
-  for (int k = 0; k < 4; ++k) chart::JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
+  for (int k = 0; k < 4; ++k) chart::Prepared.JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
   Frame.BgaBaseId = -1;
   Frame.BgaLayerId = -1;
 
@@ -246,7 +246,7 @@ void PreloadSounds() {
 }
 
 void UpdateGaugeGraph() {
-  const int32_t length = chart::SongLengthMs;
+  const int32_t length = chart::Prepared.SongLengthMs;
   if (length == 0) return;
   // 30 s into a 60 s chart: 30000 / 60000 * 285 = 142.5, which rounds to 142.
   int32_t x = platform::RoundHalfEven32(static_cast<double>(PlayClock.ElapsedMs) / length * kGraphWidth);

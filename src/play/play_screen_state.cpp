@@ -105,7 +105,7 @@ bool EndBombIfOver(int32_t lane, double animationMs) {
 
 int32_t JudgeDisplayPlayer(int32_t side, bool flash) {
   if (side < 0 || side > 1) return -1;
-  const int32_t a = chart::PlayerOfSide[static_cast<size_t>(side)];
+  const int32_t a = chart::Prepared.PlayerOfSide[static_cast<size_t>(side)];
   if (a < 0 || a > 1) return -1;
   PlayerStats& s = Stats[static_cast<size_t>(a)];
   const bool shows = s.LastJudge == 4 || (s.LastJudge >= 0 && flash);
@@ -235,7 +235,7 @@ void PlayScreenStateSteps() {
   AdvanceFlashPhase();
   const int32_t drawLimit = core::Config.DRAWLIMIT;
   if (drawLimit < 3) AdvanceBga();
-  const int32_t lastLane = (chart::PlayerCount - 1) * 10 + 19;
+  const int32_t lastLane = (chart::Prepared.PlayerCount - 1) * 10 + 19;
   float step = static_cast<float>(1.0 / media::FPS);
   for (int32_t c = kLaneFirst; c <= lastLane && c <= kLaneLast; ++c) {
     if (c == 17 || c == 27) continue;
@@ -244,13 +244,13 @@ void PlayScreenStateSteps() {
   if (Options.OptExRandom) RandomizeIncomingNotes();
   WalkNotes(NoteWalkGeometry{.JudgeLineY = kNoSkinJudgeLineY,
                              .HalfJudgeLine = Options.OptHalfJudgeLine,
-                             .Players = chart::PlayerCount},
+                             .Players = chart::Prepared.PlayerCount},
             nullptr);
   for (int32_t c = kLaneFirst; c <= lastLane && c <= kLaneLast; ++c) {
     if (c == 17 || c == 27) continue;
     EndBombIfOver(c, 0);
   }
-  const int32_t shownPlayers = chart::PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
+  const int32_t shownPlayers = chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
   for (int32_t p = 0; p < shownPlayers && p < 2; ++p) JudgeDisplayPlayer(p, Flags.FlashPhase);
   AdvancePlayTransition();
   AgeMessageLine();

@@ -47,7 +47,7 @@ bool SaveUserRec(const std::string& givenPath) {
   core::WriteLog("SaveUserRec:" + path);
 
   ReplayFileData data;
-  data.ChartId = chart::ChartId;
+  data.ChartId = chart::Prepared.ChartId;
   platform::RecordWriter header;
   chart::WriteChartHeader(header, chart::CurrentChart);
   data.HeaderBytes = std::move(header.Bytes());
@@ -78,7 +78,7 @@ bool LoadUserRec(const std::string& givenPath) {
     ShowMessage("Record File is not correct!");
     return false;
   }
-  if (replay->Data.ChartId != chart::ChartId) {
+  if (replay->Data.ChartId != chart::Prepared.ChartId) {
     core::WriteLog("RECORD IS NOT CORRECT!");
     ShowMessage("Record File is not correct!");
     return false;

@@ -201,7 +201,7 @@ TEST_F(Channels, TwoPlayersCopyPlayerOne) {
   EXPECT_EQ(OnChannel(21).size(), 300u);
   EXPECT_EQ(OnChannel(22).size(), 1u);
   EXPECT_EQ(OnChannel(41).size(), 1u);
-  EXPECT_EQ(chart::PlayerCount, 2);
+  EXPECT_EQ(chart::Prepared.PlayerCount, 2);
 }
 
 TEST_F(Channels, DoublePlayCountsOnlyPlayableCopies) {
@@ -211,7 +211,7 @@ TEST_F(Channels, DoublePlayCountsOnlyPlayableCopies) {
   EXPECT_EQ(chart::NoteCount[0], 14);
   EXPECT_EQ(chart::NoteCount[1], 0);
   EXPECT_EQ(chart::CurrentChart.Player, 3);
-  EXPECT_EQ(chart::PlayerOfSide[1], 0);
+  EXPECT_EQ(chart::Prepared.PlayerOfSide[1], 0);
   int judgeable = 0;
   for (int32_t i = 0; i < chart::ObjectCount; ++i) {
     const int c = chart::ChartObjects[i].Channel;

@@ -37,7 +37,7 @@ class OurSkins : public skintest::SkinTest {
     core::AppPath = std::string(KVR_DATA_DIR).substr(0, std::string(KVR_DATA_DIR).rfind('/'));
     media::ScreenDepth = depth;
     media::BgaWidth = media::BgaHeight = 256;
-    chart::PlayerCount = s.players;
+    chart::Prepared.PlayerCount = s.players;
     loadSkin(std::string(KVR_DATA_DIR) + "/" + s.file, 0);
   }
 };

@@ -189,7 +189,7 @@ TEST_F(PlayScreenFrame, NotePlacementOptionsAndTwoHiSpeeds) {
   // Two players: a measure line 100 ahead at hi-speeds 1 and 2 lies at 300 and 200 above the
   // judge line of 400 (drawn 1 pixel above, its clip's height).
   playtest::ChartBuilder().Add(100, -1, 0).Note(124, 11).Note(125, 12).Note(119, 13).Note(120, 14).Finish();
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   core::Config.ActHiSpeed = {1.0f, 2.0f};
   PlayAt(0, 500);
   draw::DrawPlayScreen();
@@ -319,7 +319,7 @@ TEST_F(PlayScreenFrame, TwoPlayersAndDoublePlay) {
     s.LastJudge = play::kJudgePerfect;
     s.LastJudgeMs = core::NowMs - 500;
   }
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   draw::DrawPlayScreen();
   ExpectAt(305, 15, c::kLayer2P, "the two-player layer");
   ExpectAt(60, 310, c::Judge(4), "player 1's judgement");

@@ -157,8 +157,8 @@ TEST_F(ResultState, ClearedByTheClearRuleForEveryGauge) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    chart::PlayerCount = r.playerCount;
-    chart::PlayerOfSide = {0, r.secondSide};
+    chart::Prepared.PlayerCount = r.playerCount;
+    chart::Prepared.PlayerOfSide = {0, r.secondSide};
     play::Stats[0].Gauge = r.gauge0;
     play::Stats[1].Gauge = r.gauge1;
     EXPECT_EQ(ResultCleared(), r.cleared);

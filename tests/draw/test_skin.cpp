@@ -339,7 +339,7 @@ TEST_F(SkinTest, ListsHoldAtMost256Lines) {
 TEST_F(SkinTest, EndStepsLaneListsPathSideAndBga) {
   // Before any chart: the BGA geometry stays at the start-up values and a BGA surface of that
   // size is made once.
-  chart::PlayerCount = 0;
+  chart::Prepared.PlayerCount = 0;
   core::Config.ScratchRight = {true, false};
   Load("#LINE_1P_L05 1A\n#LINE_2P_L02 1B\n#LINE_1P_L02 1C\n#NOTE11 01,0,0,40,100\n"
        "#NOTE21 01,0,0,300,400\n#BGA_1P 1,2,300,200");
@@ -358,7 +358,7 @@ TEST_F(SkinTest, EndStepsLaneListsPathSideAndBga) {
   EXPECT_EQ(media::rcBGA, (Rect{0, 0, 256, 256}));
   EXPECT_TRUE(LogHas("BGA Surface Created as 256x256"));
   // With a chart of one player the skin's area is used; the surface made before stays.
-  chart::PlayerCount = 1;
+  chart::Prepared.PlayerCount = 1;
   Load("#BGA_1P 1,2,300,200");
   EXPECT_EQ(BgaX, 1);
   EXPECT_EQ(media::BgaWidth, 300);
@@ -368,7 +368,7 @@ TEST_F(SkinTest, EndStepsLaneListsPathSideAndBga) {
 
 TEST_F(SkinTest, NoBgaSurfaceForAnEmptyArea) {
   media::BgaWidth = 0;
-  chart::PlayerCount = 0;
+  chart::Prepared.PlayerCount = 0;
   Load("#YPOSLINE 1");
   EXPECT_FALSE(media::ddsBGA);
   EXPECT_TRUE(LogHas("Error : can't create BGA surface"));

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   media::ScreenDepth = platform::PixelDepth::k16;
   media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
   media::BgaWidth = media::BgaHeight = 256;
-  chart::PlayerCount = static_cast<uint8_t>(size % 3);
+  chart::Prepared.PlayerCount = static_cast<uint8_t>(size % 3);
   draw::ResetSkinTables();
   draw::ResetSkinPositions();
   draw::SkinSurfaceOfSlot = [](uint8_t slot) { return draw::SkinSurfaces[slot].get(); };

@@ -292,5 +292,5 @@ TEST_F(HeadlessPlayTest, TempoGimmicksLandAtTheirOwnPositionsAtAnyFrameRate) {
     EXPECT_NEAR(judgedAt[17][index], ms, 17 + 1) << "note " << index;
   }
   // The chart takes as long as its tempos say (the warp's half measure lasts no time at all).
-  EXPECT_NEAR(ideal.rbegin()->second, chart::SongLengthMs + 96 * 1250.0 / 150, 1);
+  EXPECT_NEAR(ideal.rbegin()->second, chart::Prepared.SongLengthMs + 96 * 1250.0 / 150, 1);
 }

@@ -92,7 +92,7 @@ TEST_F(JudgeTest, GaugeAndScoreDeltas) {
     ChartBuilder b;
     for (int i = 0; i < 100; ++i) b.Note(960 + 96 * i, 11);
     b.Finish();
-    chart::GaugeGain[0] = 2;
+    chart::Prepared.GaugeGain[0] = 2;
     play::Options.ExGauge = c.ex;
     Stats[0].Gauge = c.gauge;
     Lanes[11].LaneNextNote = 0;
@@ -226,7 +226,7 @@ TEST_F(JudgeTest, LongNotePressAndRelease) {
     ResetAll();
     SetUp();
     ChartBuilder().LongNote(960, 11, 192).Note(2000, 11).Finish();
-    chart::GaugeGain[0] = 0;
+    chart::Prepared.GaugeGain[0] = 0;
     Lanes[11].LaneNextNote = 0;
     PosNow(962);
     EXPECT_TRUE(Press(11));

@@ -55,7 +55,7 @@ TEST_F(PlayFrameTest, HeldLongNotesEndAtTheirEndOnEveryLane) {
   ChartBuilder b;
   for (int32_t lane : {11, 16, 19, 21, 26, 29}) b.LongNote(96, lane, 96);
   b.Finish();
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   StartClock(0);
   FrameAt(1000);  // 96: the heads are due
   for (int32_t lane : {11, 16, 19, 21, 26, 29}) {
@@ -257,7 +257,7 @@ TEST_F(PlayFrameTest, RenderPastTheLastObjectDoesNothing) {
 // 30 s into a 60 s chart: column 30000 / 60000 * 285 = 142.5 -> 142.
 TEST_F(PlayFrameTest, GaugeGraphColumnByTime) {
   ChartBuilder().Note(5760, 11).Finish();  // 60000 ms at 120 BPM
-  ASSERT_EQ(chart::SongLengthMs, 60000);
+  ASSERT_EQ(chart::Prepared.SongLengthMs, 60000);
   StartClock(0);
   Stats[0].Gauge = 40;
   FrameAt(30000);
@@ -322,7 +322,7 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   EXPECT_EQ(play::Frame.CourseSongExScore[0], 8);
   EXPECT_EQ(chart::Options.CourseSongIndex, 1);
   EXPECT_EQ(chart::CurrentChart.Title, "second");
-  EXPECT_EQ(chart::JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
+  EXPECT_EQ(chart::Prepared.JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
   EXPECT_EQ(play::Frame.BgaBaseId, -1);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "Song: [2] second / b");
   EXPECT_FALSE(media::ChartSounds.item("c0#3")) << "song 0's sounds are released";

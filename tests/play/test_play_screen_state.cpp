@@ -85,7 +85,7 @@ class NoteWalkTest : public PlayTest {};
 
 TEST_F(NoteWalkTest, TwoPlayersWithTwoHiSpeeds) {
   ChartBuilder().Add(100, -1, 0).Note(100, 21).Finish();
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   core::Config.ActHiSpeed = {1.0f, 2.0f};
   Recorder r;
   play::WalkNotes(play::NoteWalkGeometry{.JudgeLineY = 480, .HalfJudgeLine = false, .Players = 2}, &r);

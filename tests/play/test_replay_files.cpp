@@ -39,13 +39,13 @@ class ReplayFilesTest : public ::testing::Test {
     chart::CurrentChart.Title = "Song";
     chart::CurrentChart.Bpm = 150;
     chart::CurrentChart.FilePath = dir.File("song.bms");
-    chart::ChartId = 4711;
+    chart::Prepared.ChartId = 4711;
     core::Config.UserRec = true;
     PrepareReplayForPlay();
     path = dir.File("song.kpd");
   }
   void TearDown() override { ResetLayers(); }
-  // chart::ChartId goes back to 0 with the chart layer.
+  // chart::Prepared.ChartId goes back to 0 with the chart layer.
   static void ResetLayers() {
     play::ResetAll();
     chart::ResetAll();
@@ -181,12 +181,12 @@ TEST_F(ReplayFilesTest, AnotherChartsOrADamagedReplayGivesNoPlayback) {
   ASSERT_TRUE(LoadUserRec(path));
   ASSERT_EQ(ReplayEventCount, 2);
 
-  chart::ChartId = 4712;
+  chart::Prepared.ChartId = 4712;
   EXPECT_FALSE(LoadUserRec(path));
   EXPECT_EQ(media::OnScreenMessage.MessageText, "Record File is not correct!");
   EXPECT_EQ(ReplayEventCount, 0);
 
-  chart::ChartId = 4711;
+  chart::Prepared.ChartId = 4711;
   std::string cut = dir.Write("cut.kpd", std::string(1200, '\0'));
   media::OnScreenMessage.MessageText.clear();
   EXPECT_FALSE(LoadUserRec(cut));

@@ -241,7 +241,7 @@ int Skin(const std::vector<std::string>& args) {
   media::BgaWidth = media::BgaHeight = 256;
   draw::ResetSkinTables();
   draw::ResetSkinPositions();
-  chart::PlayerCount = static_cast<uint8_t>(modeNumber == 1 ? 1 : 2);
+  chart::Prepared.PlayerCount = static_cast<uint8_t>(modeNumber == 1 ? 1 : 2);
   draw::SkinSurfaceOfSlot = [](uint8_t slot) { return SkinSurfaces[slot].get(); };
   draw::loadSkin(skin.string(), 0);
   draw::UpdateOptionIcons();
