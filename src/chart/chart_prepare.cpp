@@ -156,7 +156,8 @@ int64_t IdNoteTerm(IdObjects& objectsByGroup, MeasureStarts& starts) {
   std::vector<LnObjEntry> active(256);
   LnObjEntry current = LnObj.empty() ? LnObjEntry{} : LnObj[0];
   for (size_t s = 0; s < active.size(); ++s) {
-    if (s < LnObj.size() && LnObj[s].On && !(Options.MinimumMode && Options.CourseMode)) current = LnObj[s];
+    if (s < LnObj.size() && LnObj[s].On && !(Options.MinimumMode && Options.CourseMode))
+      current = LnObj[s];
     active[s] = current;
   }
   for (auto& objects : objectsByGroup) {
@@ -269,11 +270,14 @@ void SetPlayValues() {
   const bool exGauge = Hooks.ExGauge && Hooks.ExGauge();
   for (int p = 0; p < 2; ++p) {
     // A player without notes never judges one; 0 keeps the values finite.
-    Prepared.GaugeGain[p] = exGauge ? 0.05f
-                   : NoteCount[p] != 0
-                       ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
-                       : 0.0f;
-    Prepared.ScorePerNote[p] = Options.CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
+    Prepared.GaugeGain[p] =
+        exGauge ? 0.05f
+        : NoteCount[p] != 0
+            ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
+            : 0.0f;
+    Prepared.ScorePerNote[p] = Options.CourseMode  ? 1.0
+                               : NoteCount[p] != 0 ? 100000.0 / NoteCount[p]
+                                                   : 0.0;
   }
 
   const int32_t player = CurrentChart.Player;
@@ -430,8 +434,8 @@ bool BMSPrepare() {
   }
 
   // The note term as charts have always been counted, so stored replays keep matching.
-  Prepared.ChartId = ChartIdOf(idNotes, CurrentChart.PlayLevel, CurrentChart.Rank,
-                      CurrentChart.Bpm, LengthMsOf(tempoChanges, true, false));
+  Prepared.ChartId = ChartIdOf(idNotes, CurrentChart.PlayLevel, CurrentChart.Rank, CurrentChart.Bpm,
+                               LengthMsOf(tempoChanges, true, false));
 
   core::WriteLog("BMSInfo --------", 1);
   core::WriteLog("* BMS-ID: " + std::to_string(Prepared.ChartId));
@@ -451,9 +455,10 @@ bool BMSPrepare() {
 
   const int32_t pad = Hooks.ScrollerPad ? std::clamp(Hooks.ScrollerPad(), 0, 4096) : 0;
   Prepared.ScrollerText = (Options.CourseMode ? std::string("COURSE MODE!")
-                             : CurrentChart.Title + " / " + CurrentChart.Artist) +
-                 std::string(static_cast<size_t>(pad), ' ');
-  if (core::GameState == core::kStatePlaying) Prepared.ScrollerText = core::ConvertToRomaji(Prepared.ScrollerText);
+                                              : CurrentChart.Title + " / " + CurrentChart.Artist) +
+                          std::string(static_cast<size_t>(pad), ' ');
+  if (core::GameState == core::kStatePlaying)
+    Prepared.ScrollerText = core::ConvertToRomaji(Prepared.ScrollerText);
 
   const float effectiveBpm = CurrentChart.Bpm * core::Config.RealHiSpeed;
   if (Hooks.SetPlayClockTempo)

@@ -46,7 +46,8 @@ class NoteDrawer final : public play::NoteWalkVisitor {
   void MeasureLine(const play::WalkedObject& w) override {
     const SkinLane& lane = SkinLanes[static_cast<size_t>(10 + 10 * w.Player)];
     PutCut(lane.NoteClip, lane.X, lane.NoteYOffset + w.Y);
-    if (play::Options.OptHalfJudgeLine) PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
+    if (play::Options.OptHalfJudgeLine)
+      PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
   }
 
   void LaneNote(const play::WalkedObject& w) override {

@@ -40,7 +40,8 @@ int32_t MsSince(int32_t now, int32_t start) {
 // between the two players' lanes and draws nothing of its own).
 template <typename F>
 void ForEachFrameLane(F&& lane) {
-  const int32_t last = std::min<int32_t>((chart::Prepared.PlayerCount - 1) * 10 + 19, play::kLaneLast);
+  const int32_t last =
+      std::min<int32_t>((chart::Prepared.PlayerCount - 1) * 10 + 19, play::kLaneLast);
   for (int32_t c = play::kLaneFirst; c <= last; ++c) {
     if (c == 17 || c == 27) continue;
     lane(c);
@@ -101,8 +102,8 @@ void DrawProgressBars() {
     const SkinPos& pos = LenPos[i];
     if (pos.P3 != 0 && chart::Prepared.PlayerCount != 2) continue;
     const SkinClip& k = SkinClips[pos.Id];
-    if (auto copy = ProgressBarCopy(pos, k, c.ElapsedMs, chart::Prepared.SongLengthMs, c.ChartPos, c.MeasureStartPos, beat,
-                                    core::Config.RealHiSpeed)) {
+    if (auto copy = ProgressBarCopy(pos, k, c.ElapsedMs, chart::Prepared.SongLengthMs, c.ChartPos,
+                                    c.MeasureStartPos, beat, core::Config.RealHiSpeed)) {
       PutClipRect(k, copy->Src, copy->X, copy->Y);
     }
   }
@@ -299,7 +300,8 @@ void DrawPlayScreen() {
   if (drawLimit < 2) DrawFrameNumbers();
   DrawFpsNumber();
   DrawBombs(now);
-  const int32_t shown = chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
+  const int32_t shown =
+      chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
   for (int32_t p = 0; p < shown && p < 2; ++p) {
     DrawJudgeCombo(p, play::Flags.FlashPhase);
     DrawPlayerNumbers(p);

@@ -89,7 +89,8 @@ platform::Rect ResultBand(int32_t t) {
 
 bool ResultCleared() {
   if (play::Stats[0].Gauge >= 80) return true;
-  const bool secondPlayed = chart::Prepared.PlayerCount >= 2 && chart::Prepared.PlayerOfSide[1] == 1;
+  const bool secondPlayed =
+      chart::Prepared.PlayerCount >= 2 && chart::Prepared.PlayerOfSide[1] == 1;
   return secondPlayed && play::Stats[1].Gauge >= 80;
 }
 
@@ -109,7 +110,8 @@ std::vector<std::string> CourseListTexts() {
   const size_t songs = chart::Hooks.CourseSongs ? chart::Hooks.CourseSongs().size() : 0;
   const size_t rows = std::min(songs, static_cast<size_t>(play::kCourseSongsMax));
   for (size_t i = 0; i < rows; ++i)
-    lines.push_back(std::to_string(i + 1) + ". " + std::to_string(play::Frame.CourseSongExScore[i]));
+    lines.push_back(std::to_string(i + 1) + ". " +
+                    std::to_string(play::Frame.CourseSongExScore[i]));
   return lines;
 }
 

@@ -44,14 +44,16 @@ void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
     sound = media::ChartSounds.item(key);
   }
   if (sound) {
-    sound->CurrentVolume(KeySoundVolume(Flags.TransitionEffect, Flags.TransitionStartMs, core::NowMs));
+    sound->CurrentVolume(
+        KeySoundVolume(Flags.TransitionEffect, Flags.TransitionStartMs, core::NowMs));
     sound->bufferPlay(true, 0);
   }
 }
 
 void StopChartSound(int32_t id) {
   if (!SoundDefined(id)) return;
-  bool course = chart::Options.CourseMode && !chart::Options.MinimumMode && core::Config.CourseLoadMode == 2;
+  bool course =
+      chart::Options.CourseMode && !chart::Options.MinimumMode && core::Config.CourseLoadMode == 2;
   // The sound looked up is the one that is stopped: a course sound is never under "#" & id.
   const std::string key = ChartSoundKey(id, course, chart::Options.CourseSongIndex);
   if (!links::ChartSoundLoaded(key)) return;
@@ -85,7 +87,8 @@ bool ChartSoundLoaded(const std::string& key) {
 }
 
 bool ChartSoundLoaded(int32_t id) {
-  return ChartSoundLoaded(ChartSoundKey(id, chart::Options.CourseMode, chart::Options.CourseSongIndex));
+  return ChartSoundLoaded(
+      ChartSoundKey(id, chart::Options.CourseMode, chart::Options.CourseSongIndex));
 }
 
 bool LoadWav(int32_t id) {
@@ -93,7 +96,8 @@ bool LoadWav(int32_t id) {
     // Course sounds load on demand by their own key ("c1#35"): loading by identifier would
     // find nothing during a course play and only repeat its message every frame.
     if (id > 0 && id < chart::kIdCount && chart::WavDefined[static_cast<size_t>(id)]) {
-      ChartSoundsLoadLike("c" + std::to_string(chart::Options.CourseSongIndex) + "[#]" + std::to_string(id));
+      ChartSoundsLoadLike("c" + std::to_string(chart::Options.CourseSongIndex) + "[#]" +
+                          std::to_string(id));
     }
     return false;
   }

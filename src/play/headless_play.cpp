@@ -128,7 +128,8 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   const int64_t maxFrames =
       options.MaxFrames > 0
           ? options.MaxFrames
-          : (2 * static_cast<int64_t>(std::max(0, chart::Prepared.SongLengthMs)) + 300000) / frameMs;
+          : (2 * static_cast<int64_t>(std::max(0, chart::Prepared.SongLengthMs)) + 300000) /
+                frameMs;
   display.onPresent = [&](const platform::Surface&) {
     if (options.BetweenFrames) options.BetweenFrames(core::GetTime());
     ++result.Frames;

@@ -174,7 +174,8 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
     } else {
       s.Gauge += chart::Prepared.GaugeGain[p] * rule->GaugeNormalGainFactor;
     }
-    if (!Options.ExGauge || rule->ScoreWithExGauge) s.Score += rule->ScoreFactor * chart::Prepared.ScorePerNote[p];
+    if (!Options.ExGauge || rule->ScoreWithExGauge)
+      s.Score += rule->ScoreFactor * chart::Prepared.ScorePerNote[p];
     o.Judged = true;
     ls.BombKind = rule->Bomb;
     ls.BombStartMs = now;

@@ -126,7 +126,8 @@ void ChangeCourseSong(int32_t value) {
   }
   int32_t song = chart::Options.CourseSongIndex;
   if (song >= 0 && song < kCourseSongsMax) {
-    Frame.CourseSongExScore[static_cast<size_t>(song)] = Stats[0].JudgeCounts[0] * 2 + Stats[0].JudgeCounts[1];
+    Frame.CourseSongExScore[static_cast<size_t>(song)] =
+        Stats[0].JudgeCounts[0] * 2 + Stats[0].JudgeCounts[1];
   }
   chart::Options.CourseSongIndex = value;
   song = value;
@@ -135,14 +136,16 @@ void ChangeCourseSong(int32_t value) {
   core::SetWindowCaption("[" + h.Genre + "] " + h.Title + " / " + h.Artist + " - quelvatori");
   ShowMessage("Song: [" + std::to_string(value + 1) + "] " + h.Title + " / " + h.Artist);
   const int32_t pad = chart::Hooks.ScrollerPad ? std::max(0, chart::Hooks.ScrollerPad()) : 0;
-  chart::Prepared.ScrollerText =
-      core::ConvertToRomaji(h.Title + " / " + h.Artist + std::string(static_cast<size_t>(pad), ' '));
+  chart::Prepared.ScrollerText = core::ConvertToRomaji(h.Title + " / " + h.Artist +
+                                                       std::string(static_cast<size_t>(pad), ' '));
   for (int id = 0; id < chart::kIdCount; ++id) {
     const bool loaded = chart::IsCourseImageRow(song) && chart::CourseBgaLoaded[song][id];
     chart::BmpLoaded[static_cast<size_t>(id)] = loaded ? 255 : 0;
   }
   int32_t rank = std::clamp(h.Rank, 0, 3);
-  for (int k = 0; k < 4; ++k) chart::Prepared.JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
+  for (int k = 0; k < 4; ++k)
+    chart::Prepared.JudgeWindows[static_cast<size_t>(k)] =
+        core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
   Frame.BgaBaseId = -1;
   Frame.BgaLayerId = -1;
 

@@ -68,7 +68,8 @@ void PlayKeyDown(int16_t code) {
   }
   PlayChartSound(ls.LaneSound);
   if (ReplayRecording()) {
-    AddReplayKeyRecord(lane, platform::RoundHalfEven32(PlayClock.ChartPos), used, Judging.JudgeColour);
+    AddReplayKeyRecord(lane, platform::RoundHalfEven32(PlayClock.ChartPos), used,
+                       Judging.JudgeColour);
   }
 }
 

@@ -250,7 +250,8 @@ void PlayScreenStateSteps() {
     if (c == 17 || c == 27) continue;
     EndBombIfOver(c, 0);
   }
-  const int32_t shownPlayers = chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
+  const int32_t shownPlayers =
+      chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
   for (int32_t p = 0; p < shownPlayers && p < 2; ++p) JudgeDisplayPlayer(p, Flags.FlashPhase);
   AdvancePlayTransition();
   AgeMessageLine();

@@ -58,7 +58,8 @@ int32_t UpdateRanking() {
   int32_t place = FindRankingPlace(static_cast<float>(Stats[0].Score));
   if (place < 0 || Flags.PlayAltered) return -1;
   for (int32_t i = kRankingPlaces - 1; i > place; --i) {
-    ScoreTable.RankingTable[static_cast<size_t>(i)] = ScoreTable.RankingTable[static_cast<size_t>(i - 1)];
+    ScoreTable.RankingTable[static_cast<size_t>(i)] =
+        ScoreTable.RankingTable[static_cast<size_t>(i - 1)];
   }
   RunNameEntry(place);
   ScoreTable.RankingTable[static_cast<size_t>(place)] = BuildResultEntry(PlayerName);

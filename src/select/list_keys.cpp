@@ -229,7 +229,9 @@ void SongSelectKeyDown(int16_t& code) {
       CycleAutoScratch();
       return;
     case 68:  // F10
-      chart::Options.ForcedPlayer = chart::Options.ForcedPlayer >= 3 ? 0 : static_cast<uint8_t>(chart::Options.ForcedPlayer + 1);
+      chart::Options.ForcedPlayer = chart::Options.ForcedPlayer >= 3
+                                        ? 0
+                                        : static_cast<uint8_t>(chart::Options.ForcedPlayer + 1);
       return;
     case 57:  // Space
       if (state == core::kStateCourseList && EntryAt(ListCursor) && !IsNewCourseEntry(ListCursor)) {

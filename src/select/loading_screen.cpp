@@ -99,7 +99,8 @@ void DrawLoading() {
   // 1.-2.
   if (back) back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   core::GetTime();
-  const int32_t elMs = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(play::Flags.TransitionStartMs));
+  const int32_t elMs = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) -
+                                            static_cast<uint32_t>(play::Flags.TransitionStartMs));
   const auto el = static_cast<float>(elMs);
   if (back) {
     // 3.

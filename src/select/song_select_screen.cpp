@@ -243,7 +243,8 @@ void DrawPanels() {
   DrawOptionLabels();
   // 5.
   static constexpr const char* kForced[] = {"", "PLAYER FORCED TO 1P", "PLAYER FORCED TO 2P", "PLAYER FORCED TO DP"};
-  if (chart::Options.ForcedPlayer >= 1 && chart::Options.ForcedPlayer <= 3) draw::DrawSysText(450, 335, kForced[chart::Options.ForcedPlayer]);
+  if (chart::Options.ForcedPlayer >= 1 && chart::Options.ForcedPlayer <= 3)
+    draw::DrawSysText(450, 335, kForced[chart::Options.ForcedPlayer]);
   // 6.
   if (state == core::kStateSongList && e) {
     if (chart::NoteCount[0] > 0) CopyIndexed(KeysBadgeRects, chart::SevenKeyChart ? 1 : 0, 377, 360);
@@ -254,7 +255,8 @@ void DrawPanels() {
   if (ListFilter != 0) draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListFilter));
   if (AutoScratch != 0) draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(AutoScratch));
   // 8.
-  if (chart::Options.CourseMode && state != core::kStateSongList && state != core::kStateJukeLists) {
+  if (chart::Options.CourseMode && state != core::kStateSongList &&
+      state != core::kStateJukeLists) {
     draw::DrawSysText(310, 240, "[COURSE MODE]");
     draw::DrawSysText(310, 255, "TITLE: ");
     draw::DrawSysText(355, 255, BitmapFontText(CourseEditName));
@@ -309,7 +311,8 @@ void DrawTitleBox() {
   const int32_t state = core::GameState;
   const char* fixed = state == core::kStateJukeLists ? "SELECT JUKEBOX" : state == core::kStateCourseList ? "SELECT COURSE" : nullptr;
   if (state != core::kStateSongList && !fixed) return;
-  WindowText(media::WindowFonts.Font16Bold, Rect{53, 12, 251, 27}, fixed ? std::string_view(fixed) : std::string_view(JukeFileName),
+  WindowText(media::WindowFonts.Font16Bold, Rect{53, 12, 251, 27},
+             fixed ? std::string_view(fixed) : std::string_view(JukeFileName),
              TitleBoxColour(chart::Options.CourseMode, core::NowMs),
              platform::kTextSingleLine | platform::kTextCenter | kTextVCenter);
 }
@@ -566,7 +569,8 @@ bool ComposeSongSelect() {
   if (bg) back->BltFast(0, 0, *bg, SelectBgRect, platform::kBltWait);
   const int32_t el = MsSince(play::Flags.TransitionStartMs);
   if (play::Flags.TransitionEffect == 21 || play::Flags.TransitionEffect == 22) {
-    const platform::Surface* from = play::Flags.TransitionEffect == 21 ? ddsSelectBg.get() : ddsSelectBgGray.get();
+    const platform::Surface* from =
+        play::Flags.TransitionEffect == 21 ? ddsSelectBg.get() : ddsSelectBgGray.get();
     if (from) draw::DrawWipeReveal(static_cast<float>(100 - el / 2), from);
     EndTransitionAfter(el);
   }

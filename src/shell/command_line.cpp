@@ -216,7 +216,8 @@ bool PlayListEntry(int32_t index) {
   RememberPlaySkin();
   // 6.
   if (!c.DEMOMode) {
-    if (!c.ShowRec && (play::Flags.ChartCompleted || chart::Options.CourseMode)) play::UpdateRanking();
+    if (!c.ShowRec && (play::Flags.ChartCompleted || chart::Options.CourseMode))
+      play::UpdateRanking();
     if (!c.ShowRec) play::SaveScoreFile();
   }
   // 7.

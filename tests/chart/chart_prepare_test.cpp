@@ -77,7 +77,8 @@ TEST_F(Prepare, IdentifierCountsNotesAsChartsAlwaysHave) {
     for (auto line : lines) text += std::string(line) + "\r\n";
     ASSERT_TRUE(Load(text));
     EXPECT_EQ(chart::NoteCount[0] + chart::NoteCount[1], r.playNotes);
-    EXPECT_EQ(chart::Prepared.ChartId, chart::ChartIdOf(r.idNotes, 4, 2, 150.0f, chart::Prepared.SongLengthMs));
+    EXPECT_EQ(chart::Prepared.ChartId,
+              chart::ChartIdOf(r.idNotes, 4, 2, 150.0f, chart::Prepared.SongLengthMs));
   }
   chart::Options.ForcedPlayer = 0;
 }

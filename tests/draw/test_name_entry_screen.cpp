@@ -40,7 +40,8 @@ class NameEntryScreenTest : public ScreenTest {
 
 TEST_F(NameEntryScreenTest, RankedPlayShowsTheTableUntilTheTypingEndsIt) {
   for (int i = 0; i < play::kRankingPlaces; ++i) {
-    play::ScoreTable.RankingTable[static_cast<size_t>(i)].Score = static_cast<float>(1000 - 100 * i);
+    play::ScoreTable.RankingTable[static_cast<size_t>(i)].Score =
+        static_cast<float>(1000 - 100 * i);
     play::ScoreTable.RankingTable[static_cast<size_t>(i)].Name = "P" + std::to_string(i + 1);
   }
   play::Stats[0].Score = 950;  // the 2nd place

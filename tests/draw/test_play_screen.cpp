@@ -405,7 +405,8 @@ TEST_F(PlayScreenFrame, TransitionsOverTheFrameAndTheMessageOverThem) {
   EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
   play::Flags.TransitionStartMs = core::NowMs - 500;
   draw::DrawPlayScreen();
-  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone) << "drawn one last time, then over";
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone)
+      << "drawn one last time, then over";
 
   // Stage zoom at 250 ms: the centre part of the picture fills the screen.
   draw::ddsStagePicture = platform::Surface::Create(640, 480, depth);

@@ -189,7 +189,8 @@ TEST_F(ResultState, CourseExScoresAndTheList) {
     chart::Options.CourseSongIndex = r.songIndex;
     play::Stats[0].JudgeCounts = r.counts;
     SplitCourseExScores();
-    for (size_t i = 0; i < r.after.size(); ++i) EXPECT_EQ(play::Frame.CourseSongExScore[i], r.after[i]) << i;
+    for (size_t i = 0; i < r.after.size(); ++i)
+      EXPECT_EQ(play::Frame.CourseSongExScore[i], r.after[i]) << i;
   }
   chart::Options.CourseMode = true;
   play::Frame.CourseSongExScore = {};
@@ -201,7 +202,8 @@ TEST_F(ResultState, CourseExScoresAndTheList) {
   // A song index past the table (an endless run counts on) writes nothing outside it, and the
   // songs within it are still split; a course longer than the table lists only the table.
   play::Frame.CourseSongExScore.fill(10);
-  for (int i = 0; i < play::kCourseSongsMax; ++i) play::Frame.CourseSongExScore[size_t(i)] = 10 * (i + 1);
+  for (int i = 0; i < play::kCourseSongsMax; ++i)
+    play::Frame.CourseSongExScore[size_t(i)] = 10 * (i + 1);
   chart::Options.CourseSongIndex = 200;
   SplitCourseExScores();
   EXPECT_EQ(play::Frame.CourseSongExScore[0], 10);

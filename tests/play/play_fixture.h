@@ -108,7 +108,8 @@ class ChartBuilder {
     chart::SetPlayValues();
     // Song length: last object at the header tempo (the tests' charts keep one tempo).
     int32_t lastPos = objs_.empty() ? 0 : objs_.back().Pos;
-    chart::Prepared.SongLengthMs = bpm_ > 0 ? platform::RoundHalfEven32(lastPos / (bpm_ / 1250.0)) : 0;
+    chart::Prepared.SongLengthMs =
+        bpm_ > 0 ? platform::RoundHalfEven32(lastPos / (bpm_ / 1250.0)) : 0;
   }
 
  private:

@@ -411,7 +411,8 @@ TEST_F(KeyDispatchTest, ToggleKeysAndDrawLimit) {
   core::Config.DRAWLIMIT = 3;
   const std::vector<Row> rows = {
       {kKey5, [] { return !core::Config.ShowBGA && core::Config.NoBGA; }, "[5] BGA: Off"},
-      {kF7, [] { return core::Config.BMSPreview == 0 && play::Flags.StopRequest; }, "[F7] BMS Preview: Off"},
+      {kF7, [] { return core::Config.BMSPreview == 0 && play::Flags.StopRequest; },
+       "[F7] BMS Preview: Off"},
       {kF8, [] { return core::Config.DEMOMode && play::Flags.PlayAltered; }, "[F8] DEMO: On"},
       {87, [] { return core::Config.DRAWLIMIT == 1; }, "Draw Limit : 1"},
   };

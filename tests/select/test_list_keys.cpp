@@ -103,16 +103,36 @@ TEST_F(ListKeysTest, OptionKeysCycle) {
   };
   const std::vector<Row> rows = {
       // Hidden, Sudden, Stealth: five presses run H, S, H+S, Stealth, off.
-      {kF1, {"100", "010", "110", "001", "000"}, [&] { return flags({c.Hidden, c.Sudden, c.Stealth}); }},
-      {60, {"10", "01", "00"}, [&] { return flags({chart::Options.OptRandom, play::Options.OptExRandom}); }},  // F2
-      {61, {"10", "01", "00"}, [&] { return flags({c.Accel, c.Vexa}); }},                     // F3
-      {64, {"10", "01", "00"}, [&] { return flags({c.ShowRec, c.UserRec}); }},                // F6
-      {62, {"1", "0"}, [&] { return flags({play::Options.OptHalfJudgeLine}); }},                      // F4
-      {88, {"1", "0"}, [&] { return flags({play::Options.OptPressure}); }},                           // F12
-      {63, {"1", "0"}, [&] { return flags({chart::Options.Opt4DMode}); }},                            // F5
+      {kF1,
+       {"100", "010", "110", "001", "000"},
+       [&] {
+         return flags({c.Hidden, c.Sudden, c.Stealth});
+       }},
+      {60,
+       {"10", "01", "00"},
+       [&] {
+         return flags({chart::Options.OptRandom, play::Options.OptExRandom});
+       }},  // F2
+      {61,
+       {"10", "01", "00"},
+       [&] {
+         return flags({c.Accel, c.Vexa});
+       }},  // F3
+      {64,
+       {"10", "01", "00"},
+       [&] {
+         return flags({c.ShowRec, c.UserRec});
+       }},                                                                        // F6
+      {62, {"1", "0"}, [&] { return flags({play::Options.OptHalfJudgeLine}); }},  // F4
+      {88, {"1", "0"}, [&] { return flags({play::Options.OptPressure}); }},       // F12
+      {63, {"1", "0"}, [&] { return flags({chart::Options.Opt4DMode}); }},        // F5
       {kF10, {"1", "2", "3", "0"}, [&] { return std::to_string(chart::Options.ForcedPlayer); }},
       // AutoScratch: lane 16, lane 26, both, off.
-      {kF9, {"10", "01", "11", "00"}, [&] { return flags({play::Lanes[16].AutoLane, play::Lanes[26].AutoLane}); }},
+      {kF9,
+       {"10", "01", "11", "00"},
+       [&] {
+         return flags({play::Lanes[16].AutoLane, play::Lanes[26].AutoLane});
+       }},
   };
   for (const Row& row : rows) {
     for (size_t i = 0; i < row.states.size(); ++i) {

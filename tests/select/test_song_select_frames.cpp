@@ -166,7 +166,8 @@ TEST_F(SongSelectFrameTest, CourseListMarksAndSongPages) {
 TEST_F(SongSelectFrameTest, WipesEndAfterTwoHundredMilliseconds) {
   ShowSongs(FourSongs(), 0);
   play::Flags.TransitionStartMs = core::GetTime();
-  play::Flags.TransitionEffect = 21;  // into the course list: the colour background's stripes over grey
+  play::Flags.TransitionEffect =
+      21;  // into the course list: the colour background's stripes over grey
   DrawFrames(1);
   SaveFrame("crossfade_start");
   EXPECT_EQ(play::Flags.TransitionEffect, 21);

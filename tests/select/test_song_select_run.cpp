@@ -50,7 +50,9 @@ class SongSelectRunTest : public SelectTest {
   }
 
   static bool State(int32_t s) { return core::GameState == s; }
-  bool BackOnList(int32_t s) const { return core::GameState == s && play::Flags.TransitionEffect == 2; }
+  bool BackOnList(int32_t s) const {
+    return core::GameState == s && play::Flags.TransitionEffect == 2;
+  }
   std::function<bool()> InState(int32_t s) {
     return [s] { return State(s); };
   }
@@ -158,7 +160,8 @@ TEST_F(SongSelectRunTest, EndlessRunOfThreePlaysEndedByF7) {
   int32_t objectsLeft = 0;
   bool fadeSeen = false;
   everyFrame = [&] {
-    if (plays.size() == 3 && play::Flags.TransitionEffect == play::kTransitionFadeOut) fadeSeen = true;
+    if (plays.size() == 3 && play::Flags.TransitionEffect == play::kTransitionFadeOut)
+      fadeSeen = true;
     if (endFrame < 0 && State(core::kStateResult)) {
       endFrame = frames;
       objectsLeft = chart::ObjectCount - play::PlayClock.NextObject;
@@ -304,7 +307,8 @@ TEST_F(SongSelectRunTest, APendingDecisionStartsOnePlayOnly) {
   // Something that would start the decided chart again in the middle of its play (the play's
   // own closing fade sets the pending flag the decision uses).
   everyFrame = [] {
-    if (State(core::kStatePlaying) && play::Flags.ExitAfterTransition == 1) songselect::StartSelected();
+    if (State(core::kStatePlaying) && play::Flags.ExitAfterTransition == 1)
+      songselect::StartSelected();
   };
   ScriptTap(kEnter, InState(core::kStateJukeLists));
   ScriptTap(kEnter, InState(core::kStateSongList));
