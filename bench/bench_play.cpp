@@ -86,7 +86,7 @@ void StartPlayAt(int percent) {
   play::ResetAll();
   core::Config.Sleep = 17;
   play::Options.OptExRandom = true;
-  media::FPS = 60;
+  media::Screen.FPS = 60;
   play::InitPlayState();
   const int32_t lastPos = chart::ChartObjects[static_cast<size_t>(chart::ObjectCount - 1)].Pos;
   play::SeekPlayPosition(static_cast<int32_t>(static_cast<int64_t>(lastPos) * percent / 100), true);

@@ -56,8 +56,8 @@ bool Open(int screenColors) {
   if (!media::ddsBack) return false;
   shell::WireAll();
   media::FontBMP.LoadFontConfig(data + "/graphic/font.dat");
-  media::SysCharW = 8;
-  media::SysCharH = 12;
+  media::Screen.SysCharW = 8;
+  media::Screen.SysCharH = 12;
   songselect::LoadSS();
   return songselect::ddsSelectBg != nullptr;
 }
@@ -90,7 +90,7 @@ void ShowList(int32_t n, const std::string& folder) {
   // The ranking is in its ticker (more than 3.2 s after the move).
   songselect::CursorMoveMs = core::NowMs - 4000;
   // A stage picture in the preview box.
-  draw::ddsStagePicture = platform::Surface::Create(640, 480, media::ScreenDepth);
+  draw::ddsStagePicture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
   draw::ddsStagePicture->BltColorFill(platform::Rect{}, 0x1234);
   media::ddsPreview->BltColorFill(platform::Rect{}, 0x4321);
 }

@@ -46,7 +46,7 @@ void LoadPicture(const std::string& file, SharedSurface& surface, platform::Rect
   platform::Image image;
   platform::SurfacePtr made;
   if (platform::LoadPictureFile(platform::ResolvePath(file), image))
-    made = platform::ImageToSurface(image, media::ScreenDepth);
+    made = platform::ImageToSurface(image, media::Screen.ScreenDepth);
   rect.right = made ? made->Width() : 0;
   rect.bottom = made ? made->Height() : 0;
   surface = std::move(made);

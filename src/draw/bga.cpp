@@ -35,10 +35,12 @@ platform::Rect Canvas(const platform::Surface& bga) {
   return platform::Rect{0, 0, std::min(kBgaCanvas, bga.Width()), std::min(kBgaCanvas, bga.Height())};
 }
 
-bool AreaIs256() { return media::BgaWidth == kBgaCanvas && media::BgaHeight == kBgaCanvas; }
+bool AreaIs256() {
+  return media::Screen.BgaWidth == kBgaCanvas && media::Screen.BgaHeight == kBgaCanvas;
+}
 
 platform::Rect Area() {
-  return platform::Rect{BgaX, BgaY, BgaX + media::BgaWidth, BgaY + media::BgaHeight};
+  return platform::Rect{BgaX, BgaY, BgaX + media::Screen.BgaWidth, BgaY + media::Screen.BgaHeight};
 }
 
 // The chart image of id as ChangeBGA finds it: in a course the song's preloaded image is taken
@@ -116,14 +118,16 @@ void ChangeBGA() {
     if (!ddsStagePicture) return;
     // Letterboxed for the area; on the canvas in the proportion that the stretch onto the area
     // turns back into that rectangle.
-    platform::Rect r = StagePictureRect(media::BgaWidth, media::BgaHeight);
+    platform::Rect r = StagePictureRect(media::Screen.BgaWidth, media::Screen.BgaHeight);
     const platform::Rect canvas = Canvas(*bga);
-    if (!AreaIs256() && media::BgaWidth > 0 && media::BgaHeight > 0) {
+    if (!AreaIs256() && media::Screen.BgaWidth > 0 && media::Screen.BgaHeight > 0) {
       auto scale = [](int32_t v, int32_t from, int32_t to) {
         return platform::RoundHalfEven32(static_cast<double>(v) * to / from);
       };
-      r = platform::Rect{scale(r.left, media::BgaWidth, canvas.right), scale(r.top, media::BgaHeight, canvas.bottom),
-                         scale(r.right, media::BgaWidth, canvas.right), scale(r.bottom, media::BgaHeight, canvas.bottom)};
+      r = platform::Rect{scale(r.left, media::Screen.BgaWidth, canvas.right),
+                         scale(r.top, media::Screen.BgaHeight, canvas.bottom),
+                         scale(r.right, media::Screen.BgaWidth, canvas.right),
+                         scale(r.bottom, media::Screen.BgaHeight, canvas.bottom)};
     }
     bga->Blt(r, *ddsStagePicture, rcStagePicture, kWait);
     return;
@@ -170,9 +174,9 @@ bool LoadStagePicture(const std::string& path) {
   if (path.empty() || !core::FileExists(file)) return false;
   platform::Image image;
   if (!platform::LoadPictureFile(file, image)) return false;
-  platform::SurfacePtr picture = platform::ImageToSurface(image, media::ScreenDepth);
+  platform::SurfacePtr picture = platform::ImageToSurface(image, media::Screen.ScreenDepth);
   if (!picture) return false;
-  ddsStagePicture = platform::Surface::Create(640, 480, media::ScreenDepth);
+  ddsStagePicture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
   if (!ddsStagePicture) return false;
   rcStagePicture = platform::Rect{0, 0, 640, 480};
   ddsStagePicture->BltColorFill(platform::Rect{}, 0);

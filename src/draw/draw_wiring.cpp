@@ -30,8 +30,8 @@ void WireHooks() {
     return play::IntroLayout{.X = j.X,
                              .Y = j.Y,
                              .ClipWidth = SkinClips[j.Id].Width,
-                             .CharW = media::SysCharW,
-                             .CharH = media::SysCharH};
+                             .CharW = media::Screen.SysCharW,
+                             .CharH = media::Screen.SysCharH};
   };
   media::Hooks.ReloadSkin = ReloadSkin;
   media::Hooks.ReleaseSkinSurfaces = ReleaseSkinSurfaces;

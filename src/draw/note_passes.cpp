@@ -31,7 +31,9 @@ int32_t HalfLineY(double distance, int32_t player) {
 // Note-pass copies are cut at the screen's edges: a note or tile standing partly above the top
 // shows its visible part (a held long note's body reaches the top edge).
 void PutCut(const SkinClip& k, const platform::Rect& src, int32_t x, int32_t y) {
-  if (HasArea(src)) BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, x, y, ImageOf(k), src, kKeyWait);
+  if (HasArea(src))
+    BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, x, y, ImageOf(k), src,
+                   kKeyWait);
 }
 void PutCut(uint8_t slot, int32_t x, int32_t y) { PutCut(SkinClips[slot], SkinClips[slot].CurrentRect, x, y); }
 

@@ -48,7 +48,7 @@ void DrawFrameNumbers() {
   if (!title.empty()) DrawSysText(TitleRect.X, TitleRect.Y, title);
 }
 
-void DrawFpsNumber() { PutNumber(FpsPos, FpsText(media::FPS), 0); }
+void DrawFpsNumber() { PutNumber(FpsPos, FpsText(media::Screen.FPS), 0); }
 
 void DrawPlayerNumbers(int32_t p) {
   if (p < 0 || p > 1) return;

@@ -117,8 +117,8 @@ void DrawLayers() {
     if (SkinLayerTwoPlayers[s] && chart::Prepared.PlayerCount == 1) continue;
     const SkinClip& k = SkinClips[SkinLayerClip[s]];
     if (!HasArea(k.CurrentRect)) continue;
-    BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, SkinLayerX[s], SkinLayerY[s], ImageOf(k), k.CurrentRect,
-                   kKeyWait);
+    BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, SkinLayerX[s], SkinLayerY[s],
+                   ImageOf(k), k.CurrentRect, kKeyWait);
   }
 }
 
@@ -158,7 +158,8 @@ void DrawBombs(int32_t now) {
     const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
     const auto [x, y] = BombPlace(lane.X, SkinClips[lane.NoteClip].Width, *k,
                                   play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
-    BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, x, y, ImageOf(*k), k->CurrentRect, kKeyWait);
+    BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, x, y, ImageOf(*k),
+                   k->CurrentRect, kKeyWait);
   });
 }
 
@@ -232,7 +233,7 @@ bool PutClip(int32_t slot, int32_t x, int32_t y, uint32_t flags) {
 bool StretchCut(const platform::Surface* image, const platform::Rect& src, const platform::Rect& dst, uint32_t flags) {
   platform::Surface* back = media::ddsBack.get();
   if (!image || !back || !HasArea(src) || !HasArea(dst)) return false;
-  const platform::Rect& c = media::rcScreenSrc;
+  const platform::Rect& c = media::Screen.rcScreenSrc;
   if (dst.left >= c.left && dst.top >= c.top && dst.right <= c.right && dst.bottom <= c.bottom) {
     return back->Blt(dst, *image, src, flags);
   }
@@ -276,7 +277,7 @@ void DrawPlayScreen() {
   // background; 3 also the BGA, lane lines, blinks, layers, max combo, gauge number, class
   // and icons.
   const int32_t now = core::GetTime();
-  float step = static_cast<float>(1.0 / media::FPS);
+  float step = static_cast<float>(1.0 / media::Screen.FPS);
   const int32_t drawLimit = core::Config.DRAWLIMIT;
   play::AdvanceFlashPhase();
   UpdateClipFrames();
@@ -285,8 +286,9 @@ void DrawPlayScreen() {
   // nothing of the black fill to see: the fill is spared.
   const platform::Surface* picture = drawLimit < 2 ? SkinBackSurface.get() : nullptr;
   const bool covers = picture && back && picture->Width() >= 640 && picture->Height() >= 480 &&
-                      picture->Depth() == back->Depth() && media::rcScreenSrc == platform::Rect{0, 0, 640, 480};
-  if (back && !covers) back->BltColorFill(media::rcScreenSrc, 0);
+                      picture->Depth() == back->Depth() &&
+                      media::Screen.rcScreenSrc == platform::Rect{0, 0, 640, 480};
+  if (back && !covers) back->BltColorFill(media::Screen.rcScreenSrc, 0);
   if (picture && back) back->BltFast(0, 0, *picture, platform::Rect{0, 0, 640, 480}, kWait);
   if (drawLimit < 3) DrawBGA();
   DrawLaneLinesAndKeyboards(drawLimit);

@@ -139,7 +139,8 @@ bool KeyLaneHeld() {
 // One player's graphs, drawn dot by dot once: the background sprite, then every column's run
 // of gauge dots and combo dots.
 platform::SurfacePtr BuildGraph(const play::PlayerStats& stats, const platform::Surface* tips) {
-  platform::SurfacePtr graph = platform::Surface::Create(kResultGraphW, kResultGraphH, media::ScreenDepth);
+  platform::SurfacePtr graph =
+      platform::Surface::Create(kResultGraphW, kResultGraphH, media::Screen.ScreenDepth);
   if (!graph) return nullptr;
   graph->SetColorKey(0);
   if (!tips) return graph;
@@ -182,8 +183,8 @@ void ShowResult() {
   PlaySystemSound(cleared ? "CLEARED" : "FAILED", false);
   PlaySystemSound("PTSCOUNT", true);
   play::ClearKeyState();
-  media::rcScreenSrc.top = 240;
-  media::rcScreenSrc.bottom = 240;
+  media::Screen.rcScreenSrc.top = 240;
+  media::Screen.rcScreenSrc.bottom = 240;
 
   // Each frame: background, frame, band, graphs, table, course list, present, keys.
   bool keyPressed = false;
@@ -196,7 +197,7 @@ void ShowResult() {
       continue;
     }
     platform::Surface* screen = media::ddsBack.get();
-    if (screen) screen->BltColorFill(media::rcScreenSrc, 0);
+    if (screen) screen->BltColorFill(media::Screen.rcScreenSrc, 0);
 
     int32_t t = core::GetTime() - t0;
     int32_t h = 279;
@@ -213,10 +214,11 @@ void ShowResult() {
 
     if (tile) {
       for (const TilePosition& p : ResultTilePositions(s))
-        BltFastClipped(screen, media::rcScreenSrc, p.x, p.y, tile.get(), tile->Bounds(), platform::kBltWait);
+        BltFastClipped(screen, media::Screen.rcScreenSrc, p.x, p.y, tile.get(), tile->Bounds(),
+                       platform::kBltWait);
     }
     if (back && screen) screen->BltFast(0, 0, *back, back->Bounds(), kKeyed);
-    media::rcScreenSrc = ResultBand(t);
+    media::Screen.rcScreenSrc = ResultBand(t);
 
     const platform::Rect graphRect{0, 0, 303, h};
     for (size_t p = 0; p < 2; ++p) {
@@ -257,14 +259,14 @@ void ShowResult() {
 
     // Outside the band the screen is black, and the whole picture is presented: the band opens
     // from the middle at the picture's own scale in any window.
-    const platform::Rect band = media::rcScreenSrc;
+    const platform::Rect band = media::Screen.rcScreenSrc;
     if (screen) {
       if (band.top > 0) screen->BltColorFill(platform::Rect{0, 0, 640, band.top}, 0);
       if (band.bottom < 480) screen->BltColorFill(platform::Rect{0, band.bottom, 640, 480}, 0);
     }
-    media::rcScreenSrc = platform::Rect{0, 0, 640, 480};
+    media::Screen.rcScreenSrc = platform::Rect{0, 0, 640, 480};
     media::PresentFrame(false, false);
-    media::rcScreenSrc = band;
+    media::Screen.rcScreenSrc = band;
 
     keyPressed = keyPressed || KeyLaneHeld();
     if (keyPressed && play::Flags.StopRequest) break;
@@ -273,8 +275,8 @@ void ShowResult() {
   StopSystemSound("FAILED");
   StopSystemSound("CLEARED");
   StopSystemSound("PTSCOUNT");
-  media::rcScreenSrc.top = 0;
-  media::rcScreenSrc.bottom = 480;
+  media::Screen.rcScreenSrc.top = 0;
+  media::Screen.rcScreenSrc.bottom = 480;
   play::Flags.Playing = false;
   fadeMs = 0;
   FadeScreen(1, fadeMs);

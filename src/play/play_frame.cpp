@@ -355,7 +355,7 @@ void PlayFrame() {
 }
 
 void SmoothTimerProc(bool fromTimer) {
-  const double fps = media::FPS;
+  const double fps = media::Screen.FPS;
   // Below 10 (gauge) or 18 (score, J-PTS) frames per second a step would overshoot: take the
   // value at once. 60 fps: the gauge closes 10 / 60 of its distance per call.
   const double k = fps > 0 ? 1.0 / fps : std::numeric_limits<double>::infinity();

@@ -67,10 +67,10 @@ BeamStep AdvanceBeam(int32_t lane, float& step) {
   LaneState& ls = Lanes[static_cast<size_t>(lane)];
   if (ls.BeamTarget != kBeamIdle) {
     if (ls.BeamTarget == 0) {
-      if (media::FPS < 5) step = kBeamSlowFallStep;
+      if (media::Screen.FPS < 5) step = kBeamSlowFallStep;
       ls.BeamLevel = static_cast<float>(ls.BeamLevel + (0 - ls.BeamLevel) * kBeamFall * step - kBeamFallBias);
     } else {
-      if (media::FPS < 50) step = kBeamSlowRiseStep;
+      if (media::Screen.FPS < 50) step = kBeamSlowRiseStep;
       ls.BeamLevel = (static_cast<float>(ls.BeamTarget) - ls.BeamLevel) * kBeamRise * step + ls.BeamLevel;
     }
     if (ls.BeamLevel > 0) {
@@ -236,7 +236,7 @@ void PlayScreenStateSteps() {
   const int32_t drawLimit = core::Config.DRAWLIMIT;
   if (drawLimit < 3) AdvanceBga();
   const int32_t lastLane = (chart::Prepared.PlayerCount - 1) * 10 + 19;
-  float step = static_cast<float>(1.0 / media::FPS);
+  float step = static_cast<float>(1.0 / media::Screen.FPS);
   for (int32_t c = kLaneFirst; c <= lastLane && c <= kLaneLast; ++c) {
     if (c == 17 || c == 27) continue;
     AdvanceBeam(c, step);

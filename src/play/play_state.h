@@ -6,8 +6,8 @@
 // Values kept elsewhere and only read here: the per-chart GaugeGain, ScorePerNote, NoteCount,
 // JudgeWindows and PlayerOfSide (chart model, set by chart preparation); the load options
 // OptRandom and MinimumMode (chart loading); the on-screen message and the measured FPS (the
-// screen, media::OnScreenMessage and media::FPS); the screen state (core::GameState); the saved
-// hi-speeds ActHiSpeed and RandomHiSpeed and the other settings (core::Config).
+// screen, media::OnScreenMessage and media::Screen.FPS); the screen state (core::GameState); the
+// saved hi-speeds ActHiSpeed and RandomHiSpeed and the other settings (core::Config).
 #pragma once
 
 #include <array>

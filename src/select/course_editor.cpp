@@ -317,7 +317,7 @@ void DrawCourseEditor() {
   // 6. The selected row's label is left out about 100 ms of every 500.
   const bool blinkOff = ((now % 500) + 500) % 500 <= 100;
   const auto shown = [&](int32_t row) { return !(CourseEditRow == row && blinkOff); };
-  const int32_t w = media::SysCharW;
+  const int32_t w = media::Screen.SysCharW;
   draw::DrawSysText(0, 10, "quelvatori COURSE EDITOR");
   if (shown(-2)) draw::DrawSysText(30, 30, "COURSE NAME: ");
   draw::DrawSysText(30 + 13 * w, 30, BitmapFontText(CourseEditName) + mark);

@@ -146,8 +146,8 @@ void DrawLoading() {
     }
     // 6.
     if (chart::Options.CourseMode) {
-      const int32_t w = media::SysCharW;
-      const int32_t h = media::SysCharH;
+      const int32_t w = media::Screen.SysCharW;
+      const int32_t h = media::Screen.SysCharH;
       draw::DrawSysText(200, 400 - h, "NOW LOADING");
       const int32_t dots = static_cast<int32_t>(((core::NowMs / 200) % 4 + 4) % 4);
       draw::DrawSysText(200 + 11 * w, 400 - h, std::string(static_cast<size_t>(dots), '.'));

@@ -19,7 +19,7 @@ namespace {
 platform::SurfacePtr SurfaceFromDataFile(const char* name) {
   platform::Image image;
   if (!platform::LoadBmpFile(platform::ResolvePath(core::DataPath() + "/" + name), image)) return nullptr;
-  return platform::ImageToSurface(image, media::ScreenDepth);
+  return platform::ImageToSurface(image, media::Screen.ScreenDepth);
 }
 
 void KeyBlack(platform::SurfacePtr& surface) {

@@ -141,7 +141,7 @@ int32_t WheelEaseFactor(double fps) {
 void EaseWheel() {
   if (WheelScroll != 0) {
     if (core::Config.NOSMOOTHSCROLL) WheelScroll = 0.001f;
-    const int32_t factor = WheelEaseFactor(media::FPS);
+    const int32_t factor = WheelEaseFactor(media::Screen.FPS);
     WheelScroll = static_cast<float>(factor * static_cast<double>(WheelScroll) / 100);
   }
   if (std::fabs(WheelScroll) < 0.01f) {

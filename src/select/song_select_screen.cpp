@@ -238,7 +238,7 @@ void DrawPanels() {
   Numbers(SSNumFontSmall, 204, 433, FixedDecimals(c.RealHiSpeed, 2), 4);
   Numbers(SSNumFontSmall, 67, 433, FixedDecimals(c.ActHiSpeed[0], 2), 5);
   Numbers(SSNumFontSmall, 452, 433, FixedDecimals(c.ActHiSpeed[1], 2), 5);
-  Numbers(SSNumFontSmall, 578, 433, FixedDecimals(media::FPS, 1), 5);
+  Numbers(SSNumFontSmall, 578, 433, FixedDecimals(media::Screen.FPS, 1), 5);
   // 4.
   DrawOptionLabels();
   // 5.

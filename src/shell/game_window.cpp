@@ -31,7 +31,7 @@ class GameWindowWatcher final : public media::clsSubclassing {
 GameWindowWatcher gWatcher;
 
 void DeleteFonts() {
-  media::GameWindowFont = nullptr;
+  media::Screen.GameWindowFont = nullptr;
   media::DeleteWindowFonts();
 }
 
@@ -66,7 +66,7 @@ void GameWindowLoad() {
   // 3. The face of the Font setting; an empty one leaves it to the system's Japanese face. The
   // back buffer's own text takes the window's 12-pixel font, as the message log does.
   media::CreateWindowFonts();
-  media::GameWindowFont = media::WindowFonts.Font12.get();
+  media::Screen.GameWindowFont = media::WindowFonts.Font12.get();
   // 4. The window stays hidden until the start sequence shows it (the display opens it then).
   // 5.
   media::SubclassWindow(platform::kGameWindow, &gWatcher);
@@ -103,8 +103,8 @@ void GameWindowQueryUnload() {
 }
 
 void Form_Resize() {
-  if (!media::DXReady) return;
-  media::WindowRect = platform::CurrentDisplay().WindowScreenRect();
+  if (!media::Screen.DXReady) return;
+  media::Screen.WindowRect = platform::CurrentDisplay().WindowScreenRect();
 }
 
 void CloseGameWindow() {

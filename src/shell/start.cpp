@@ -164,10 +164,10 @@ void Start() {
   EmptyLine();
   OpenMixer();
   // 12. The skin replaces the BGA place.
-  media::WindowRect.right = 640;
-  media::WindowRect.bottom = 480;
-  media::BgaWidth = 256;
-  media::BgaHeight = 256;
+  media::Screen.WindowRect.right = 640;
+  media::Screen.WindowRect.bottom = 480;
+  media::Screen.BgaWidth = 256;
+  media::Screen.BgaHeight = 256;
   draw::BgaY = 128;
   draw::BgaX = 192;
   // 13.

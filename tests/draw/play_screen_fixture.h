@@ -109,11 +109,11 @@ class PlayScreenTest : public playtest::PlayTest {
     media::DXInit();
     media::SaveWindowRect(true);
     media::InitDD();
-    media::BgaWidth = media::BgaHeight = 256;
+    media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
     media::CreateSurfaces();
     ASSERT_NE(media::ddsBack, nullptr);
     ASSERT_NE(media::ddsBGA, nullptr);
-    depth = media::ScreenDepth;
+    depth = media::Screen.ScreenDepth;
   }
 
   uint32_t Raw(Rgb c) const { return platform::RgbToRaw(depth, c); }

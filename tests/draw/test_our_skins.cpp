@@ -35,8 +35,8 @@ class OurSkins : public skintest::SkinTest {
   void LoadOurs(const OurSkin& s, platform::PixelDepth depth) {
     ResetAll();
     core::AppPath = std::string(KVR_DATA_DIR).substr(0, std::string(KVR_DATA_DIR).rfind('/'));
-    media::ScreenDepth = depth;
-    media::BgaWidth = media::BgaHeight = 256;
+    media::Screen.ScreenDepth = depth;
+    media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
     chart::Prepared.PlayerCount = s.players;
     loadSkin(std::string(KVR_DATA_DIR) + "/" + s.file, 0);
   }
@@ -143,7 +143,7 @@ TEST_F(OurSkins, LanesOfBothPlayersBothSidesSevenAndFiveKeys) {
   for (const OurSkin& s : kOurSkins) {
     SCOPED_TRACE(s.file);
     LoadOurs(s, platform::PixelDepth::k16);
-    EXPECT_EQ(ScrollerPad, TitleRect.Width / media::SysCharW);
+    EXPECT_EQ(ScrollerPad, TitleRect.Width / media::Screen.SysCharW);
     for (int p = 0; p < 2; ++p) {
       const int base = 10 * (p + 1);
       EXPECT_TRUE(ClipListed(SkinLanes[static_cast<size_t>(base)].NoteClip)) << "measure line " << base;

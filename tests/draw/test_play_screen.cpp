@@ -168,7 +168,7 @@ TEST_F(PlayScreenFrame, DrawLimitLeavesOutTheDetail) {
 TEST_F(PlayScreenFrame, LaneBlinkBeamAndAutoplayCover) {
   playtest::ChartBuilder().Note(22, 11).Note(300, 13).Finish();
   PlayAt(20, 500);
-  media::FPS = 60;
+  media::Screen.FPS = 60;
   Lanes[11].LaneNextNote = 0;  // 2 units away: inside the PERFECT window
   Lanes[13].LaneNextNote = 1;  // 280 away: no blink
   Lanes[15].LongNoteHold.Active = true;  // a running long note blinks without a next note

@@ -396,7 +396,7 @@ TEST_F(ResultScreen, FramesProbedByPixels) {
   EXPECT_TRUE(Same(At(110, 81 + 16 + 8, 320), DigitColour(frameStep.at(110) % 5, 1)));  // 1234
 
   EXPECT_EQ(core::GameState, core::kStateResult);
-  EXPECT_EQ(media::rcScreenSrc, (Rect{0, 0, 640, 480}));
+  EXPECT_EQ(media::Screen.rcScreenSrc, (Rect{0, 0, 640, 480}));
   EXPECT_FALSE(play::Flags.Playing);
 }
 
@@ -439,7 +439,7 @@ TEST_F(ResultScreen, ALostDisplayIsWaitedOutAndTheScreenGoesOn) {
   EXPECT_EQ(lastLoopFrame, 40);
   EXPECT_GT(presentsWhenLost, 0);
   EXPECT_GE(frameMs.at(31) - frameMs.at(30), 300) << "no frame while the display was gone";
-  EXPECT_FALSE(media::SurfacesLost);
+  EXPECT_FALSE(media::Screen.SurfacesLost);
   // The frame after the loss is drawn in full again (t = 300 + 10 x 20 + the wait, the band open).
   EXPECT_TRUE(Same(At(40, 600, 295), kFailTile));
 }

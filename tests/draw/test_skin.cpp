@@ -33,8 +33,8 @@ class SkinLines : public SkinTest {
     for (const LineRow& r : rows) {
       SCOPED_TRACE(r.name);
       ResetAll();
-      media::ScreenDepth = platform::PixelDepth::k16;
-      media::BgaWidth = media::BgaHeight = 256;
+      media::Screen.ScreenDepth = platform::PixelDepth::k16;
+      media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
       Load(r.text);
       EXPECT_EQ(SkinIgnoredLines.size(), r.ignored);
       if (r.check) r.check();
@@ -149,7 +149,10 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
       {"NOT channels outside 10..60 and hexadecimal channels are ignored",
        "#NOTE09 1\n#NOTE61 1\n#NOTE1A 1", 3, nullptr},
       {"NOT clip outside a byte keeps the field", "#NOTE12 1FF,02", 0,
-       [] { EXPECT_EQ(SkinLanes[12].NoteClip, 0); EXPECT_EQ(SkinLanes[12].BeamClip, 2); }},
+       [] {
+         EXPECT_EQ(SkinLanes[12].NoteClip, 0);
+         EXPECT_EQ(SkinLanes[12].BeamClip, 2);
+       }},
       {"LON: six clips from column 13", "#LONGNOTE16 01,02,03,04,05,06", 0,
        [] {
          const SkinLane& l = SkinLanes[16];
@@ -160,7 +163,8 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
          EXPECT_EQ(l.LnBodyClipActive, 5);
          EXPECT_EQ(l.LnStartClipActive, 6);
        }},
-      {"LON with other key lengths reads the channel elsewhere", "#LONGNOTE011 1\n#LONGNT11 1", 2, nullptr},
+      {"LON with other key lengths reads the channel elsewhere", "#LONGNOTE011 1\n#LONGNT11 1", 2,
+       nullptr},
       {"LAY: 7-character key, clip hex, x and y strict", "#LAYER03 1A,10,-20,1", 0,
        [] {
          EXPECT_EQ(SkinLayerClip[3], 0x1A);
@@ -171,9 +175,15 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
          EXPECT_EQ(SkinLayerList[0], 3);
        }},
       {"LAY with an 8-character key: slot 00, arguments one column late", "#LAYER003 1A,10,20,0", 0,
-       [] { EXPECT_EQ(SkinLayerClip[0], 0x1A); EXPECT_EQ(SkinLayerX[0], 10); }},
+       [] {
+         EXPECT_EQ(SkinLayerClip[0], 0x1A);
+         EXPECT_EQ(SkinLayerX[0], 10);
+       }},
       {"LAY slot that is no number, flag that is no number", "#LAYERX3 1\n#LAYER04 1,2,3,yes", 1,
-       [] { EXPECT_FALSE(SkinLayerTwoPlayers[4]); EXPECT_EQ(SkinLayerX[4], 2); }},
+       [] {
+         EXPECT_FALSE(SkinLayerTwoPlayers[4]);
+         EXPECT_EQ(SkinLayerX[4], 2);
+       }},
       {"LIN: player, side and line from the key parts; lists built after reading",
        "#LINE_1P_L03 1A,5,6,7,8\n#LINE_2P_R15 1B,1,2", 0,
        [] {
@@ -185,17 +195,25 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
        }},
       {"LIN: \"r\" in lower case is the left side", "#LINE_1P_r02 1A,5,6", 0,
        [] { EXPECT_EQ(LaneLinePos[0][0][2].Id, 0x1A); }},
-      {"LIN: bad player, line 16, missing part", "#LINE_3P_L00 1\n#LINE_1P_L16 1\n#LINE_1P 1", 3, nullptr},
+      {"LIN: bad player, line 16, missing part", "#LINE_3P_L00 1\n#LINE_1P_L16 1\n#LINE_1P 1", 3,
+       nullptr},
       {"BGA: layout 1 sets the geometry of one player", "#BGA_1P 10,20,300,200", 0,
        [] {
          EXPECT_EQ(SkinBgaRects[0], (SkinBgaRect{10, 20, 300, 200}));
          EXPECT_EQ(BgaX, 10);
-         EXPECT_EQ(media::BgaWidth, 300);
+         EXPECT_EQ(media::Screen.BgaWidth, 300);
        }},
       {"BGA: layout 3 ignored, unreadable field kept", "#BGA_3P 1,2,3,4\n#BGA_2P 1,y,3,4", 1,
-       [] { EXPECT_EQ(SkinBgaRects[1], (SkinBgaRect{1, 0, 3, 4})); }},
-      {"SYS and the title width give the marquee padding", "#SONGNAME 0,0,100,0\n#SYSFONT 0,0,8,12", 0,
-       [] { EXPECT_EQ(media::SysCharW, 8); EXPECT_EQ(media::SysCharH, 12); EXPECT_EQ(ScrollerPad, 12); }},
+       [] {
+         EXPECT_EQ(SkinBgaRects[1], (SkinBgaRect{1, 0, 3, 4}));
+       }},
+      {"SYS and the title width give the marquee padding", "#SONGNAME 0,0,100,0\n#SYSFONT 0,0,8,12",
+       0,
+       [] {
+         EXPECT_EQ(media::Screen.SysCharW, 8);
+         EXPECT_EQ(media::Screen.SysCharH, 12);
+         EXPECT_EQ(ScrollerPad, 12);
+       }},
       {"unknown group, empty key; header lines are not ignored lines",
        "#XYZ 1\n# 1\n#SKINSTYLE 1P\n#TITLE Mine", 2, nullptr},
   });
@@ -355,19 +373,19 @@ TEST_F(SkinTest, EndStepsLaneListsPathSideAndBga) {
   EXPECT_EQ(BgaY, 128);
   ASSERT_TRUE(media::ddsBGA);
   EXPECT_EQ(media::ddsBGA->Width(), 256);
-  EXPECT_EQ(media::rcBGA, (Rect{0, 0, 256, 256}));
+  EXPECT_EQ(media::Screen.rcBGA, (Rect{0, 0, 256, 256}));
   EXPECT_TRUE(LogHas("BGA Surface Created as 256x256"));
   // With a chart of one player the skin's area is used; the surface made before stays.
   chart::Prepared.PlayerCount = 1;
   Load("#BGA_1P 1,2,300,200");
   EXPECT_EQ(BgaX, 1);
-  EXPECT_EQ(media::BgaWidth, 300);
+  EXPECT_EQ(media::Screen.BgaWidth, 300);
   EXPECT_EQ(media::ddsBGA->Width(), 256);
-  EXPECT_EQ(media::rcBGA, (Rect{0, 0, 256, 256}));
+  EXPECT_EQ(media::Screen.rcBGA, (Rect{0, 0, 256, 256}));
 }
 
 TEST_F(SkinTest, NoBgaSurfaceForAnEmptyArea) {
-  media::BgaWidth = 0;
+  media::Screen.BgaWidth = 0;
   chart::Prepared.PlayerCount = 0;
   Load("#YPOSLINE 1");
   EXPECT_FALSE(media::ddsBGA);
@@ -399,7 +417,7 @@ TEST_F(SkinTest, SecondSkinKeepsSomeTablesAndClearsTheRest) {
   // Kept.
   EXPECT_EQ(SkinNumFonts[2].Width, 2);
   EXPECT_EQ(SkinBgaRects[1], (SkinBgaRect{1, 2, 3, 4}));
-  EXPECT_EQ(media::SysCharW, 8);
+  EXPECT_EQ(media::Screen.SysCharW, 8);
   EXPECT_EQ(ScrollerPad, 12);
   EXPECT_EQ(BpmPos.Id, 2);
   EXPECT_EQ(ScorePos[0], (SkinPos{2, 3, 4}));
@@ -417,7 +435,8 @@ TEST_F(SkinTest, KeptNumberFontDrawsFromTheNewImage) {
   Load("#FILE01 green.bmp", "second.brd");
   platform::Surface* none = nullptr;
   DrawNumberText(SkinNumFonts[2], 10, 10, "8", 0, none, 0);
-  const platform::Rgb drawn = platform::RawToRgb(media::ScreenDepth, media::ddsBack->GetPixel(11, 11));
+  const platform::Rgb drawn =
+      platform::RawToRgb(media::Screen.ScreenDepth, media::ddsBack->GetPixel(11, 11));
   EXPECT_GT(drawn.g, 150);
   EXPECT_EQ(drawn.r, 0);
   // A third skin without that image slot: the font draws nothing.

@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   core::ResetLog();
   media::ResetScreen();
-  media::ScreenDepth = platform::PixelDepth::k16;
-  media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
-  media::BgaWidth = media::BgaHeight = 256;
+  media::Screen.ScreenDepth = platform::PixelDepth::k16;
+  media::ddsBack = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
+  media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
   chart::Prepared.PlayerCount = static_cast<uint8_t>(size % 3);
   draw::ResetSkinTables();
   draw::ResetSkinPositions();
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t f = 0; f < frames; ++f) {
       c.CurrentRect = c.FrameRects[f];
       draw::DrawSkinClip(id, 0, 0);
-      draw::BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, -5, 470, draw::SkinClipSurface(id),
-                           c.CurrentRect, platform::kBltSrcColorKey);
+      draw::BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, -5, 470,
+                           draw::SkinClipSurface(id), c.CurrentRect, platform::kBltSrcColorKey);
     }
   }
   for (const draw::SkinLane& l : draw::SkinLanes) {

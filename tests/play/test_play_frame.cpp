@@ -146,7 +146,7 @@ TEST_F(PlayFrameTest, EasingByFrameRate) {
     SCOPED_TRACE(c.fps);
     ResetAll();
     SetUp();
-    media::FPS = c.fps;
+    media::Screen.FPS = c.fps;
     Stats[0].Score = 1000;
     Stats[0].JPts = 90;
     Stats[0].Gauge = 80;

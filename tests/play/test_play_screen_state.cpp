@@ -146,11 +146,11 @@ class BeamTest : public PlayTest {};
 
 TEST_F(BeamTest, EasesAtSixtyAndFourFramesPerSecond) {
   // Pressed at 60 fps: 0.8 of the remaining height per frame, then idle.
-  media::FPS = 60;
+  media::Screen.FPS = 60;
   Lanes[11].BeamTarget = 1;
   const float rise[] = {0.8f, 0.96f, 0.992f};
   for (float want : rise) {
-    float step = static_cast<float>(1.0 / media::FPS);
+    float step = static_cast<float>(1.0 / media::Screen.FPS);
     const play::BeamStep b = play::AdvanceBeam(11, step);
     EXPECT_NEAR(b.Level, want, 1e-5);
   }
@@ -162,7 +162,7 @@ TEST_F(BeamTest, EasesAtSixtyAndFourFramesPerSecond) {
 
   // Released at 4 fps: the step is 0.2, factor 1.92 per frame: the level swings below 0 and
   // draws nothing, then settles and goes idle.
-  media::FPS = 4;
+  media::Screen.FPS = 4;
   Lanes[12].BeamTarget = 0;
   Lanes[12].BeamLevel = 1;
   step = 0.25f;
@@ -179,7 +179,7 @@ TEST_F(BeamTest, EasesAtSixtyAndFourFramesPerSecond) {
 }
 
 TEST_F(BeamTest, LoweredStepHoldsForTheLaterLanesAndTurntablesShareTheBeam) {
-  media::FPS = 30;
+  media::Screen.FPS = 30;
   Lanes[11].BeamTarget = 1;
   Lanes[12].BeamTarget = 0;
   Lanes[12].BeamLevel = 1;

@@ -49,8 +49,8 @@ class ScreensTest : public SelectTest {
       std::filesystem::copy_file(data + "/" + f, core::DataPath() + "/" + f, std::filesystem::copy_options::overwrite_existing);
     }
     ASSERT_TRUE(media::FontBMP.LoadFontConfig(core::DataPath() + "/graphic/font.dat"));
-    media::SysCharW = 8;
-    media::SysCharH = 12;
+    media::Screen.SysCharW = 8;
+    media::Screen.SysCharH = 12;
     // The kana reading of kanji for the bitmap fonts, as the program has it (when installed).
     core::ReadingServiceObject = platform::DefaultReadingService();
     songselect::WireScreens();

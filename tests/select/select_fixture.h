@@ -392,8 +392,8 @@ class SelectTest : public ::testing::Test {
     const std::string dat = "#fontfile glyphs.bmp\r\n#font sys 0,1," + std::to_string(std::max(1, h / 3)) + "," +
                             std::to_string(h) + "\r\n#width sys " + list + "\r\n";
     ASSERT_TRUE(media::FontBMP.LoadFontConfig(temp.Write("_kvrfiles/graphic/font.dat", dat)));
-    media::SysCharW = static_cast<uint8_t>(std::max(1, face->TextWidth("M")));
-    media::SysCharH = static_cast<uint8_t>(h);
+    media::Screen.SysCharW = static_cast<uint8_t>(std::max(1, face->TextWidth("M")));
+    media::Screen.SysCharH = static_cast<uint8_t>(h);
   }
 
   struct Step {

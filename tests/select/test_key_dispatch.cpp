@@ -236,7 +236,7 @@ TEST_F(KeyDispatchTest, AutoplayPageShowsTheSettingsAndBlinks) {
     core::GetTime();
     songselect::DrawAutoPlayPage();
     const platform::Surface* f = display.LastFrame();
-    for (int32_t y = 80; y < 80 + media::SysCharH; ++y) {
+    for (int32_t y = 80; y < 80 + media::Screen.SysCharH; ++y) {
       for (int32_t x = 400; x < 470; ++x) {
         if (f->GetPixel(x, y) != 0) return true;
       }

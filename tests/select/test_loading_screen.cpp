@@ -33,7 +33,7 @@ class LoadingScreenTest : public ScreensTest {
   }
   // A 640 x 480 stage picture: four coloured quarters.
   void StagePicture() {
-    draw::ddsStagePicture = platform::Surface::Create(640, 480, media::ScreenDepth);
+    draw::ddsStagePicture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
     platform::Surface& s = *draw::ddsStagePicture;
     const auto raw = [&](Rgb c) { return platform::RgbToRaw(s.Depth(), c); };
     s.BltColorFill(Rect{0, 0, 320, 240}, raw({255, 0, 0}));
@@ -95,7 +95,8 @@ TEST_F(LoadingScreenTest, StagePictureZoomsFromItsCentre) {
 TEST_F(LoadingScreenTest, TilesOfTheCapturedScreenFallAway) {
   draw::InitTileTable();
   // The capture: white.
-  media::ddsCapture->BltColorFill(Rect{}, platform::RgbToRaw(media::ScreenDepth, {255, 255, 255}));
+  media::ddsCapture->BltColorFill(Rect{},
+                                  platform::RgbToRaw(media::Screen.ScreenDepth, {255, 255, 255}));
   play::Flags.TransitionEffect = play::kTransitionTileShatter;
   DrawAt(0);
   EXPECT_EQ(Pixel(320, 240), (Rgb{255, 255, 255})) << "whole at the decision";

@@ -27,7 +27,7 @@ class MainLoopTest : public SelectTest {
     // The BGA code's stage picture, recorded: a 640 x 480 picture filled with one colour.
     chart::Hooks.LoadStagePicture = [this](const std::string& path) {
       loads.push_back(path);
-      picture = platform::Surface::Create(640, 480, media::ScreenDepth);
+      picture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
       picture->BltColorFill(platform::Rect{}, 0x123456);
     };
     chart::Hooks.ReleaseStagePicture = [this] { picture.reset(); };
@@ -53,7 +53,7 @@ TEST_F(MainLoopTest, WithoutSmoothScrollThePictureLoadsInThePassAfterTheMove) {
 }
 
 TEST_F(MainLoopTest, ThePictureLoadsOnceWhenTheWheelComesToRest) {
-  media::FPS = 60;  // 80 % of the offset kept per pass
+  media::Screen.FPS = 60;  // 80 % of the offset kept per pass
   songselect::ListCursor = 1;
   Tap(kDown);
   ASSERT_EQ(songselect::ListCursor, 0);

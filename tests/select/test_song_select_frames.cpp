@@ -197,7 +197,7 @@ class SongSelectFrame16Test : public ScreensTest {
 };
 
 TEST_F(SongSelectFrame16Test, TheListScreenAtSixteenBits) {
-  ASSERT_EQ(media::ScreenDepth, platform::PixelDepth::k16);
+  ASSERT_EQ(media::Screen.ScreenDepth, platform::PixelDepth::k16);
   ChartSpec a = Titled("東方の夜明け [ANOTHER]");
   a.artist = "作曲者";
   temp.Write("songs/k.wav", ToneWav(80, 660));
@@ -242,7 +242,8 @@ TEST_F(StagePreviewTest, PictureInAnyCaseMissingOnesLeaveThePreview) {
   ASSERT_NE(draw::ddsStagePicture, nullptr);
   DrawFrames(1);
   SaveFrame("stage_preview");
-  const Rgb green = platform::RawToRgb(media::ScreenDepth, platform::RgbToRaw(media::ScreenDepth, {0, 200, 0}));
+  const Rgb green = platform::RawToRgb(media::Screen.ScreenDepth,
+                                       platform::RgbToRaw(media::Screen.ScreenDepth, {0, 200, 0}));
   EXPECT_EQ(Pixel(440, 20), green) << "the picture's corner in the box";
   const uint32_t before = media::ddsPreview->GetPixel(10, 10);
   for (int32_t next : {1, 2}) {

@@ -321,7 +321,7 @@ TEST_F(GameWindowTest, ActivationSetsTheInactiveFlagExactlyWhileDeactivated) {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmActivate, 1, 0);
   EXPECT_FALSE(songselect::WindowInactive);
   EXPECT_EQ(songselect::SelectBgmVolume, -6000);
-  EXPECT_NE(media::MessageLogFont, nullptr);
+  EXPECT_NE(media::Screen.MessageLogFont, nullptr);
 }
 
 TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNothingChanges) {
@@ -370,7 +370,7 @@ TEST_F(GameWindowTest, ClosingTheWindowSavesEndsAndStopsEveryLoop) {
   EXPECT_TRUE(fs::exists(Data("kvr_conf.ini")));
   EXPECT_FALSE(songselect::Running);
   EXPECT_TRUE(play::Flags.StopRequest);
-  EXPECT_EQ(media::MessageLogFont, nullptr) << "the window's fonts went with it";
+  EXPECT_EQ(media::Screen.MessageLogFont, nullptr) << "the window's fonts went with it";
 }
 
 }  // namespace

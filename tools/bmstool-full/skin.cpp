@@ -84,8 +84,8 @@ void DrawStill(int mode) {
   back.BltColorFill(platform::Rect{0, 0, 640, 480}, 0);
   if (SkinBackSurface) back.BltFast(0, 0, *SkinBackSurface, platform::Rect{0, 0, 640, 480}, platform::kBltWait);
   // A stand-in for the BGA: a soft diagonal gradient.
-  for (int32_t y = 0; y < media::BgaHeight; ++y)
-    for (int32_t x = 0; x < media::BgaWidth; ++x)
+  for (int32_t y = 0; y < media::Screen.BgaHeight; ++y)
+    for (int32_t x = 0; x < media::Screen.BgaWidth; ++x)
       back.SetPixel(BgaX + x, BgaY + y,
                     platform::RgbToRaw(back.Depth(), {static_cast<uint8_t>(40 + x / 4), 30,
                                                       static_cast<uint8_t>(70 + y / 3)}));
@@ -123,8 +123,9 @@ void DrawStill(int mode) {
     const uint8_t s = SkinLayerList[static_cast<size_t>(i)];
     if (SkinLayerTwoPlayers[s] && players == 1) continue;
     SkinClips[SkinLayerClip[s]].CurrentRect = FrameOf(SkinLayerClip[s], 0);
-    BltFastClipped(&back, media::rcScreenSrc, SkinLayerX[s], SkinLayerY[s], SkinClipSurface(SkinLayerClip[s]),
-                   SkinClips[SkinLayerClip[s]].CurrentRect, platform::kBltSrcColorKey);
+    BltFastClipped(&back, media::Screen.rcScreenSrc, SkinLayerX[s], SkinLayerY[s],
+                   SkinClipSurface(SkinLayerClip[s]), SkinClips[SkinLayerClip[s]].CurrentRect,
+                   platform::kBltSrcColorKey);
   }
   for (int p = 0; p < players; ++p) {
     const SkinPos& j = JudgeAreaPos[p][right[p] ? 1 : 0];
@@ -162,8 +163,8 @@ void DrawStill(int mode) {
     SkinClips[k].CurrentRect = FrameOf(k, static_cast<size_t>(frame));
     const int32_t x = l.X + SkinClips[l.NoteClip].Width / 2 - SkinClips[k].Width / 2;
     const int32_t y = JudgeAreaPos[0][right[0] ? 1 : 0].Y - SkinClips[k].Height / 2;
-    BltFastClipped(&back, media::rcScreenSrc, x, y, SkinClipSurface(k), SkinClips[k].CurrentRect,
-                   platform::kBltSrcColorKey);
+    BltFastClipped(&back, media::Screen.rcScreenSrc, x, y, SkinClipSurface(k),
+                   SkinClips[k].CurrentRect, platform::kBltSrcColorKey);
   }
   const int sets = mode == 3 ? 1 : players;
   for (int p = 0; p < sets; ++p) {
@@ -236,9 +237,10 @@ int Skin(const std::vector<std::string>& args) {
   core::Config.Hidden = true;
   core::Config.DEMOMode = true;
   media::ResetScreen();
-  media::ScreenDepth = args.size() >= 5 && args[4] == "16" ? platform::PixelDepth::k16 : platform::PixelDepth::k32;
-  media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
-  media::BgaWidth = media::BgaHeight = 256;
+  media::Screen.ScreenDepth =
+      args.size() >= 5 && args[4] == "16" ? platform::PixelDepth::k16 : platform::PixelDepth::k32;
+  media::ddsBack = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
+  media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
   draw::ResetSkinTables();
   draw::ResetSkinPositions();
   chart::Prepared.PlayerCount = static_cast<uint8_t>(modeNumber == 1 ? 1 : 2);
