@@ -137,8 +137,8 @@ void ShowMessage(const std::string& text) {
 
 void ClearKeyState() {
   for (auto& l : Lanes) l.LaneHeld = false;
-  for (size_t code = 0; code <= 400 && code < media::KeyDownFlags.size(); ++code) {
-    media::KeyDownFlags[code] = false;
+  for (size_t code = 0; code <= 400 && code < media::Input.KeyDownFlags.size(); ++code) {
+    media::Input.KeyDownFlags[code] = false;
   }
 }
 

@@ -40,7 +40,8 @@ bool IsLane(int32_t f) { return f >= 11 && f <= 29 && f != 20; }
 play::LaneState& Lane(int32_t lane) { return play::Lanes[static_cast<size_t>(lane)]; }
 
 bool Held(int32_t code) {
-  return code >= 0 && code <= media::kMaxInputCode && media::KeyDownFlags[static_cast<size_t>(code)];
+  return code >= 0 && code <= media::kMaxInputCode &&
+         media::Input.KeyDownFlags[static_cast<size_t>(code)];
 }
 
 int32_t ChartPosNow() { return platform::RoundHalfEven32(play::PlayClock.ChartPos); }

@@ -109,15 +109,15 @@ void SongSelectPass() {
 void RunKeyRepeats() {
   // Keyboard: the phase-1 wait ends after more than 300 ms without a key; from then on one
   // repeat per pass, more than 50 ms apart.
-  if (media::NavRepeatPhase == 1) {
-    if (MsSince(media::NavRepeatSinceMs) > 300) {
-      media::NavRepeatPhase = 2;
-      media::NavRepeatSinceMs = core::NowMs;
+  if (media::Input.NavRepeatPhase == 1) {
+    if (MsSince(media::Input.NavRepeatSinceMs) > 300) {
+      media::Input.NavRepeatPhase = 2;
+      media::Input.NavRepeatSinceMs = core::NowMs;
     }
-  } else if (media::NavRepeatPhase == 2) {
-    if (MsSince(media::NavRepeatSinceMs) > 50) {
-      media::NavRepeatSinceMs = core::NowMs;
-      auto code = static_cast<int16_t>(media::NavRepeatCode);
+  } else if (media::Input.NavRepeatPhase == 2) {
+    if (MsSince(media::Input.NavRepeatSinceMs) > 50) {
+      media::Input.NavRepeatSinceMs = core::NowMs;
+      auto code = static_cast<int16_t>(media::Input.NavRepeatCode);
       DispatchKeyDown(code);
     }
   }

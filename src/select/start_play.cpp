@@ -74,8 +74,8 @@ void BringListBack() {
   // A button held through the play has lost its held flag: its release can no longer end the
   // repeat, so the repeats start idle.
   ButtonRepeatCode = 0;
-  media::NavRepeatPhase = 0;
-  media::NavRepeatCode = 0;
+  media::Input.NavRepeatPhase = 0;
+  media::Input.NavRepeatCode = 0;
   if (Hooks.LoadSS) Hooks.LoadSS();
   play::Options.ExGauge = false;
   SelectBgmVolume = 0;

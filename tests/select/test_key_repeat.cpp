@@ -51,7 +51,7 @@ TEST_F(KeyRepeatTest, KeyboardRepeatsAfter350MsThenEvery51Ms) {
   const int32_t cursor = songselect::ListCursor;
   HoldFor(500, pressAt);
   EXPECT_EQ(songselect::ListCursor, cursor);
-  EXPECT_EQ(media::NavRepeatPhase, 0);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 0);
 }
 
 TEST_F(KeyRepeatTest, AnyKeyReleasedMeanwhileStopsTheRepeat) {
