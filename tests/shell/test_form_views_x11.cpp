@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/encode.h"
 #include "platform/paths.h"
+#include "shell/app_main.h"
 #include "shell/form_views.h"
 #include "shell/search_paths.h"
 #include "shell_fixture.h"
@@ -67,6 +68,20 @@ class FormViewsOnX11 : public ShellTest {
     platform::SetSystemClock(nullptr);  // the real window runs on the real clock
     platform::SetInputBackend(nullptr);  // and the real keyboard (SDL's key events)
     platform::SetMessageBoxSink(nullptr);
+    // SDL's video on the X server: $DISPLAY, else an Xvfb of our own.
+    if (!x.Load()) GTEST_SKIP() << "no libX11 or libXtst";
+    if (const char* current = std::getenv("DISPLAY"); !current || !*current) {
+      if (!x11test::OnPath("Xvfb")) GTEST_SKIP() << "no DISPLAY and no Xvfb";
+      ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
+      setenv("DISPLAY", xvfb.display().c_str(), 1);
+      ownDisplay = true;
+    }
+    StartVideo();
+  }
+  void TearDown() override {
+    CloseMenuWindow();
+    if (ownDisplay) unsetenv("DISPLAY");  // the server ends with the test
+    ShellTest::TearDown();
   }
 
   // Runs the menu's loop until done() or about two seconds of real time.
@@ -97,6 +112,47 @@ class FormViewsOnX11 : public ShellTest {
     x.Click(xd, window, (r->left + r->right) / 2, (r->top + r->bottom) / 2);
   }
 
+  void StartVideo() {
+    platform::ShutdownVideo();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::string error;
+    const bool video = platform::InitVideo(&error);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(video) << error;
+    shotDir = platform::ExecutableDir() + "/screenshots";
+    std::filesystem::create_directories(shotDir);
+  }
+  // The game's window on the server, the menu shown in it.
+  void OpenMenuWindow() {
+    display = platform::CreateSdlDisplay("quelvatori");
+    platform::SetDisplay(display.get());
+    ASSERT_TRUE(display->Open(platform::DisplayMode{.windowed = true, .vsync = false})) << display->LastError();
+    shell::ShowMenu();
+    display->Show(true);
+    Settle();
+    xd = x.OpenDisplay(nullptr);
+    ASSERT_NE(xd, nullptr);
+    window = x.Find(xd, x.RootOf(xd), "quelvatori startup menu");
+    ASSERT_NE(window, 0u) << "the menu's window is not on the server";
+    x.SetInputFocus(xd, window, RevertToParent, CurrentTime);
+    x.MoveTo(xd, window, 320, 470);
+  }
+  void CloseMenuWindow() {
+    if (xd) x.CloseDisplay(xd);
+    xd = nullptr;
+    shell::ShutdownFormViews();
+    if (display) display->Close();
+    display.reset();
+    platform::SetDisplay(nullptr);
+    platform::ShutdownVideo();
+  }
+
+  // SDL's X11 back end keeps D-Bus and Xlib state until the process ends; not ours to free.
+  [[maybe_unused]] LeakChecksOff leaksOff;
+  x11test::OwnXvfb xvfb;
+  bool ownDisplay = false;
+  std::unique_ptr<platform::Display> display;
   x11test::Xlib x;
   ::Display* xd = nullptr;
   Window window = 0;
@@ -104,26 +160,6 @@ class FormViewsOnX11 : public ShellTest {
 };
 
 TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
-  if (!x.Load()) GTEST_SKIP() << "no libX11 or libXtst";
-  x11test::OwnXvfb xvfb;
-  const char* current = std::getenv("DISPLAY");
-  if (!current || !*current) {
-    if (!x11test::OnPath("Xvfb")) GTEST_SKIP() << "no DISPLAY and no Xvfb";
-    ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.display().c_str(), 1);
-  }
-  // SDL's X11 back end keeps D-Bus and Xlib state until the process ends; not ours to free.
-  [[maybe_unused]] LeakChecksOff leaksOff;
-  platform::ShutdownVideo();
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  std::string error;
-  const bool video = platform::InitVideo(&error);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ASSERT_TRUE(video) << error;
-
-  shotDir = platform::ExecutableDir() + "/screenshots";
-  std::filesystem::create_directories(shotDir);
 
   // A first start with a few skins, one juke list, and a search-path list to show.
   shell::Select.UpdateSkinList = [] {
@@ -140,20 +176,7 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
   shell::WireFormViews();
   media::InitDI_Keyboard(platform::kGameWindow);
 
-  auto display = platform::CreateSdlDisplay("quelvatori");
-  platform::SetDisplay(display.get());
-  ASSERT_TRUE(display->Open(platform::DisplayMode{.windowed = true, .vsync = false}))
-      << display->LastError();
-  shell::ShowMenu();
-  display->Show(true);
-  Settle();
-
-  xd = x.OpenDisplay(nullptr);
-  ASSERT_NE(xd, nullptr);
-  window = x.Find(xd, x.RootOf(xd), "quelvatori startup menu");
-  ASSERT_NE(window, 0u) << "the menu's window is not on the server";
-  x.SetInputFocus(xd, window, RevertToParent, CurrentTime);
-  x.MoveTo(xd, window, 320, 470);
+  ASSERT_NO_FATAL_FAILURE(OpenMenuWindow());
 
   // Every fixed text of the forms has its glyph in the face the views loaded.
   EXPECT_TRUE(shell::MissingGlyphs().empty()) << shell::FormFontFile();
@@ -298,11 +321,51 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
   EXPECT_TRUE(StepUntil([] { return shell::DefaultStartGameCalls == 1; }));
   EXPECT_TRUE(shell::frmMenu.GameStarted);
 
-  x.CloseDisplay(xd);
-  shell::ShutdownFormViews();
-  display->Close();
-  platform::SetDisplay(nullptr);
-  platform::ShutdownVideo();
+  CloseMenuWindow();
+}
+
+// Texts beyond ImGui's Japanese glyph set (its common kanji): a folder name in the search-path
+// list and the missing-data-folder box with its "同梱" show their glyphs, not the fallback mark.
+TEST_F(FormViewsOnX11, TextsBeyondTheCommonKanjiShowTheirGlyphs) {
+  const std::string folder = "/home/player/BMS/鰯と鮃の梱包";
+  temp.Write("_kvrfiles/kvr_searchdir.txt", platform::Utf8ToCp932(folder + "\r\n"));
+  shell::Select.UpdateSkinList = [] { return std::vector<shell::SkinChoice>{}; };
+  core::LoadConfig();
+  shell::MenuLoad();
+  shell::WireMenuHooks();
+  shell::WireFormViews();
+  ASSERT_FALSE(shell::MissingGlyphsOf({folder, shell::kNoDataFolderText}).empty()) << "all common kanji";
+  ASSERT_NO_FATAL_FAILURE(OpenMenuWindow());
+
+  ClickItem("optFrChg(1)");
+  ASSERT_TRUE(StepUntil([] { return shell::frmMenu.page == 1; }));
+  const auto shot = Shot("menu_rare_kanji");
+  EXPECT_TRUE(shell::MissingGlyphsOf({folder}).empty());
+  const auto r = shell::ViewItemRect("lstSPath(0)");
+  ASSERT_TRUE(r.has_value() && shot);
+  EXPECT_GT(InkOf(*shot, *r).dark, 100);
+
+  // The box, in the window as every box once the window is there; Enter answers it.
+  int modalFrames = 0;
+  bool glyphsThere = false;
+  shell::OnModalFrame = [&] {
+    ++modalFrames;
+    if (modalFrames == 4) {
+      glyphsThere = shell::MissingGlyphsOf({shell::kNoDataFolderText}).empty();
+      auto box = x.Capture(xd, window, 640, 480);
+      if (box) platform::SavePng(*box, shotDir + "/message_box_rare_kanji.png");
+      x.PressKey(xd, XK_Return, true);
+    }
+    if (modalFrames == 6) x.PressKey(xd, XK_Return, false);
+    if (modalFrames > 400) ADD_FAILURE() << "the box was not answered";
+  };
+  platform::SetMessageBoxSink(nullptr);
+  platform::ShowMessageBox(shell::kNoDataFolderText, "critical error", platform::MessageBoxKind::kError);
+  shell::OnModalFrame = nullptr;
+  x.PressKey(xd, XK_Return, false);
+  EXPECT_GE(modalFrames, 4);
+  EXPECT_TRUE(glyphsThere);
+  CloseMenuWindow();
 }
 
 #else
