@@ -1,11 +1,9 @@
 #include "chart/bms_reader.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <optional>
 #include <vector>
 
+#include "chart/bms_text.h"
 #include "chart/channel_data.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
@@ -22,42 +20,9 @@ namespace chart {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-// Does the line (after "#") begin with word, in any letter case?
-bool StartsWithWord(std::string_view line, std::string_view word) {
-  if (line.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (UpperAscii(line[i]) != word[i]) return false;
-  return true;
-}
-
-// The text from character position pos (1-based, counted from the first character after "#").
-std::string_view Tail(std::string_view line, size_t pos) {
-  size_t i = 0;
-  for (size_t skipped = 1; skipped < pos && i < line.size(); ++skipped) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    i += len;
-  }
-  return i < line.size() ? line.substr(i) : std::string_view{};
-}
-
 // count characters from position pos.
 std::string Chars(std::string_view line, size_t pos, size_t count) {
   return platform::Utf8Left(Tail(line, pos), count);
-}
-
-std::string TrimmedTail(std::string_view line, size_t pos) {
-  return std::string(platform::TrimBlanks(Tail(line, pos)));
 }
 
 // #RANDOM / #IF / #ENDIF / #ENDRANDOM, with the semantics charts in the wild are written for:
@@ -149,15 +114,6 @@ void Ignored(std::string_view line) {
   core::WriteLog("# ignored: #" + platform::Utf8Left(line, 60));
 }
 
-// False (the field kept) when the text does not convert.
-template <typename T, typename Parse>
-bool SetIfConverts(T& field, std::string_view text, Parse parse) {
-  auto value = parse(platform::TrimBlanks(text));
-  if (!value) return false;
-  field = *value;
-  return true;
-}
-
 void DefineSound(int32_t id, const std::string& file) {
   if (ResourcesLinked) {
     DefineChartSound(id, file);
@@ -172,13 +128,6 @@ void DefineImage(int32_t id, const std::string& file) {
   } else {
     BmpFile[id] = file;
   }
-}
-
-// A tempo the play clock can run on: finite and above 0.
-std::optional<float> ParseTempo(std::string_view text) {
-  auto value = platform::ParseFloatStrict(text);
-  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
-  return value;
 }
 
 int32_t LnObjRow() { return CourseMode ? CourseSongIndex : 0; }
@@ -264,11 +213,7 @@ void HandleLine(std::string_view raw, ReadContext& ctx) {
     return;
   }
   std::string decoded;
-  std::string_view line = raw;
-  if (!IsAscii(raw)) {
-    decoded = platform::DecodeFileText(raw);
-    line = decoded;
-  }
+  const std::string_view line = DecodedLine(raw, decoded);
   // Block lines count whether or not the branch is read.
   if (StartsWithWord(line, "RAND")) {
     ctx.randoms.OpenRandom(line);
@@ -318,12 +263,9 @@ ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
   SevenKeyChart = false;
   core::WriteLog("[BMSRead] " + FileNameOf(path), 1);
 
-  std::string_view text = bytes;
-  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  const std::string_view text = CommandText(bytes);
   if (text.find("\r\n") == std::string_view::npos && text.find('\r') != std::string_view::npos)
     core::WriteLog("Return-code converted");
-  // A UTF-8 byte-order mark would hide a command on the first line.
-  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
   CurrentChart.FilePath = path;
 
   SeedChartRandom(platform::SystemClock().NowMs());
@@ -344,39 +286,18 @@ ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
   BpmTable.fill(0);
 
   const int32_t firstNew = ObjectCount;
-  // Lines end with CR LF, LF or a lone CR; the first line counts like every other.
-  const char* p = text.data();
-  const char* const end = p + text.size();
   bool foundFirst = false;
-  // The next LF and the next CR, each found with memchr and kept until the reading passes it,
-  // so every byte is looked at once: a text of lone CRs must not be searched for an LF to its
-  // end on every line.
-  auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-  };
-  const char* nextLf = find(p, '\n');
-  const char* nextCr = find(p, '\r');
-  while (p < end) {
-    if (nextLf < p) nextLf = find(p, '\n');
-    if (nextCr < p) nextCr = find(p, '\r');
-    const char* e = std::min(nextLf, nextCr);
-    const char* lineStart = p;
-    while (lineStart < e && IsBlank(*lineStart)) ++lineStart;
-    if (lineStart < e && *lineStart == '#') {
-      if (!foundFirst) {
-        foundFirst = true;
-        core::WriteLog("Found First at " + std::to_string(lineStart - text.data() + 2));
-      }
-      HandleLine(std::string_view(lineStart + 1, static_cast<size_t>(e - lineStart - 1)), ctx);
-      if (ctx.cancelled) {
-        core::WriteLog("load cancelled", -1);
-        return ReadResult::kCancelled;
-      }
+  const bool read = ForEachCommandLine(text, [&](std::string_view line) {
+    if (!foundFirst) {
+      foundFirst = true;
+      core::WriteLog("Found First at " + std::to_string(line.data() - text.data() + 1));
     }
-    p = e;
-    if (p < end && *p == '\r') ++p;
-    if (p < end && *p == '\n' && (p == e || p[-1] == '\r')) ++p;
+    HandleLine(line, ctx);
+    return !ctx.cancelled;
+  });
+  if (!read) {
+    core::WriteLog("load cancelled", -1);
+    return ReadResult::kCancelled;
   }
 
   core::WriteLog("all lines compiled");

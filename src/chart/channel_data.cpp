@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/bms_text.h"
 #include "chart/chart_hooks.h"
 #include "chart/chart_model.h"
 #include "core/log.h"
@@ -18,26 +19,6 @@ namespace chart {
 namespace {
 
 std::mt19937 gRandom;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-int HexDigit(char c) { return HexDigitValue[static_cast<unsigned char>(c)]; }
-
-// Two hexadecimal digits; reading stops at the first other character ("1G" -> 1, "G1" -> 0).
-int32_t HexPairValue(std::string_view pair) {
-  int32_t value = 0;
-  for (char c : pair) {
-    const int d = static_cast<unsigned char>(c) < 0x80 ? HexDigit(c) : -1;
-    if (d < 0) break;
-    value = value * 16 + d;
-  }
-  return value;
-}
 
 // Identifier of an ASCII pair, without the general character walk.
 int32_t AsciiPairId(char first, char second) {
@@ -58,35 +39,11 @@ float SpeedFactorForNewObject() {
   return Opt4DMode ? static_cast<float>(1.0 + ChartRandom() * 0.5) : 1.0f;
 }
 
-// The measure of a channel line: the leading number of its first three characters. Only
-// 000..999 can be meant; anything else ("9E9") does not convert and the line is skipped.
-bool ReadMeasure(std::string_view line, int32_t& measure) {
-  if (line.size() >= 3 && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2])) {
-    measure = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-    return true;
-  }
-  const double v = platform::ReadLeadingNumber(platform::Utf8Left(line, 3));
-  if (!std::isfinite(v) || v < 0 || v > kMaxMeasureRead) return false;
-  measure = platform::RoundHalfEven32(v);
-  return measure <= kMaxMeasureRead;
-}
-
-// Byte length of the UTF-8 character at s[i] (a malformed byte counts as one character).
-size_t CharLength(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  return i + len > s.size() ? 1 : len;
-}
-
 size_t CountCharacters(std::string_view s) {
   size_t count = 0;
   for (size_t i = 0; i < s.size(); i += CharLength(s, i)) ++count;
   return count;
 }
-
-// Measure lengths a chart can mean; 0 leaves the 4/4 default, and a negative or huge factor
-// would run positions backwards or past the 32-bit range.
-constexpr double kMaxMeasureLengthFactor = 1000.0;
 
 // Channels whose objects the identifier's count takes: lanes, invisible objects of player 1
 // (copied under forced double play) and every long-note channel.

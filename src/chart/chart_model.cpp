@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/bms_text.h"
 #include "chart/channel_data.h"
 #include "chart/chart_hooks.h"
 #include "core/log.h"
@@ -22,13 +23,12 @@ int16_t DigitOf(const std::array<int16_t, 256>& table, uint32_t codePoint) {
   return codePoint < 128 ? table[codePoint] : int16_t{-1};
 }
 
-// Decodes one UTF-8 code point at s[i]; advances i. Malformed bytes count as one character.
-uint32_t NextCodePoint(std::string_view s, size_t& i) {
+// One character of an identifier at s[i]; advances i. Any non-ASCII character is no digit.
+uint32_t NextIdCharacter(std::string_view s, size_t& i) {
   const auto c = static_cast<unsigned char>(s[i]);
-  size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  if (i + len > s.size()) len = 1;
+  const size_t len = CharLength(s, i);
   i += len;
-  return len == 1 ? c : 0x80;  // any non-ASCII character is no digit
+  return len == 1 ? c : 0x80;
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ int16_t ParseObjectId(std::string_view text) {
   uint32_t chars[3];
   size_t count = 0;
   for (size_t i = 0; i < text.size();) {
-    const uint32_t cp = NextCodePoint(text, i);
+    const uint32_t cp = NextIdCharacter(text, i);
     if (count == 3) return 0;
     chars[count++] = cp;
   }

@@ -80,24 +80,6 @@ std::u32string Decode(std::string_view s) {
   return out;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // Keeps a text within the cap, never cutting inside a UTF-8 sequence.
 void CapUtf8(std::string& s) {
   if (s.size() <= kMaxRomajiBytes) return;
@@ -287,7 +269,7 @@ std::string HalfWidthKanaToRomaji(std::string_view halfWidth) {
       continue;
     }
     std::string utf8;
-    AppendUtf8(utf8, c);
+    platform::AppendUtf8(utf8, c);
     result.append(platform::Utf8ToCp932(utf8).size(), '?');
   }
   CapUtf8(result);

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/text.h"
+
 #ifdef KVR_HAVE_KAKASI
 extern "C" {
 #include <libkakasi.h>
@@ -16,45 +18,6 @@ extern "C" {
 
 namespace platform {
 namespace {
-
-// Decodes one UTF-8 code point at s[i]; a broken sequence yields the byte itself.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t len = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1;
-  if (len == 1 || i + len > s.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = c & (0xFF >> (len + 1));
-  for (size_t k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return c;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += len;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Half-width forms of the full-width katakana U+30A1 (ァ) to U+30FC (ー); voiced ones split into
 // the base and the mark (ガ -> ｶﾞ); "" where no half-width form exists (ヮ, ヰ, ヱ, ヵ, ヶ...).

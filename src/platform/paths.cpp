@@ -78,26 +78,9 @@ std::vector<char32_t> FoldedCodePoints(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1;
-    char32_t cp = c;
-    if (len > 1 && i + len <= s.size()) {
-      cp = c & (0xFF >> (len + 1));
-      for (size_t k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-          len = 1;
-          cp = c;
-          break;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-    } else {
-      len = 1;
-    }
+    char32_t cp = NextCodePoint(s, i);
     if (cp >= 'A' && cp <= 'Z') cp = cp - 'A' + 'a';
     out.push_back(cp);
-    i += len;
   }
   return out;
 }

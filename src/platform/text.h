@@ -49,6 +49,51 @@ std::string_view TrimBlanks(std::string_view s);
 // Removes leading and trailing spaces only (a TAB is kept), as Basic's Trim does.
 std::string_view TrimSpaces(std::string_view s);
 
+// Decodes the UTF-8 character at s[i] (i < s.size()) and moves i past it. A byte that starts no
+// whole sequence (a stray continuation byte, a cut or broken sequence) stands for itself and
+// moves i by one: "\xE3A" gives U+00E3, then "A". Overlong forms are not looked for; outside
+// bytes are checked with IsValidUtf8 (or decoded) before they become program text.
+inline char32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const size_t len = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1;
+  if (len == 1 || i + len > s.size()) {
+    ++i;
+    return c;
+  }
+  char32_t cp = c & (0xFF >> (len + 1));
+  bool whole = true;  // one test after the loop: titles are mostly multi-byte characters
+  for (size_t k = 1; k < len; ++k) {
+    const auto cc = static_cast<unsigned char>(s[i + k]);
+    whole &= (cc & 0xC0) == 0x80;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (!whole) {
+    ++i;
+    return c;
+  }
+  i += len;
+  return cp;
+}
+
+// Appends the UTF-8 form of cp (at most U+10FFFF).
+inline void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 // Number of characters (code points) in UTF-8 text; positions in a line of text count characters.
 size_t Utf8Length(std::string_view s);
 // The first n characters (code points) of UTF-8 text.

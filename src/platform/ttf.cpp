@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 
 struct TextFont::Impl {
@@ -74,24 +76,11 @@ TTF_Font* OpenSized(const std::string& path, int32_t height) {
 }
 
 // One code point from UTF-8; a bad byte counts as U+FFFD and moves one byte.
-uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  const uint8_t c = static_cast<uint8_t>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    const uint8_t cc = static_cast<uint8_t>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += len;
-  return cp;
+uint32_t NextGlyphCodePoint(std::string_view s, size_t& i) {
+  const size_t start = i;
+  const char32_t cp = NextCodePoint(s, i);
+  // Only a byte that stands for itself moves one byte and is not ASCII.
+  return i - start == 1 && cp >= 0x80 ? 0xFFFD : cp;
 }
 
 struct Run {
@@ -105,7 +94,7 @@ std::vector<Run> RunsOf(const TextFont::Impl& f, std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     const size_t start = i;
-    const uint32_t cp = NextCodePoint(s, i);
+    const uint32_t cp = NextGlyphCodePoint(s, i);
     TTF_Font* use = f.main;
     if (f.fallback && f.fallback != f.main && !TTF_GlyphIsProvided32(f.main, cp) &&
         TTF_GlyphIsProvided32(f.fallback, cp)) {

@@ -3,43 +3,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/text.h"
 #include "select/song_list.h"
 
 namespace songselect {
 
 namespace {
-
-// Decodes one UTF-8 code point at s[i] (a malformed byte stands for itself) and moves i on.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += len;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The character a text compares as: full-width ASCII as ASCII, upper case as lower case, the
 // ideographic space as a space, hiragana as katakana ("Ａ", "a" and "A" compare equal).
@@ -122,7 +91,7 @@ void SortListBy(KeyOf keyOf) {
 std::string TextSortKey(std::string_view text) {
   std::string key;
   key.reserve(text.size());
-  for (size_t i = 0; i < text.size();) AppendUtf8(key, FoldForSort(NextCodePoint(text, i)));
+  for (size_t i = 0; i < text.size();) platform::AppendUtf8(key, FoldForSort(platform::NextCodePoint(text, i)));
   return key;
 }
 

@@ -31,6 +31,21 @@ namespace drawtest {
 using platform::Rect;
 using platform::Rgb;
 
+// A clip of surface 1: frames of w x h side by side from (x, y), the first one showing.
+inline draw::SkinClip ClipAt(int32_t x, int32_t y, int32_t w, int32_t h, int16_t frames = 1, uint8_t mode = 0,
+                             float speed = 0) {
+  draw::SkinClip k;
+  k.Surface = 1;
+  k.Width = w;
+  k.Height = h;
+  k.Frames = frames;
+  k.Mode = mode;
+  k.Speed = speed;
+  k.FrameRects = draw::ClipFrameList(x, y, w, h, 0, false, frames);
+  k.CurrentRect = k.FrameRects[0];
+  return k;
+}
+
 // The colours of the test skin.
 namespace colour {
 inline constexpr Rgb kBack{20, 20, 20};
@@ -118,15 +133,7 @@ class PlayScreenTest : public playtest::PlayTest {
     for (int f = 0; f < frames; ++f) {
       image->BltColorFill(Rect{cursorX + w * f, cursorY, cursorX + w * (f + 1), cursorY + h}, Raw(colourOf(f)));
     }
-    draw::SkinClip& k = draw::SkinClips[slot];
-    k.Surface = 1;
-    k.Width = w;
-    k.Height = h;
-    k.Frames = frames;
-    k.Mode = mode;
-    k.Speed = speed;
-    k.FrameRects = draw::ClipFrameList(cursorX, cursorY, w, h, 0, false, frames);
-    k.CurrentRect = k.FrameRects[0];
+    draw::SkinClips[slot] = ClipAt(cursorX, cursorY, w, h, frames, mode, speed);
     ++draw::SkinClipCount;
     draw::SkinClipList[static_cast<size_t>(draw::SkinClipCount)] = slot;
     cursorX += w * frames;

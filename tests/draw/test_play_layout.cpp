@@ -5,6 +5,7 @@
 
 #include "draw/bga.h"
 #include "draw/play_screen.h"
+#include "draw/play_screen_fixture.h"
 
 namespace draw {
 namespace {
@@ -12,16 +13,7 @@ namespace {
 using platform::Rect;
 
 SkinClip MakeClip(int32_t w, int32_t h, int16_t frames = 1, uint8_t mode = 0, float speed = 0) {
-  SkinClip k;
-  k.Surface = 1;
-  k.Width = w;
-  k.Height = h;
-  k.Frames = frames;
-  k.Mode = mode;
-  k.Speed = speed;
-  k.FrameRects = ClipFrameList(10, 20, w, h, 0, false, frames);
-  k.CurrentRect = k.FrameRects[0];
-  return k;
+  return drawtest::ClipAt(10, 20, w, h, frames, mode, speed);
 }
 
 TEST(PlayLayout, ClipFramesInBothModes) {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "fuzz_support.h"
 #include "media/bitmap_font.h"
 #include "media/screen.h"
 #include "platform/surface.h"
@@ -16,23 +17,10 @@ namespace {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/fuzz-font-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
+    const std::string made = fuzzsupport::MakeRunFolder("fuzz-font");
     // A small glyph image beside the font file, so "#fontfile glyphs.bmp" loads a picture.
-    // 8 x 4 pixels, 24 bits (rows of 24 bytes), all grey.
-    std::string bmp(54, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    bmp[10] = 54;
-    bmp[14] = 40;
-    bmp[18] = 8;
-    bmp[22] = 4;
-    bmp[26] = 1;
-    bmp[28] = 24;
-    bmp.append(24 * 4, '\x7f');
-    std::ofstream(std::string(made) + "/glyphs.bmp", std::ios::binary) << bmp;
-    return std::string(made);
+    std::ofstream(made + "/glyphs.bmp", std::ios::binary) << fuzzsupport::GreyBmp24(8, 4);
+    return made;
   }();
   return folder;
 }

@@ -16,6 +16,7 @@
 #include "draw/primitives.h"
 #include "draw/skin.h"
 #include "draw/skin_positions.h"
+#include "fuzz_support.h"
 #include "media/screen.h"
 #include "platform/surface.h"
 
@@ -25,28 +26,16 @@ namespace {
 // clips from real surfaces.
 const std::string& Folder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/fuzz-skin-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
-    const std::string data = std::string(made) + "/_kvrfiles";
+    const std::string made = fuzzsupport::MakeRunFolder("fuzz-skin");
+    const std::string data = made + "/_kvrfiles";
     if (mkdir(data.c_str(), 0700) != 0 || mkdir((data + "/skin").c_str(), 0700) != 0) std::abort();
-    // 16 x 8 pixels, 24 bits (rows of 48 bytes), grey.
-    std::string bmp(54, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    bmp[10] = 54;
-    bmp[14] = 40;
-    bmp[18] = 16;
-    bmp[22] = 8;
-    bmp[26] = 1;
-    bmp[28] = 24;
-    bmp.append(48 * 8, '\x7f');
+    const std::string bmp = fuzzsupport::GreyBmp24(16, 8);
     for (const char* name : {"back", "back_dp", "back_scr", "lanes", "lanes_classic", "notes", "beams",
                              "keys", "bombs", "judge", "hud", "frame"}) {
       std::ofstream(data + "/skin/" + name + ".bmp", std::ios::binary) << bmp;
     }
     std::ofstream(data + "/img.bmp", std::ios::binary) << bmp;
-    return std::string(made);
+    return made;
   }();
   return folder;
 }

@@ -118,5 +118,34 @@ TEST(TextHelpers, CaseTrimAndCharacterCounts) {
   EXPECT_EQ(Utf8Left("ab", 0), "");
 }
 
+TEST(CodePoints, DecodeWholeSequencesAndLetBrokenBytesStandForThemselves) {
+  struct Case {
+    const char* in;
+    std::u32string out;
+  } cases[] = {
+      {"a\xC3\xA9\xE3\x81\x82\xF0\x9F\x8E\xB5", U"a\u00E9\u3042\U0001F3B5"},
+      {"\x81z", U"\u0081z"},          // a stray continuation byte
+      {"\xE3\x81", U"\u00E3\u0081"},  // a sequence cut by the text's end
+      {"\xE3" "Az", U"\u00E3Az"},     // a lead byte followed by no continuation
+      {"\xFF" "a", U"\u00FFa"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    const std::string_view in = c.in;
+    std::u32string out;
+    for (size_t i = 0; i < in.size();) out += NextCodePoint(in, i);
+    EXPECT_EQ(out, c.out);
+  }
+  // Every code point of each length comes back as its own UTF-8.
+  for (char32_t cp : {U'\u007F', U'\u0080', U'\u07FF', U'\u0800', U'\uFFFD', U'\U00010000', U'\U0010FFFF'}) {
+    std::string utf8;
+    AppendUtf8(utf8, cp);
+    EXPECT_TRUE(IsValidUtf8(utf8)) << static_cast<uint32_t>(cp);
+    size_t i = 0;
+    EXPECT_EQ(NextCodePoint(utf8, i), cp);
+    EXPECT_EQ(i, utf8.size());
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -82,4 +82,41 @@ inline std::string Lines(std::initializer_list<std::string_view> lines) {
 
 inline std::string AsText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// An entry with its title, playing time and file; every other field at its default.
+inline chart::ChartHeader Song(const std::string& title, int32_t lengthMs, const std::string& path) {
+  chart::ChartHeader h;
+  h.Title = title;
+  h.LengthMs = lengthMs;
+  h.FilePath = path;
+  return h;
+}
+
+// An entry with every field set, the first record of the golden juke list and course files.
+inline chart::ChartHeader AlphaSong() {
+  chart::ChartHeader a;
+  a.Title = "Alpha";
+  a.Artist = "Ar";
+  a.Genre = "G";
+  a.Bpm = 150;
+  a.Player = 1;
+  a.PlayLevel = 7;
+  a.Rank = 2;
+  a.VolWav = 100;
+  a.Total = 300;
+  a.LengthMs = 120000;
+  a.StageFile = "stage.bmp";
+  a.WavCount = 10;
+  a.BmpCount = 2;
+  a.FilePath = "/music/a/a.bms";
+  return a;
+}
+
+// A course file of the old form: "kvr_course", padding to offset 24, then the given records.
+inline std::string OldCourseBytes(const std::vector<chart::ChartHeader>& slots) {
+  platform::RecordWriter w;
+  w.WriteFixedText(24, "kvr_course");
+  for (const auto& s : slots) chart::WriteChartHeader(w, s);
+  return AsText(w.Bytes());
+}
+
 }  // namespace liststest

@@ -12,12 +12,16 @@
 #include "platform/records.h"
 #include "play/play_hooks.h"
 #include "select/course_file.h"
+#include "select/lists_fixture.h"
 #include "select/select_hooks.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using chart::ChartHeader;
+using liststest::AsText;
+using liststest::OldCourseBytes;
+using liststest::Song;
 using songselect::Course;
 using songselect::CourseSongs;
 
@@ -26,33 +30,9 @@ std::string ReadFixture(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string AsText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-ChartHeader Song(const std::string& title, int32_t lengthMs, const std::string& path) {
-  ChartHeader h;
-  h.Title = title;
-  h.LengthMs = lengthMs;
-  h.FilePath = path;
-  return h;
-}
-
 // The two songs of fixtures/resources/two_songs.kcl (written by hand, not by our writer).
 std::vector<ChartHeader> GoldenSongs() {
-  ChartHeader a;
-  a.Title = "Alpha";
-  a.Artist = "Ar";
-  a.Genre = "G";
-  a.Bpm = 150;
-  a.Player = 1;
-  a.PlayLevel = 7;
-  a.Rank = 2;
-  a.VolWav = 100;
-  a.Total = 300;
-  a.LengthMs = 120000;
-  a.StageFile = "stage.bmp";
-  a.WavCount = 10;
-  a.BmpCount = 2;
-  a.FilePath = "/music/a/a.bms";
+  const ChartHeader a = liststest::AlphaSong();
   ChartHeader b;
   b.Title = "曲";  // CP932 8B C8
   b.Artist = "B";
@@ -65,14 +45,6 @@ std::vector<ChartHeader> GoldenSongs() {
   b.BmpCount = 40;
   b.FilePath = "/music/b/B.bme";
   return {a, b};
-}
-
-// An old-form file: "kvr_course", padding to offset 24, then the given records.
-std::string OldCourseBytes(const std::vector<ChartHeader>& slots) {
-  platform::RecordWriter w;
-  w.WriteFixedText(24, "kvr_course");
-  for (const auto& s : slots) chart::WriteChartHeader(w, s);
-  return AsText(w.Bytes());
 }
 
 // A new-form heading and header followed by raw record bytes.

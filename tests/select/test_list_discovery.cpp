@@ -12,6 +12,7 @@ namespace {
 
 using chart::ChartHeader;
 using liststest::AsText;
+using liststest::OldCourseBytes;
 using namespace songselect;
 
 ChartHeader Song(const std::string& title, int32_t lengthMs) {
@@ -20,13 +21,6 @@ ChartHeader Song(const std::string& title, int32_t lengthMs) {
   h.LengthMs = lengthMs;
   h.FilePath = "/songs/" + title + ".bms";
   return h;
-}
-
-std::string OldCourseBytes(const std::vector<ChartHeader>& slots) {
-  platform::RecordWriter w;
-  w.WriteFixedText(24, "kvr_course");
-  for (const auto& s : slots) chart::WriteChartHeader(w, s);
-  return AsText(w.Bytes());
 }
 
 class DiscoveryTest : public liststest::ListsTest {};

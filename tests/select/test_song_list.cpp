@@ -12,6 +12,7 @@ namespace {
 using chart::ChartHeader;
 using liststest::AsText;
 using liststest::Lines;
+using liststest::Song;
 using namespace songselect;
 
 // Little-endian pieces, written by hand so the golden file does not come from our writer.
@@ -33,31 +34,9 @@ std::string Text(std::string_view cp932) {
   return s;
 }
 
-ChartHeader Song(const std::string& title, int32_t lengthMs, const std::string& path) {
-  ChartHeader h;
-  h.Title = title;
-  h.LengthMs = lengthMs;
-  h.FilePath = path;
-  return h;
-}
-
 // Three songs: the second titled in Japanese (CP932 "曲" is 8B C8).
 std::vector<ChartHeader> GoldenSongs() {
-  ChartHeader a;
-  a.Title = "Alpha";
-  a.Artist = "Ar";
-  a.Genre = "G";
-  a.Bpm = 150;
-  a.Player = 1;
-  a.PlayLevel = 7;
-  a.Rank = 2;
-  a.VolWav = 100;
-  a.Total = 300;
-  a.LengthMs = 120000;
-  a.StageFile = "stage.bmp";
-  a.WavCount = 10;
-  a.BmpCount = 2;
-  a.FilePath = "/music/a/a.bms";
+  const ChartHeader a = liststest::AlphaSong();
   ChartHeader b;
   b.Title = "曲";
   b.Bpm = 133.5f;

@@ -4,7 +4,7 @@
 // sent to it through XTest and its window closed as a window manager closes it.
 #pragma once
 
-#include "x11_session.h"
+#include "support/x11_session.h"
 
 #ifdef KVR_HAVE_XLIB_HEADERS
 

@@ -14,31 +14,13 @@
 #include "shell/form_views.h"
 #include "shell/search_paths.h"
 #include "shell_fixture.h"
-#include "x11_session.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KVR_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KVR_LSAN 1
-#endif
-#endif
-#ifdef KVR_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/x11_session.h"
 
 namespace {
 
 #ifdef KVR_HAVE_XLIB_HEADERS
 
 using enum shell::MenuControl;
-
-struct LeakChecksOff {
-#ifdef KVR_LSAN
-  LeakChecksOff() { __lsan_disable(); }
-  ~LeakChecksOff() { __lsan_enable(); }
-#endif
-};
 
 // A crop of a screenshot: how many pixels are dark (text ink on the light form), and the crop's
 // pixels as text ink (1) or not (0), to compare two labels.
@@ -70,17 +52,12 @@ class FormViewsOnX11 : public ShellTest {
     platform::SetMessageBoxSink(nullptr);
     // SDL's video on the X server: $DISPLAY, else an Xvfb of our own.
     if (!x.Load()) GTEST_SKIP() << "no libX11 or libXtst";
-    if (const char* current = std::getenv("DISPLAY"); !current || !*current) {
-      if (!x11test::OnPath("Xvfb")) GTEST_SKIP() << "no DISPLAY and no Xvfb";
-      ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
-      setenv("DISPLAY", xvfb.display().c_str(), 1);
-      ownDisplay = true;
-    }
+    if (!server.Available()) GTEST_SKIP() << "no DISPLAY and no Xvfb";
+    ASSERT_TRUE(server.Open()) << "Xvfb did not start";
     StartVideo();
   }
   void TearDown() override {
     CloseMenuWindow();
-    if (ownDisplay) unsetenv("DISPLAY");  // the server ends with the test
     ShellTest::TearDown();
   }
 
@@ -113,9 +90,7 @@ class FormViewsOnX11 : public ShellTest {
   }
 
   void StartVideo() {
-    platform::ShutdownVideo();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    x11test::UseX11Video();
     std::string error;
     const bool video = platform::InitVideo(&error);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -148,10 +123,8 @@ class FormViewsOnX11 : public ShellTest {
     platform::ShutdownVideo();
   }
 
-  // SDL's X11 back end keeps D-Bus and Xlib state until the process ends; not ours to free.
-  [[maybe_unused]] LeakChecksOff leaksOff;
-  x11test::OwnXvfb xvfb;
-  bool ownDisplay = false;
+  [[maybe_unused]] x11test::LeakChecksOff leaksOff;
+  x11test::XServer server;
   std::unique_ptr<platform::Display> display;
   x11test::Xlib x;
   ::Display* xd = nullptr;

@@ -39,7 +39,8 @@ using programtest::ProgramSession;
 const char kWindowedSettings[] =
     "[Setting]\r\nDirectBlt=True\r\nBMSPreview=0\r\n[Core]\r\nddmode_Windowed=True\r\nDebug=True\r\n";
 
-// The boot screen (the others are in screen_probes.h): the message log's first lines at the top-left, nothing of a skin on the right.
+// The boot screen (the others are in screen_probes.h): the message log's first lines at the
+// top-left, nothing of a skin on the right.
 bool IsBootScreen(const platform::Surface& s) {
   return BrightPixels(s, platform::Rect{0, 12, 400, 40}, 90) > 60 &&
          BrightPixels(s, platform::Rect{470, 60, 640, 380}, 60) == 0;
@@ -365,9 +366,16 @@ TEST_F(ProgramOnX11, WithoutACommandLineTheMenuOpensAndItsStartButtonStartsTheGa
   session.Focus(menu);
   // Enter presses the default button: the first start scans the demo songs, then the game.
   session.Tap(XK_Return);
-  const Window w = session.WaitWindow("quelvatori", 20000);
+  // Start opens the game screen again, so the window that carried the menu may be replaced by a
+  // new one: look the game window up again until a capture of it shows the song select.
+  Window w = 0;
+  platform::SurfacePtr lists;
+  for (int tries = 0; tries < 40 && !(lists && IsSongSelectScreen(*lists)); ++tries) {
+    w = session.WaitWindow("quelvatori", 20000);
+    if (w == 0) break;
+    lists = session.CaptureUntil(w, IsSongSelectScreen, 500);
+  }
   ASSERT_NE(w, 0u) << session.Stderr();
-  auto lists = session.CaptureUntil(w, IsSongSelectScreen, 20000);
   ProgramSession::Keep(lists.get(), "program_juke_lists");
   ASSERT_TRUE(lists && IsSongSelectScreen(*lists)) << "no song select seen";
   EXPECT_TRUE(std::filesystem::exists(session.Data("jukelist/demo.kvl")));

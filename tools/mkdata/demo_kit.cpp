@@ -123,24 +123,22 @@ void Song::Header(const std::string& key, const std::string& value) { header_.em
 
 int Song::Sound(const std::string& file, const std::function<synth::Stereo()>& make, bool key) {
   if (auto it = soundIds_.find(file); it != soundIds_.end()) return it->second;
-  BankSound s;
-  s.file = file;
-  s.samples = make();
-  s.stereo = true;
-  s.key = key;
-  sounds_.push_back(std::move(s));
-  const int id = static_cast<int>(sounds_.size());
-  soundIds_[file] = id;
-  return id;
+  return AddSound(file, make(), true, key);
 }
 
 int Song::MonoSound(const std::string& file, const std::function<synth::Mono()>& make, bool key) {
   if (auto it = soundIds_.find(file); it != soundIds_.end()) return it->second;
+  synth::Stereo samples;
+  samples.left = make();
+  samples.right = samples.left;
+  return AddSound(file, std::move(samples), false, key);
+}
+
+int Song::AddSound(const std::string& file, synth::Stereo samples, bool stereo, bool key) {
   BankSound s;
   s.file = file;
-  s.samples.left = make();
-  s.samples.right = s.samples.left;
-  s.stereo = false;
+  s.samples = std::move(samples);
+  s.stereo = stereo;
   s.key = key;
   sounds_.push_back(std::move(s));
   const int id = static_cast<int>(sounds_.size());
@@ -317,6 +315,10 @@ std::vector<Song::File> Song::Render(double peakDb) {
 double PutMelody(Song& song, int measure, double beat, std::string_view score, const MelodyStyle& style) {
   const std::vector<ScoreNote> notes = ParseScore(score);
   const double secondsPerBeat = 60.0 / song.Bpm();
+  // An object `at` beats from the start of `measure`: in the measure that beat falls in.
+  auto putAt = [&](double at, int channel, int value) {
+    song.Put(measure + static_cast<int>(std::floor(at / 4)), at - 4 * std::floor(at / 4), channel, value);
+  };
   double end = 0;
   for (const ScoreNote& n : notes) {
     const double at = beat + n.beat;
@@ -337,19 +339,14 @@ double PutMelody(Song& song, int measure, double beat, std::string_view score, c
       std::snprintf(name, sizeof name, "%s_%03d_%03d.wav", style.soundPrefix.c_str(),
                     static_cast<int>(midi), static_cast<int>(beats * 4));
       const int id = song.MonoSound(name, [&] { return style.voice(midi, seconds); }, true);
-      const int m = measure + static_cast<int>(std::floor(at / 4));
-      const double b = at - 4 * std::floor(at / 4);
       if (held && style.longNotes == 1) {
-        song.Put(m, b, lane + 40, id);
-        const double endAt = at + n.length;
-        song.Put(measure + static_cast<int>(std::floor(endAt / 4)), endAt - 4 * std::floor(endAt / 4), lane + 40, id);
+        putAt(at, lane + 40, id);
+        putAt(at + n.length, lane + 40, id);
       } else if (held && style.longNotes == 2) {
-        song.Put(m, b, lane, id);
-        const double endAt = at + n.length;
-        song.Put(measure + static_cast<int>(std::floor(endAt / 4)), endAt - 4 * std::floor(endAt / 4), lane,
-                 style.lnObjId);
+        putAt(at, lane, id);
+        putAt(at + n.length, lane, style.lnObjId);
       } else {
-        song.Put(m, b, lane, id);
+        putAt(at, lane, id);
       }
     }
   }

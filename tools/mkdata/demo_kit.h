@@ -98,6 +98,8 @@ class Song {
   std::vector<File> Render(double peakDb);
 
  private:
+  int AddSound(const std::string& file, synth::Stereo samples, bool stereo, bool key);
+
   std::string folder_;
   std::string file_;
   double bpm_;

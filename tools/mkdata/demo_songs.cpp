@@ -12,7 +12,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -142,6 +141,12 @@ void PutDrums(Song& song, const Band& b, int measure, std::string_view kick, std
 // A count-in of four hats in measure 0, so the first bar does not start cold.
 void CountIn(Song& song, const Band& b) { PutPattern(song, 0, "x...x...x...x...", b.hat); }
 
+// The song's last beat: the kick and a crash together.
+void PutLastHit(Song& song, const Band& b, int measure) {
+  song.Put(measure, 0, 1, b.kick);
+  song.Put(measure, 0, 1, b.crash);
+}
+
 void CommonHeader(Song& song, const std::string& genre, const std::string& title, int level, int total) {
   song.Header("GENRE", genre);
   song.Header("TITLE", title);
@@ -202,13 +207,21 @@ struct DemoSong {
   std::vector<Song::File> files;
 };
 
-DemoSong Finish(Song song, BgaTheme theme, const std::string& title, const std::string& subtitle) {
+// The song's end: its BGA frames from measure 1 to lastMeasure, the last frame held one measure
+// more (the last chord rings out before the chart ends), the header, and the sounds rendered.
+// The subtitle of the stage picture is the genre and what the song shows ("Trance  /  double play").
+DemoSong Finish(Song song, BgaTheme theme, int lastMeasure, double beatsPerFrame, const std::string& genre,
+                const std::string& title, const std::string& shows, int lnObjId = -1) {
+  const std::vector<int> frames = AddBgaFrames(song, theme);
+  PutBga(song, frames, lastMeasure, beatsPerFrame);
+  song.Put(lastMeasure + 1, 0, 4, frames.back());
+  FinishHeader(song, genre, title, lnObjId);
   DemoSong d;
   d.files = song.Render(kSongPeakDb);
   d.song = std::make_unique<Song>(std::move(song));
   d.theme = theme;
   d.title = title;
-  d.subtitle = subtitle;
+  d.subtitle = genre + "  /  " + shows;
   return d;
 }
 
@@ -249,8 +262,7 @@ DemoSong FirstLight() {
     const bool last = m == 19;
     PutChordBar(song, m, *prog[m], 1600, 0.22f, last ? "x" : "x.x.x.x.x.x.x.x.", Wave::kSaw, 500, 0.5f);
     if (last) {
-      song.Put(m, 0, 1, drums.kick);
-      song.Put(m, 0, 1, drums.crash);
+      PutLastHit(song, drums, m);
       continue;
     }
     const bool intro = m <= 2;
@@ -270,11 +282,7 @@ DemoSong FirstLight() {
             lead);
   for (int m : {3, 7, 11, 15, 19}) song.Put(m, 0, kScratchP1, zip);
 
-  const std::vector<int> frames = AddBgaFrames(song, BgaTheme::kSunrise);
-  PutBga(song, frames, 20, 2);
-  song.Put(21, 0, 4, frames.back());  // the last chord rings out before the chart ends
-  FinishHeader(song, "Synth Pop", "First Light");
-  return Finish(std::move(song), BgaTheme::kSunrise, "First Light", "Synth Pop  /  7 keys");
+  return Finish(std::move(song), BgaTheme::kSunrise, 20, 2, "Synth Pop", "First Light", "7 keys");
 }
 
 // ---- 2: Five Keys Home (5 keys) -------------------------------------------------------------
@@ -321,8 +329,7 @@ DemoSong FiveKeys() {
     const bool last = m == 17;
     PutChordBar(song, m, *prog[m], 2500, 0.12f, last ? "x" : "x...x.x.x...x.x.", Wave::kTriangle, 2000, 0.7f);
     if (last) {
-      song.Put(m, 0, 1, drums.kick);
-      song.Put(m, 0, 1, drums.crash);
+      PutLastHit(song, drums, m);
       continue;
     }
     PutDrums(song, drums, m, "x.....x.x.......", m <= 2 ? "" : "....x.......x...",
@@ -339,11 +346,7 @@ DemoSong FiveKeys() {
             lead);
   for (int m : {3, 7, 11, 15}) song.Put(m, 0, kScratchP1, zip);
 
-  const std::vector<int> frames = AddBgaFrames(song, BgaTheme::kPixels);
-  PutBga(song, frames, 18, 1);
-  song.Put(19, 0, 4, frames.back());
-  FinishHeader(song, "Chiptune", "Five Keys Home");
-  return Finish(std::move(song), BgaTheme::kPixels, "Five Keys Home", "Chiptune  /  5 keys");
+  return Finish(std::move(song), BgaTheme::kPixels, 18, 1, "Chiptune", "Five Keys Home", "5 keys");
 }
 
 // ---- 3: Twin Horizons (double play) ---------------------------------------------------------
@@ -404,8 +407,7 @@ DemoSong TwinHorizons() {
     PutChordBar(song, m, last ? dm : ch, breakdown ? 900 : 2200, breakdown ? 0.3f : 0.2f,
                 last ? "x" : breakdown ? "" : ".x.x.x.x.x.x.x.x", Wave::kSaw, 700, 0.45f);
     if (last) {
-      song.Put(m, 0, 1, drums.kick);
-      song.Put(m, 0, 1, drums.crash);
+      PutLastHit(song, drums, m);
       continue;
     }
     if (!last) PutMelody(song, m, 0, arps[(m - 1) % 4], arp);
@@ -430,11 +432,7 @@ DemoSong TwinHorizons() {
     song.Put(m, 2, kScratchP2, sweepR);
   }
 
-  const std::vector<int> frames = AddBgaFrames(song, BgaTheme::kHorizon);
-  PutBga(song, frames, 20, 1);
-  song.Put(21, 0, 4, frames.back());
-  FinishHeader(song, "Trance", "Twin Horizons");
-  return Finish(std::move(song), BgaTheme::kHorizon, "Twin Horizons", "Trance  /  double play");
+  return Finish(std::move(song), BgaTheme::kHorizon, 20, 1, "Trance", "Twin Horizons", "double play");
 }
 
 // ---- 4: Long Tones (long notes) -------------------------------------------------------------
@@ -495,11 +493,7 @@ DemoSong LongTones() {
             "F5:1.5 G5:0.5 A5:1 C6 | D6:2~ C6:1 A5 | Bb5:1 A5 G5 F5 | E5:2~ G5:2~ | F4+A4+C5:4~",
             keysObj);
 
-  const std::vector<int> frames = AddBgaFrames(song, BgaTheme::kAurora);
-  PutBga(song, frames, 20, 4);
-  song.Put(21, 0, 4, frames.back());
-  FinishHeader(song, "Ambient", "Long Tones", kLnEnd);
-  return Finish(std::move(song), BgaTheme::kAurora, "Long Tones", "Ambient  /  long notes");
+  return Finish(std::move(song), BgaTheme::kAurora, 20, 4, "Ambient", "Long Tones", "long notes", kLnEnd);
 }
 
 // ---- 5: Shifting Gears (tempo changes and a stop) -------------------------------------------
@@ -543,8 +537,7 @@ DemoSong ShiftingGears() {
     PutChordBar(song, m, last ? em : *prog[(m - 1) % 4], 1400, 0.2f,
                 last ? "x" : m >= 9 ? "x.x...x.x.x...x." : "x...x...x...x.x.", Wave::kSaw, 350, 0.55f);
     if (last) {
-      song.Put(m, 0, 1, drums.kick);
-      song.Put(m, 0, 1, drums.crash);
+      PutLastHit(song, drums, m);
       continue;
     }
     if (m <= 4) {
@@ -565,21 +558,14 @@ DemoSong ShiftingGears() {
             lead);
   for (int m : {5, 9, 13}) song.Put(m, 0, kScratchP1, zip);
 
-  const std::vector<int> frames = AddBgaFrames(song, BgaTheme::kGears);
-  PutBga(song, frames, 14, 1);
-  song.Put(15, 0, 4, frames.back());
-  FinishHeader(song, "Breakbeat", "Shifting Gears");
-  return Finish(std::move(song), BgaTheme::kGears, "Shifting Gears", "Breakbeat  /  tempo changes and a stop");
+  return Finish(std::move(song), BgaTheme::kGears, 14, 1, "Breakbeat", "Shifting Gears", "tempo changes and a stop");
 }
 
 void GenerateDemoSongs(Output& out) {
   // The songs' sounds are made on threads of their own (the synthesis is most of mkdata's
   // time); the pictures, which use the text layer, and all writing stay on this thread.
   DemoSong (*const makers[])() = {FirstLight, FiveKeys, TwinHorizons, LongTones, ShiftingGears};
-  std::vector<DemoSong> songs(std::size(makers));
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < std::size(makers); ++i) threads.emplace_back([&songs, &makers, i] { songs[i] = makers[i](); });
-  for (std::thread& t : threads) t.join();
+  std::vector<DemoSong> songs = MakeSideBySide<DemoSong>(std::size(makers), [&](size_t i) { return makers[i](); });
   for (DemoSong& d : songs) {
     WriteStageAndBga(out, *d.song, d.theme, d.title, d.subtitle);
     for (const Song::File& f : d.files) out.Write(f.path, f.bytes);

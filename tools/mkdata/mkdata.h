@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace mkdata {
@@ -46,5 +47,17 @@ using GenerateFn = void (*)(Output& out);
 struct Generator {
   Generator(const char* name, GenerateFn fn);
 };
+
+// make(i) for every i below count, each on a thread of its own (the synthesis is most of
+// mkdata's time); the results in the order of i. make must touch nothing the others touch.
+template <typename T, typename Make>
+std::vector<T> MakeSideBySide(size_t count, const Make& make) {
+  std::vector<T> results(count);
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (size_t i = 0; i < count; ++i) threads.emplace_back([&results, &make, i] { results[i] = make(i); });
+  for (std::thread& t : threads) t.join();
+  return results;
+}
 
 }  // namespace mkdata

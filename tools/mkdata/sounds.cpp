@@ -2,7 +2,6 @@
 // chimes, the result stings a few seconds, the song-select music a soft seamless loop.
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <vector>
 #include <initializer_list>
 #include <string>
@@ -326,10 +325,7 @@ void GenerateInterfaceSounds(Output& out) {
       {"ptscount.wav", [] { return Encode(CountTick(), kClickDb); }},
   };
   // Made side by side (the select music alone takes most of the time), written in order.
-  std::vector<std::vector<uint8_t>> files(jobs.size());
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < jobs.size(); ++i) threads.emplace_back([&, i] { files[i] = jobs[i].make(); });
-  for (std::thread& t : threads) t.join();
+  const auto files = MakeSideBySide<std::vector<uint8_t>>(jobs.size(), [&](size_t i) { return jobs[i].make(); });
   for (size_t i = 0; i < jobs.size(); ++i) out.Write(std::string("wav/") + jobs[i].file, files[i]);
 }
 

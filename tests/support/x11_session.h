@@ -1,10 +1,14 @@
-// A real X server for the forms' window tests: $DISPLAY when set, else an Xvfb of our own; the few
-// Xlib and XTest calls the tests need, loaded at run time so the test binary links neither; a
-// window's picture read back from the server; pointer and key events sent through XTest.
+// A real X server for the tests of real windows: $DISPLAY when set, else an Xvfb of our own; the
+// few Xlib and XTest calls the tests need, loaded at run time so the test binaries link neither;
+// a window's picture read back from the server; pointer and key events sent through XTest.
 #pragma once
 
 #if __has_include(<X11/Xlib.h>) && __has_include(<X11/Xutil.h>)
 #define KVR_HAVE_XLIB_HEADERS 1
+
+// Ours before Xlib's: its macros (None, Status, Bool...) would rewrite our names.
+#include "platform/display.h"
+#include "platform/surface.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,7 +23,16 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/surface.h"
+#if defined(__SANITIZE_ADDRESS__)
+#define KVR_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVR_LSAN 1
+#endif
+#endif
+#ifdef KVR_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace x11test {
 
@@ -41,27 +54,32 @@ struct Xlib {
   decltype(&XKeysymToKeycode) KeysymToKeycode = nullptr;
   decltype(&XSetInputFocus) SetInputFocus = nullptr;
   decltype(&XTranslateCoordinates) TranslateCoordinates = nullptr;
+  // From libXtst.
   FakeMotionFn FakeMotion = nullptr;
   FakeButtonFn FakeButton = nullptr;
   FakeKeyFn FakeKey = nullptr;
 
-  bool Load() {
+  // Both libraries: a player's clicks and keys can be sent.
+  bool Load() { return LoadXlib() && LoadXTest(); }
+
+  // The Xlib calls alone: finding windows and reading them back.
+  bool LoadXlib() {
     lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    return Get(lib, OpenDisplay, "XOpenDisplay") && Get(lib, CloseDisplay, "XCloseDisplay") &&
+           Get(lib, RootOf, "XDefaultRootWindow") && Get(lib, QueryTree, "XQueryTree") &&
+           Get(lib, FetchName, "XFetchName") && Get(lib, Free, "XFree") &&
+           Get(lib, GetImage, "XGetImage") && Get(lib, Sync, "XSync") &&
+           Get(lib, KeysymToKeycode, "XKeysymToKeycode") &&
+           Get(lib, SetInputFocus, "XSetInputFocus") &&
+           Get(lib, TranslateCoordinates, "XTranslateCoordinates");
+  }
+  // The XTest calls, for a player's clicks and keys.
+  bool LoadXTest() {
     tst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!lib || !tst) return false;
-    auto get = [](void* from, auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(from, name));
-      return fn != nullptr;
-    };
-    return get(lib, OpenDisplay, "XOpenDisplay") && get(lib, CloseDisplay, "XCloseDisplay") &&
-           get(lib, RootOf, "XDefaultRootWindow") && get(lib, QueryTree, "XQueryTree") &&
-           get(lib, FetchName, "XFetchName") && get(lib, Free, "XFree") &&
-           get(lib, GetImage, "XGetImage") && get(lib, Sync, "XSync") &&
-           get(lib, KeysymToKeycode, "XKeysymToKeycode") &&
-           get(lib, SetInputFocus, "XSetInputFocus") &&
-           get(lib, TranslateCoordinates, "XTranslateCoordinates") &&
-           get(tst, FakeMotion, "XTestFakeMotionEvent") &&
-           get(tst, FakeButton, "XTestFakeButtonEvent") && get(tst, FakeKey, "XTestFakeKeyEvent");
+    if (!tst) return false;
+    return Get(tst, FakeMotion, "XTestFakeMotionEvent") && Get(tst, FakeButton, "XTestFakeButtonEvent") &&
+           Get(tst, FakeKey, "XTestFakeKeyEvent");
   }
   ~Xlib() {
     if (tst) dlclose(tst);
@@ -123,7 +141,27 @@ struct Xlib {
     FakeKey(d, KeysymToKeycode(d, key), press ? True : False, 0);
     Sync(d, False);
   }
+
+ private:
+  template <typename Fn>
+  static bool Get(void* from, Fn& fn, const char* name) {
+    fn = reinterpret_cast<Fn>(dlsym(from, name));
+    return fn != nullptr;
+  }
 };
+
+inline bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::string dir = rest.substr(0, colon);
+    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    if (colon == std::string::npos) break;
+    rest = rest.substr(colon + 1);
+  }
+  return false;
+}
 
 // An Xvfb of our own, on a display it picks and reports through -displayfd when it is ready.
 class OwnXvfb {
@@ -168,17 +206,51 @@ class OwnXvfb {
   std::string display_;
 };
 
-inline bool OnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  while (!rest.empty()) {
-    const size_t colon = rest.find(':');
-    const std::string dir = rest.substr(0, colon);
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (colon == std::string::npos) break;
-    rest = rest.substr(colon + 1);
+// The server a test runs on: the one $DISPLAY names, else our own Xvfb for as long as this lives
+// ($DISPLAY names it meanwhile, and nothing after it: a later test in the process looks again).
+class XServer {
+ public:
+  XServer() = default;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer() {
+    if (ownDisplay_) unsetenv("DISPLAY");
   }
-  return false;
+
+  static bool DisplaySet() {
+    const char* current = std::getenv("DISPLAY");
+    return current && *current;
+  }
+  // Whether there is a server to run on, or one to start.
+  bool Available() const { return DisplaySet() || OnPath("Xvfb"); }
+  // Starts our Xvfb when $DISPLAY names none and points $DISPLAY at it; false when it did not start.
+  bool Open() {
+    if (DisplaySet()) return true;
+    if (!xvfb_.Start()) return false;
+    setenv("DISPLAY", xvfb_.display().c_str(), 1);
+    ownDisplay_ = true;
+    return true;
+  }
+
+ private:
+  OwnXvfb xvfb_;
+  bool ownDisplay_ = false;
+};
+
+// SDL's X11 back end keeps D-Bus and Xlib state until the process ends; not ours to free.
+struct LeakChecksOff {
+#ifdef KVR_LSAN
+  LeakChecksOff() { __lsan_disable(); }
+  ~LeakChecksOff() { __lsan_enable(); }
+#endif
+};
+
+// The test main chose SDL's dummy video driver: the next window opens on the X server, drawn by
+// the software renderer. The test puts SDL_VIDEODRIVER back to "dummy" once its window is open.
+inline void UseX11Video() {
+  platform::ShutdownVideo();
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
 }  // namespace x11test
