@@ -4,8 +4,11 @@
 // dialog opened, a key bound from the game's input poll, and the start button pressed.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <set>
+#include <type_traits>
 
 #include "platform/display.h"
 #include "platform/encode.h"
@@ -113,6 +116,48 @@ class FormViewsOnX11 : public ShellTest {
     x.SetInputFocus(xd, window, RevertToParent, CurrentTime);
     x.MoveTo(xd, window, 320, 470);
   }
+  // Types c as a keyboard whose layout has it would: a key code without symbols gets c's keysym
+  // (0x1000000 + its code point) for the moment, is pressed and released, and is emptied again.
+  bool TypeCharacter(char32_t c) {
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(x.lib, name));
+      return fn != nullptr;
+    };
+    decltype(&XDisplayKeycodes) displayKeycodes = nullptr;
+    decltype(&XGetKeyboardMapping) getMapping = nullptr;
+    decltype(&XChangeKeyboardMapping) changeMapping = nullptr;
+    if (!get(displayKeycodes, "XDisplayKeycodes") || !get(getMapping, "XGetKeyboardMapping") ||
+        !get(changeMapping, "XChangeKeyboardMapping")) {
+      return false;
+    }
+    int low = 0, high = 0;
+    displayKeycodes(xd, &low, &high);
+    int code = 0;
+    for (int k = high; k >= low && code == 0; --k) {
+      int perCode = 0;
+      KeySym* syms = getMapping(xd, static_cast<KeyCode>(k), 1, &perCode);
+      bool empty = true;
+      for (int i = 0; syms && i < perCode; ++i) empty &= syms[i] == NoSymbol;
+      if (syms) x.Free(syms);
+      if (empty) code = k;
+    }
+    if (code == 0) return false;
+    KeySym sym[2] = {static_cast<KeySym>(0x1000000 | c), static_cast<KeySym>(0x1000000 | c)};
+    changeMapping(xd, code, 2, sym, 1);
+    x.Sync(xd, False);
+    Settle();  // SDL reads the new mapping
+    x.FakeKey(xd, static_cast<unsigned>(code), True, 0);
+    x.Sync(xd, False);
+    Settle();
+    x.FakeKey(xd, static_cast<unsigned>(code), False, 0);
+    x.Sync(xd, False);
+    Settle();
+    sym[0] = sym[1] = NoSymbol;
+    changeMapping(xd, code, 2, sym, 1);
+    x.Sync(xd, False);
+    return true;
+  }
+
   void CloseMenuWindow() {
     if (xd) x.CloseDisplay(xd);
     xd = nullptr;
@@ -307,7 +352,9 @@ TEST_F(FormViewsOnX11, TextsBeyondTheCommonKanjiShowTheirGlyphs) {
   shell::MenuLoad();
   shell::WireMenuHooks();
   shell::WireFormViews();
-  ASSERT_FALSE(shell::MissingGlyphsOf({folder, shell::kNoDataFolderText}).empty()) << "all common kanji";
+  for (std::string_view text : {std::string_view(folder), std::string_view(shell::kNoDataFolderText), std::string_view("鰹")}) {
+    ASSERT_FALSE(shell::MissingGlyphsOf({text}).empty()) << text << ": only common kanji";
+  }
   ASSERT_NO_FATAL_FAILURE(OpenMenuWindow());
 
   ClickItem("optFrChg(1)");
@@ -317,6 +364,18 @@ TEST_F(FormViewsOnX11, TextsBeyondTheCommonKanjiShowTheirGlyphs) {
   const auto r = shell::ViewItemRect("lstSPath(0)");
   ASSERT_TRUE(r.has_value() && shot);
   EXPECT_GT(InkOf(*shot, *r).dark, 100);
+
+  // A kanji typed into a text box (the player's name here, a folder's path in the browser) gets
+  // its glyph in the frame that shows it.
+  ClickItem("optFrChg(0)");
+  ASSERT_TRUE(StepUntil([] { return shell::frmMenu.page == 0; }));
+  ClickItem("txtUserName");
+  Settle();
+  ASSERT_TRUE(TypeCharacter(U'鰹')) << "the X server has no free key code";
+  EXPECT_TRUE(StepUntil([] { return shell::StateOf(txtUserName).text == "Default鰹"; }))
+      << shell::StateOf(txtUserName).text;
+  EXPECT_TRUE(shell::MissingGlyphsOf({"鰹"}).empty());
+  Shot("menu_typed_kanji");
 
   // The box, in the window as every box once the window is there; Enter answers it.
   int modalFrames = 0;
