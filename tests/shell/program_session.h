@@ -163,8 +163,9 @@ class ProgramSession {
   void Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     Start(args, env, root_, true);
   }
-  // Starts the program as scripts/run does: no arguments, the environment as the test has it
-  // (but for the display) and the working folder from, not the program's own.
+  // Starts the program as scripts/run does: no arguments, the working folder from (not the
+  // program's own), the player's environment: the display, and none of the SDL drivers the test
+  // runs on (a machine without a sound card plays silent, as the program says).
   void LaunchAsRunScript(const std::string& from) { Start({}, {}, from, false); }
 
  private:
@@ -188,6 +189,9 @@ class ProgramSession {
         // sounds work) on a machine without a sound card.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
+      } else {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
       }
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       std::vector<char*> argv;
