@@ -161,6 +161,16 @@ class ProgramSession {
 
   // Starts the program with args; its output goes to files of the program folder.
   void Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    Start(args, env, root_, true);
+  }
+  // Starts the program as scripts/run does: no arguments, the working folder from (not the
+  // program's own), the player's environment: the display, and none of the SDL drivers the test
+  // runs on (a machine without a sound card plays silent, as the program says).
+  void LaunchAsRunScript(const std::string& from) { Start({}, {}, from, false); }
+
+ private:
+  void Start(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd,
+             bool testDevices) {
     started_ = Clock::now();
     pid_ = fork();
     if (pid_ == 0) {
@@ -168,16 +178,21 @@ class ProgramSession {
       const int err = open((root_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(err, 2);
-      // The program runs from a folder of its own: a relative path on its command line is
-      // relative to it.
-      if (chdir(root_.c_str()) != 0) _exit(126);
+      // By default the program runs from a folder of its own: a relative path on its command
+      // line is relative to it.
+      if (chdir(cwd.c_str()) != 0) _exit(126);
       if (asNobody_ && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
       setenv("DISPLAY", display_.c_str(), 1);
       unsetenv("SDL_VIDEODRIVER");
-      // A sound device that plays into nothing: the run has sound (so the mixer and the key
-      // sounds work) on a machine without a sound card.
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("SDL_RENDER_DRIVER", "software", 1);
+      if (testDevices) {
+        // A sound device that plays into nothing: the run has sound (so the mixer and the key
+        // sounds work) on a machine without a sound card.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+      } else {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+      }
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       std::vector<char*> argv;
       const std::string program = root_ + "/quelvatori";
@@ -188,6 +203,8 @@ class ProgramSession {
       _exit(127);
     }
   }
+
+ public:
 
   // The exit status once the program ended within timeoutMs; nullopt when it is still running
   // (it is then killed).
@@ -284,6 +301,18 @@ class ProgramSession {
     x_.Sync(xd_, False);
   }
   void Key(KeySym key, bool press) { x_.PressKey(xd_, key, press); }
+  // A player's click at (x, y) of the window: the pointer moves there and rests a few frames
+  // (the forms see what it hovers), then the button goes down and up.
+  void Click(Window w, int x, int y) {
+    x_.MoveTo(xd_, w, x, y);
+    SleepMs(120);
+    x_.FakeButton(xd_, 1, True, 0);
+    x_.Sync(xd_, False);
+    SleepMs(60);
+    x_.FakeButton(xd_, 1, False, 0);
+    x_.Sync(xd_, False);
+  }
+  void MovePointer(Window w, int x, int y) { x_.MoveTo(xd_, w, x, y); }
   void Tap(KeySym key, int holdMs = 40) {
     Key(key, true);
     SleepMs(holdMs);

@@ -20,12 +20,16 @@
 #include "play/score_file.h"
 #include "select/song_list.h"
 #include "program_session.h"
+#include "screen_probes.h"
 
 namespace {
 
 #ifdef KVR_HAVE_XLIB_HEADERS
 
 using programtest::BrightPixels;
+using programtest::IsPlayScreen;
+using programtest::IsResultScreen;
+using programtest::IsSongSelectScreen;
 using programtest::Luma;
 using programtest::PixelAt;
 using programtest::ProgramSession;
@@ -35,41 +39,11 @@ using programtest::ProgramSession;
 const char kWindowedSettings[] =
     "[Setting]\r\nDirectBlt=True\r\nBMSPreview=0\r\n[Core]\r\nddmode_Windowed=True\r\nDebug=True\r\n";
 
-// The screens, each told by a few pixels of what our skins and images draw there.
-// Boot: the message log's first lines at the top-left, nothing of a skin on the right.
+// The boot screen (the others are in screen_probes.h): the message log's first lines at the
+// top-left, nothing of a skin on the right.
 bool IsBootScreen(const platform::Surface& s) {
   return BrightPixels(s, platform::Rect{0, 12, 400, 40}, 90) > 60 &&
          BrightPixels(s, platform::Rect{470, 60, 640, 380}, 60) == 0;
-}
-// Play (default.brd, one player): the red judge line across the lanes, the title letters of
-// the right-hand column, the lane area dark.
-bool IsPlayScreen(const platform::Surface& s) {
-  auto red = [&](int x, int y) {
-    const auto c = PixelAt(s, x, y);
-    return c.r > 150 && c.g < 100 && c.b < 110;
-  };
-  return red(30, 378) && red(100, 378) && red(170, 378) &&
-         BrightPixels(s, platform::Rect{525, 15, 560, 390}, 120) > 200;
-}
-// Result: the combo graph's orange base line, the graph's dark navy inside, the labels.
-bool IsResultScreen(const platform::Surface& s) {
-  const auto base = PixelAt(s, 150, 278);
-  const auto inside = PixelAt(s, 20, 150);
-  return base.r > 220 && base.g > 140 && base.g < 210 && base.b < 110 && Luma(inside) < 40 &&
-         inside.b > inside.r && BrightPixels(s, platform::Rect{16, 8, 60, 20}, 100) > 10;
-}
-
-// The song select (our song-select images): the selection bar's light frame, the cursor's yellow
-// arrow beside it, the cyan line over the information panel.
-bool IsSongSelectScreen(const platform::Surface& s) {
-  const auto bar = PixelAt(s, 214, 262);
-  const auto arrow = PixelAt(s, 30, 262);
-  auto cyan = [&](int x, int y) {
-    const auto c = PixelAt(s, x, y);
-    return c.r < 140 && c.g > 180 && c.b > 220;
-  };
-  return bar.r > 200 && bar.g > 230 && bar.b > 230 && arrow.r > 230 && arrow.g > 170 && arrow.b < 150 &&
-         cyan(310, 186) && cyan(500, 186);
 }
 
 class ProgramOnX11 : public ::testing::Test {
@@ -392,9 +366,16 @@ TEST_F(ProgramOnX11, WithoutACommandLineTheMenuOpensAndItsStartButtonStartsTheGa
   session.Focus(menu);
   // Enter presses the default button: the first start scans the demo songs, then the game.
   session.Tap(XK_Return);
-  const Window w = session.WaitWindow("quelvatori", 20000);
+  // Start opens the game screen again, so the window that carried the menu may be replaced by a
+  // new one: look the game window up again until a capture of it shows the song select.
+  Window w = 0;
+  platform::SurfacePtr lists;
+  for (int tries = 0; tries < 40 && !(lists && IsSongSelectScreen(*lists)); ++tries) {
+    w = session.WaitWindow("quelvatori", 20000);
+    if (w == 0) break;
+    lists = session.CaptureUntil(w, IsSongSelectScreen, 500);
+  }
   ASSERT_NE(w, 0u) << session.Stderr();
-  auto lists = session.CaptureUntil(w, IsSongSelectScreen, 20000);
   ProgramSession::Keep(lists.get(), "program_juke_lists");
   ASSERT_TRUE(lists && IsSongSelectScreen(*lists)) << "no song select seen";
   EXPECT_TRUE(std::filesystem::exists(session.Data("jukelist/demo.kvl")));
