@@ -7,6 +7,7 @@
 #include "core/cfg_parser.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "core/utils.h"
 #include "draw/option_icons.h"
 #include "draw/skin_positions.h"
@@ -515,7 +516,7 @@ void loadSkin(const std::string& path, int32_t keep) {
   }
   BuildLaneLineLists();
   if (media::Screen.SysCharW != 0) ScrollerPad = TitleRect.Width / media::Screen.SysCharW;
-  CurrentSkinPath = path;
+  core::Config.brd = path;  // the skin loaded last
   ApplyScratchSide();
   SetBgaGeometry();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chart/chart_hooks.h"
+#include "chart/chart_resources.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/log.h"
@@ -116,7 +117,7 @@ void Save() {
   CourseSongs.clear();
   CourseEditCount = 0;
   core::GameState = core::kStateCourseList;
-  CourseEditing = false;
+  chart::CourseEditing = false;
   Course.SongCount = 0;
   CloseEditor();
   core::WriteLog("OK");
@@ -154,7 +155,7 @@ void MoveRow(int16_t key) {
 }  // namespace
 
 void OpenCourseEditor(const std::string& path) {
-  CourseEditing = true;
+  chart::CourseEditing = true;
   CourseLoad(path, false);
   CourseEditPath = path;
   CoursePickAdded = false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chart/chart_hooks.h"
+#include "chart/chart_resources.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -123,7 +124,7 @@ void OpenJukeList(int16_t code) {
     return;
   }
   // Shift+Enter plays the list as an endless run; not while a song is picked for a course.
-  if (code == kCodeEnter && ExGaugeModifierHeld() && !CourseEditing) {
+  if (code == kCodeEnter && ExGaugeModifierHeld() && !chart::CourseEditing) {
     play::Options.EndlessPlay = true;
     play::Options.ExGauge = true;
     StopInterfaceSound("SELECTBGM");
@@ -143,7 +144,7 @@ void OpenJukeList(int16_t code) {
 
 void DecideCourse() {
   if (IsNewCourseEntry(ListCursor)) {
-    CourseEditing = true;
+    chart::CourseEditing = true;
     CoursePickSlot = 0;
     CourseEditCount = 0;
     CourseEditName = "NEW COURSE";
@@ -160,7 +161,7 @@ void DecideCourse() {
 void DecideSong() {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
   if (!entry) return;
-  if (CourseEditing) {
+  if (chart::CourseEditing) {
     if (CourseSongs.size() <= CoursePickSlot) CourseSongs.resize(static_cast<size_t>(CoursePickSlot) + 1, EmptyCourseSlot());
     CourseSongs[CoursePickSlot] = *entry;
     PlayInterfaceSound("FADE");
@@ -206,7 +207,7 @@ bool IsNewCourseEntry(int32_t index) {
 void SongSelectKeyDown(int16_t& code) {
   // 1. ESC: back to the course editor while a song is picked for it, otherwise the end.
   if (code == kCodeEscape) {
-    if (CourseEditing) {
+    if (chart::CourseEditing) {
       StopPreview();
       timPlayCurSong.SetEnabled(false);
       play::Flags.Playing = false;
@@ -239,7 +240,7 @@ void SongSelectKeyDown(int16_t& code) {
         if (Hooks.OpenCourseEditor) {
           Hooks.OpenCourseEditor(path);
         } else {
-          CourseEditing = true;
+          chart::CourseEditing = true;
           CourseLoad(path, false);
           CoursePickSlot = 0;
           CourseEditCount = Course.SongCount;
@@ -285,7 +286,7 @@ void SongSelectKeyDown(int16_t& code) {
       return;
     case kCodeTab:
       // Picking a song for a course ends with a pick or ESC, not on another list screen.
-      if (CourseEditing) return;
+      if (chart::CourseEditing) return;
       if (state == core::kStateSongList || state == core::kStateJukeLists) {
         EnterCourseMode();
         play::Flags.TransitionStartMs = core::GetTime();
@@ -293,7 +294,7 @@ void SongSelectKeyDown(int16_t& code) {
       } else if (state == core::kStateCourseList) {
         LoadJukeList();
         chart::Options.CourseMode = false;
-        CourseEditing = false;
+        chart::CourseEditing = false;
         play::Flags.TransitionStartMs = core::GetTime();
         play::Flags.TransitionEffect = 22;
       }
@@ -358,7 +359,7 @@ void MoveCursor(int32_t rows) {
   const int32_t count = SongListLast + 1;
   ListCursor %= count;
   if (ListCursor < 0) ListCursor += count;
-  if (chart::Options.CourseMode && !CourseEditing) {
+  if (chart::Options.CourseMode && !chart::CourseEditing) {
     CourseSongs.clear();
     CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
   }
@@ -475,7 +476,7 @@ void ResetListRowFlags() {
 
 void LeaveCourseEditorUnsaved() {
   GameState = core::kStateCourseList;
-  CourseEditing = false;
+  chart::CourseEditing = false;
   UpdateCourseList();
   ListCursor = HasEntry(SavedCourseCursor) ? SavedCourseCursor : 0;
 }

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "chart/chart_hooks.h"
+#include "chart/chart_resources.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -347,14 +348,14 @@ void DrawCourseSongList() {
   if (!chart::Options.CourseMode || core::GameState == core::kStateSongList) return;
   // While a song is picked the editor's songs are the course (the course list's preview count
   // is cleared by every cursor move).
-  int32_t count = CourseEditing ? CourseEditCount : Course.SongCount;
+  int32_t count = chart::CourseEditing ? CourseEditCount : Course.SongCount;
   count = std::min<int32_t>(count, static_cast<int32_t>(CourseSongs.size()));
   if (count <= 0) return;
   const int32_t first = CoursePageFirst(count, core::NowMs, CursorMoveMs);
   const bool blink = core::GameState == core::kStateJukeLists && PositiveMod(core::NowMs, 200) > 100;
   for (int32_t i = 0; i <= 4 && first + i <= count - 1; ++i) {
     const int32_t n = first + i;
-    if (blink && CourseEditing && n == CoursePickSlot) continue;
+    if (blink && chart::CourseEditing && n == CoursePickSlot) continue;
     const chart::ChartHeader& song = CourseSongs[static_cast<size_t>(n)];
     const std::string text = "[" + platform::FormatInt(n + 1) + "] " + song.Title + " / " + song.Artist;
     WindowText(media::WindowFonts.Font10B, Rect{310, 300 + 12 * i, 609, 358}, text, kWhite, platform::kTextSingleLine);

@@ -35,7 +35,6 @@ void ResetSongSelectState() {
   timPlayCurSong.SetEnabled(false);
   timPostFadeEnd.SetEnabled(false);
   PreviewTimerOn = false;
-  CourseEditing = false;
   CoursePickSlot = 0;
   CourseEditCount = 0;
   CourseEditName.clear();

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/chart_resources.h"
 #include "platform/pump.h"
 
 namespace songselect {
@@ -77,8 +76,7 @@ inline constexpr uint32_t kPreviewTimerId = 5;
 inline constexpr uint32_t kPreviewTimerMs = 20;
 
 // --- Course editor group (the list keys start and end the editing) ---------------------------
-// A song is being picked for the course: the editor stays open (the chart loader's flag).
-inline bool& CourseEditing = chart::CourseEditing;
+// While a song is picked for the course, chart::CourseEditing is set (the chart loader's flag).
 inline uint8_t CoursePickSlot = 0;
 inline uint8_t CourseEditCount = 0;
 inline std::string CourseEditName;

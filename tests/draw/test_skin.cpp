@@ -333,7 +333,7 @@ TEST_F(SkinTest, MissingFileLeavesTheTablesClearedAndThePathAlone) {
   EXPECT_EQ(JudgeLineY, 480);
   EXPECT_EQ(SkinClipCount, -1);
   EXPECT_EQ(KeyboardPos[0], SkinPos{});
-  EXPECT_EQ(CurrentSkinPath, "kept.brd");
+  EXPECT_EQ(core::Config.brd, "kept.brd");
 }
 
 TEST_F(SkinTest, ReadsLfCrLfAndCrLineEnds) {
@@ -366,7 +366,7 @@ TEST_F(SkinTest, EndStepsLaneListsPathSideAndBga) {
   EXPECT_EQ(LaneLineCount[1], 0);
   EXPECT_TRUE(LogHas("linesadd:2,0"));
   EXPECT_TRUE(LogHas("linesadd:5,0"));
-  EXPECT_EQ(CurrentSkinPath, Data("t.brd"));
+  EXPECT_EQ(core::Config.brd, Data("t.brd"));
   EXPECT_EQ(SkinLanes[11].X, 100);  // player 1's turntable on the right
   EXPECT_EQ(SkinLanes[21].X, 300);
   EXPECT_EQ(BgaX, 192);

@@ -257,7 +257,7 @@ TEST_F(ListKeysTest, CourseListKeys) {
   songselect::ListCursor = 0;
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
-  EXPECT_TRUE(songselect::CourseEditing);
+  EXPECT_TRUE(chart::CourseEditing);
   EXPECT_EQ(songselect::CourseEditName, "NEW COURSE");
   EXPECT_EQ(songselect::CourseEditStars, 3);
   EXPECT_EQ(songselect::CourseEditRow, -2);
@@ -391,7 +391,7 @@ TEST_F(ListKeysTest, MissingChartOrReplayStartsNothing) {
 
 TEST_F(ListKeysTest, PickingASongForACourse) {
   MakeLists();
-  songselect::CourseEditing = true;
+  chart::CourseEditing = true;
   songselect::CoursePickSlot = 1;
   songselect::CourseSongs.assign(2, songselect::EmptyCourseSlot());
   songselect::LoadJukeList();
