@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "headless_main.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
@@ -154,11 +155,4 @@ BENCHMARK(MoveOverTenThousand)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KVR_HEADLESS_BENCHMARK_MAIN()

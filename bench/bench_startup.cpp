@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_main.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/settings.h"
@@ -142,11 +143,4 @@ BENCHMARK(BM_StartTenThousandChartsListed)->UseManualTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KVR_HEADLESS_BENCHMARK_MAIN()

@@ -34,15 +34,9 @@ class ScreensTest : public SelectTest {
     StartDevices();
     if (screenColors != 3) {
       // The display again in the other depth.
-      core::Config.ScreenColors = screenColors;
       media::ResetScreen();
-      ASSERT_TRUE(media::DXInit());
-      media::SaveWindowRect(true);
-      media::SetupWindow();
-      media::InitDD();
-      media::CreateSurfaces();
+      ASSERT_NO_FATAL_FAILURE(testsupport::OpenWindowedScreen(screenColors));
     }
-    ASSERT_NE(media::ddsBack, nullptr);
     const std::string data = KVR_DATA_DIR;
     core::MakeDirTree(core::DataPath() + "/graphic");
     for (const char* f : {"ssbg.bmp", "ssobj.bmp", "ssobj2.bmp", "ssnostg.bmp", "graphic/font.dat", "graphic/font.bmp"}) {

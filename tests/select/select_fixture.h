@@ -65,6 +65,7 @@
 #include "select/song_select_state.h"
 #include "select/start_play.h"
 #include "shell/wiring.h"
+#include "support/screen_start.h"
 #include "support/temp_dir.h"
 
 namespace selecttest {
@@ -168,15 +169,7 @@ class SelectTest : public ::testing::Test {
   // The in-memory display with its surfaces, the pulled mixer with the interface sounds, the
   // keyboard read through the game's poll, and the song select's hooks.
   void StartDevices() {
-    core::Config.ScreenColors = 3;
-    core::Config.ddmode_Windowed = true;
-    core::Config.DirectBlt = true;  // a window shows the picture by a blit
-    ASSERT_TRUE(media::DXInit());
-    media::SaveWindowRect(true);
-    media::SetupWindow();
-    media::InitDD();
-    media::CreateSurfaces();
-    ASSERT_NE(media::ddsBack, nullptr);
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenWindowedScreen(3));
     media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(44100); };
     media::DSInit(0);
     mixer = media::DSObject ? media::DSObject->GetMixer() : nullptr;
