@@ -60,7 +60,7 @@ void DrawLaneLinesAndKeyboards(int32_t drawLimit) {
         PutClip(pos.Id, pos.X, pos.Y);
       }
     }
-    const SkinPos& key = KeyboardPos[static_cast<size_t>(2 * p + side)];
+    const SkinPos& key = Positions.KeyboardPos[static_cast<size_t>(2 * p + side)];
     PutClip(key.Id, key.X, key.Y);
   }
 }
@@ -79,7 +79,7 @@ void DrawLaneElements(int32_t drawLimit, float& step) {
         blink = apart < chart::Prepared.JudgeWindows[0];
       }
       if (blink) {
-        const SkinPos& pos = BlinkPos[static_cast<size_t>(side)][static_cast<size_t>(c)];
+        const SkinPos& pos = Positions.BlinkPos[static_cast<size_t>(side)][static_cast<size_t>(c)];
         PutClip(pos.Id, pos.X, pos.Y);
       }
     }
@@ -97,9 +97,9 @@ void DrawProgressBars() {
   const auto& c = play::PlayClock;
   const int32_t measure = platform::RoundHalfEven32(c.CurrentMeasure);
   const double beat = 48.0 * chart::MeasureLengthOf(measure);
-  for (size_t i = 0; i < LenPos.size(); ++i) {
-    if (!LenDefined[i]) continue;
-    const SkinPos& pos = LenPos[i];
+  for (size_t i = 0; i < Positions.LenPos.size(); ++i) {
+    if (!Positions.LenDefined[i]) continue;
+    const SkinPos& pos = Positions.LenPos[i];
     if (pos.P3 != 0 && chart::Prepared.PlayerCount != 2) continue;
     const SkinClip& k = SkinClips[pos.Id];
     if (auto copy = ProgressBarCopy(pos, k, c.ElapsedMs, chart::Prepared.SongLengthMs, c.ChartPos,
@@ -125,7 +125,7 @@ void DrawLayers() {
 // Step 12: the judge-line image of each player.
 void DrawJudgeLines() {
   for (int32_t p = 0; p < chart::Prepared.PlayerCount && p < 2; ++p) {
-    const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
+    const SkinPos& j = Positions.JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
     PutClip(j.Id, j.X, play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
   }
 }
@@ -138,11 +138,11 @@ void DrawBombs(int32_t now) {
     const play::LaneState& ls = play::Lanes[static_cast<size_t>(c)];
     SkinClip* k = nullptr;
     if (ls.BombKind != 0) {
-      if (ls.BombKind > BombPos.size()) return;
-      k = &SkinClips[BombPos[ls.BombKind - 1u].Id];
+      if (ls.BombKind > Positions.BombPos.size()) return;
+      k = &SkinClips[Positions.BombPos[ls.BombKind - 1u].Id];
       if (play::EndBombIfOver(c, static_cast<double>(k->Frames) * k->Speed)) return;
     } else if (ls.LongNoteHold.Holding) {
-      k = &SkinClips[BombPos[3].Id];
+      k = &SkinClips[Positions.BombPos[3].Id];
     } else {
       return;
     }
@@ -155,7 +155,7 @@ void DrawBombs(int32_t now) {
     }
     if (!HasArea(k->CurrentRect)) return;
     const SkinLane& lane = SkinLanes[static_cast<size_t>(c)];
-    const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
+    const SkinPos& j = Positions.JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
     const auto [x, y] = BombPlace(lane.X, SkinClips[lane.NoteClip].Width, *k,
                                   play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
     BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, x, y, ImageOf(*k),
@@ -170,7 +170,7 @@ void DrawOptionIcons(int32_t p) {
   for (int slot : kDrawOrder) {
     const int32_t v = OptionIconSlots[static_cast<size_t>(p)][static_cast<size_t>(slot)];
     if (v < 0 || v >= kOptionIconEntries) continue;
-    const SkinPos& pos = OptionIconPos[static_cast<size_t>(p)][static_cast<size_t>(v)];
+    const SkinPos& pos = Positions.OptionIconPos[static_cast<size_t>(p)][static_cast<size_t>(v)];
     PutClip(pos.Id, pos.X, pos.Y);
   }
 }
@@ -204,7 +204,7 @@ void DrawPlayTransition(int32_t now) {
 // Step 19: the message line, then its ageing.
 void DrawMessageLine() {
   const media::OnScreenMessageState& m = media::OnScreenMessage;
-  if (m.MessageShown) DrawSysText(MessageRect.X, MessageRect.Y, m.MessageText);
+  if (m.MessageShown) DrawSysText(Positions.MessageRect.X, Positions.MessageRect.Y, m.MessageText);
   play::AgeMessageLine();
 }
 

@@ -249,7 +249,7 @@ void ShowResult() {
     }
 
     if (chart::Options.CourseMode) {
-      const SkinNumFont& font = SkinNumFonts[JudgeCountPos[0][0].Id];
+      const SkinNumFont& font = SkinNumFonts[Positions.JudgeCountPos[0][0].Id];
       const std::vector<std::string> lines = CourseListTexts();
       for (size_t i = 0; i < lines.size(); ++i) {
         platform::Surface* own = nullptr;

@@ -515,7 +515,7 @@ void loadSkin(const std::string& path, int32_t keep) {
     }
   }
   BuildLaneLineLists();
-  if (media::Screen.SysCharW != 0) ScrollerPad = TitleRect.Width / media::Screen.SysCharW;
+  if (media::Screen.SysCharW != 0) ScrollerPad = Positions.TitleRect.Width / media::Screen.SysCharW;
   core::Config.brd = path;  // the skin loaded last
   ApplyScratchSide();
   SetBgaGeometry();

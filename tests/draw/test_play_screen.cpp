@@ -299,7 +299,7 @@ TEST_F(PlayScreenFrame, JudgementBlinksAndTheComboGraph) {
 TEST_F(PlayScreenFrame, JudgementAtTheScreensEdgeIsCut) {
   playtest::ChartBuilder().Note(500, 11).Finish();
   PlayAt(20, 500);
-  for (auto& j : draw::JudgePos[0]) j.X = 5;
+  for (auto& j : draw::Positions.JudgePos[0]) j.X = 5;
   auto& s = Stats[0];
   s.LastJudge = play::kJudgePerfect;
   s.LastJudgeMs = core::NowMs;  // 20 pixels wider on the left: from x -15
@@ -365,8 +365,8 @@ TEST_F(PlayScreenFrame, OptionIconsInTheirSlots) {
   draw::UpdateOptionIcons();
   // Three icons share one place in this skin: the last drawn of the note option (HIDSUD), the
   // random slot (none) and the autoplay slot (AUTOPLAY) shows.
-  draw::OptionIconPos[0][3] = Pos(73, 200, 470);
-  draw::OptionIconPos[0][15] = Pos(85, 230, 470);
+  draw::Positions.OptionIconPos[0][3] = Pos(73, 200, 470);
+  draw::Positions.OptionIconPos[0][15] = Pos(85, 230, 470);
   draw::DrawPlayScreen();
   ExpectAt(205, 472, c::Icon(3), "HIDSUD");
   ExpectAt(235, 472, c::Icon(15), "AUTOPLAY");

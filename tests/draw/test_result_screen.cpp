@@ -275,7 +275,7 @@ class ResultScreen : public ScreenTest {
     ResetResultInputs();
     ResetPrimitives();
     SkinNumFonts = {};
-    JudgeCountPos = {};
+    Positions.JudgeCountPos = {};
     core::AppPath.clear();
     ScreenTest::TearDown();
   }
@@ -455,7 +455,7 @@ TEST_F(ResultScreen, CourseListInTheSkinsNumberFont) {
   SkinNumFonts[3].Width = 6;
   SkinNumFonts[3].Height = 10;
   SkinNumFonts[3].Surface = 7;
-  JudgeCountPos[0][0].Id = 3;
+  Positions.JudgeCountPos[0][0].Id = 3;
   SkinSurfaceOfSlot = [&](uint8_t slot) { return slot == 7 ? sheet.get() : nullptr; };
   std::vector<chart::ChartHeader> songs(3);
   chart::Hooks.CourseSongs = [&] { return std::span<chart::ChartHeader>(songs); };

@@ -223,83 +223,83 @@ TEST_F(SkinLines, Positions) {
   Rows({
       {"BPM: decimal id; each unreadable field keeps its value",
        "#BPMPOS 12,1,2,3,4\n#BPMPOS 0A,5,x,,4", 0,
-       [] { EXPECT_EQ(BpmPos, (SkinPos{12, 5, 2, 3, 4})); }},
+       [] { EXPECT_EQ(Positions.BpmPos, (SkinPos{12, 5, 2, 3, 4})); }},
       {"SON from column 11, MSG from the value", "#SONGNAME 1,2,3,4\n#MSGPOS 10,20,30,40", 0,
        [] {
-         EXPECT_EQ(TitleRect, (SkinTextRect{1, 2, 3, 4}));
-         EXPECT_EQ(MessageRect, (SkinTextRect{10, 20, 30, 40}));
+         EXPECT_EQ(Positions.TitleRect, (SkinTextRect{1, 2, 3, 4}));
+         EXPECT_EQ(Positions.MessageRect, (SkinTextRect{10, 20, 30, 40}));
        }},
       {"PLA: exact keys only", "#PLAYPOS 1,2,3\n#PLAY_FULLPOS 2,4,6\n#playpos 9\n#PLAYTIME 9", 2,
-       [] { EXPECT_EQ(PlayPos, (SkinPos{1, 2, 3})); EXPECT_EQ(PlayFullPos, (SkinPos{2, 4, 6})); }},
+       [] { EXPECT_EQ(Positions.PlayPos, (SkinPos{1, 2, 3})); EXPECT_EQ(Positions.PlayFullPos, (SkinPos{2, 4, 6})); }},
       {"KEY: exact KEY1P/KEY2P, key character 7 \"R\" for side 1",
        "#KEY1P_R 1A,3,4\n#KEY2P_L 1B,5,6\n#KEY1P_r 1C\n#key1p_R 1D", 1,
        [] {
-         EXPECT_EQ(KeyboardPos[1].Id, 0x1A);
-         EXPECT_EQ(KeyboardPos[2], (SkinPos{0x1B, 5, 6}));
-         EXPECT_EQ(KeyboardPos[0].Id, 0x1C);
+         EXPECT_EQ(Positions.KeyboardPos[1].Id, 0x1A);
+         EXPECT_EQ(Positions.KeyboardPos[2], (SkinPos{0x1B, 5, 6}));
+         EXPECT_EQ(Positions.KeyboardPos[0].Id, 0x1C);
        }},
       {"BLI: two positions, lanes 11..29 only", "#BLINK_16 1A,1,2,3,4\n#BLINK_30 1\n#BLINK_10 1", 2,
        [] {
-         EXPECT_EQ(BlinkPos[0][16], (SkinPos{0x1A, 1, 2}));
-         EXPECT_EQ(BlinkPos[1][16], (SkinPos{0x1A, 3, 4}));
+         EXPECT_EQ(Positions.BlinkPos[0][16], (SkinPos{0x1A, 1, 2}));
+         EXPECT_EQ(Positions.BlinkPos[1][16], (SkinPos{0x1A, 3, 4}));
        }},
       {"COU, STA, FPS: any key", "#COURSE 1,2\n#STAGEPOS 3,4\n#FPS 5,6", 0,
        [] {
-         EXPECT_EQ(CoursePos, (SkinPos{1, 2}));
-         EXPECT_EQ(StagePos, (SkinPos{3, 4}));
-         EXPECT_EQ(FpsPos, (SkinPos{5, 6}));
+         EXPECT_EQ(Positions.CoursePos, (SkinPos{1, 2}));
+         EXPECT_EQ(Positions.StagePos, (SkinPos{3, 4}));
+         EXPECT_EQ(Positions.FpsPos, (SkinPos{5, 6}));
        }},
       {"CLA: seven ids from one; past FF the id is 0", "#CLASS_2P 30,5,6\n#CLASS_1P FB,1,1", 0,
        [] {
-         EXPECT_EQ(ClassPos[1][6], (SkinPos{0x36, 5, 6}));
-         EXPECT_EQ(ClassPos[0][4].Id, 0xFF);
-         EXPECT_EQ(ClassPos[0][5].Id, 0);
+         EXPECT_EQ(Positions.ClassPos[1][6], (SkinPos{0x36, 5, 6}));
+         EXPECT_EQ(Positions.ClassPos[0][4].Id, 0xFF);
+         EXPECT_EQ(Positions.ClassPos[0][5].Id, 0);
        }},
       {"LEN: bar 1..4 from the key's last character", "#LENBAR2 25,1,2,3\n#LENBAR5 1\n#LENBARX 1", 2,
-       [] { EXPECT_TRUE(LenDefined[1]); EXPECT_EQ(LenPos[1], (SkinPos{0x25, 1, 2, 3})); }},
+       [] { EXPECT_TRUE(Positions.LenDefined[1]); EXPECT_EQ(Positions.LenPos[1], (SkinPos{0x25, 1, 2, 3})); }},
       {"SC_: word and player, any letter case; other words ignored",
        "#sc_great_2p 1,2,3\n#SC_MISS_1P 1\n#SC_GOOD_3P 1", 2,
-       [] { EXPECT_EQ(JudgeCountPos[1][3], (SkinPos{1, 2, 3})); }},
+       [] { EXPECT_EQ(Positions.JudgeCountPos[1][3], (SkinPos{1, 2, 3})); }},
       {"JUD: judge area by side; judgement by word, unknown words are POOR",
        "#JUDGEPOS_1P_R 24,1,2\n#JUDGE_GOOD_2P 2C,3,4\n#JUDGE_MISS_1P 2E,5,6\n#JUDGEPOS_3P 1\n#JUDGEX_1P 1", 2,
        [] {
-         EXPECT_EQ(JudgeAreaPos[0][1], (SkinPos{0x24, 1, 2}));
-         EXPECT_EQ(JudgePos[1][2], (SkinPos{0x2C, 3, 4}));
-         EXPECT_EQ(JudgePos[0][0], (SkinPos{0x2E, 5, 6}));
+         EXPECT_EQ(Positions.JudgeAreaPos[0][1], (SkinPos{0x24, 1, 2}));
+         EXPECT_EQ(Positions.JudgePos[1][2], (SkinPos{0x2C, 3, 4}));
+         EXPECT_EQ(Positions.JudgePos[0][0], (SkinPos{0x2E, 5, 6}));
        }},
       {"BOM: LONG, PERFECT, GREAT, GOOD", "#BOMB_LONG 29\n#BOMB_GOOD 26\n#BOMB_BAD 1", 1,
-       [] { EXPECT_EQ(BombPos[3].Id, 0x29); EXPECT_EQ(BombPos[0].Id, 0x26); }},
+       [] { EXPECT_EQ(Positions.BombPos[3].Id, 0x29); EXPECT_EQ(Positions.BombPos[0].Id, 0x26); }},
       {"SCO, J-P, MAX: short split key, player 1 or 2",
        "#SCORE_1P 3,4,5,7\n#J-PTS_2P 1,2,3\n#MAXCOMBO_2P 2,3,4\n#SCORE_3P 1\n#SCORE_1 1", 2,
        [] {
-         EXPECT_EQ(ScorePos[0], (SkinPos{3, 4, 5, 7}));
-         EXPECT_EQ(JPtsPos[1], (SkinPos{1, 2, 3}));
-         EXPECT_EQ(MaxComboPos[1], (SkinPos{2, 3, 4}));
+         EXPECT_EQ(Positions.ScorePos[0], (SkinPos{3, 4, 5, 7}));
+         EXPECT_EQ(Positions.JPtsPos[1], (SkinPos{1, 2, 3}));
+         EXPECT_EQ(Positions.MaxComboPos[1], (SkinPos{2, 3, 4}));
        }},
       {"COM: a strict decimal number", "#COMBOFONT 4\n#COMBOFONT 0A", 0,
-       [] { EXPECT_EQ(ComboFont, 4); }},
+       [] { EXPECT_EQ(Positions.ComboFont, 4); }},
       {"ST_: badge clips in hexadecimal", "#ST_NOMISS 2F\n#ST_COMBOGRAPHBG 33\n#ST_OTHER 1", 1,
-       [] { EXPECT_EQ(NoMissClip, 0x2F); EXPECT_EQ(ComboGraphBgClip, 0x33); }},
+       [] { EXPECT_EQ(Positions.NoMissClip, 0x2F); EXPECT_EQ(Positions.ComboGraphBgClip, 0x33); }},
       {"FAN: levels 0, 20, 80, 99 only", "#FAN80_1P 43,1,2\n#FAN50_1P 1", 1,
-       [] { EXPECT_EQ(FanPos[0][2], (SkinPos{0x43, 1, 2})); }},
+       [] { EXPECT_EQ(Positions.FanPos[0][2], (SkinPos{0x43, 1, 2})); }},
       {"EXG and GAU lines are upper-cased whole",
        "#exgaugeposbg_2p 5e,1,2\n#EXGAUGEPOS_1P 3f,1,2\n#gaugestep 2.5\n#GAUGEPOSBG_1P 3D,1,2\n"
        "#GAUGEPOS_2P 3C,1,2,0\n#GAUGE_1P 1,2,3\n#GAUGEX_1P 1",
        1,
        [] {
-         EXPECT_EQ(ExGaugePosBG[1].Id, 0x5E);
-         EXPECT_EQ(ExGaugePos[0].Id, 0x3F);
-         EXPECT_EQ(GaugeStep, 2.5f);
-         EXPECT_EQ(GaugePosBG[0].Id, 0x3D);
-         EXPECT_EQ(GaugePos[1], (SkinPos{0x3C, 1, 2}));
-         EXPECT_EQ(GaugeNumPos[0], (SkinPos{1, 2, 3}));
+         EXPECT_EQ(Positions.ExGaugePosBG[1].Id, 0x5E);
+         EXPECT_EQ(Positions.ExGaugePos[0].Id, 0x3F);
+         EXPECT_EQ(Positions.GaugeStep, 2.5f);
+         EXPECT_EQ(Positions.GaugePosBG[0].Id, 0x3D);
+         EXPECT_EQ(Positions.GaugePos[1], (SkinPos{0x3C, 1, 2}));
+         EXPECT_EQ(Positions.GaugeNumPos[0], (SkinPos{1, 2, 3}));
        }},
       {"OP_: one icon, two players; the words as the format spells them",
        "#OP_HIDSUD 47,1,2,3,4\n#op_preesure 55,5,6,7,8\n#OP_PRESSURE 1", 1,
        [] {
-         EXPECT_EQ(OptionIconPos[0][3], (SkinPos{0x47, 1, 2}));
-         EXPECT_EQ(OptionIconPos[1][3], (SkinPos{0x47, 3, 4}));
-         EXPECT_EQ(OptionIconPos[1][17], (SkinPos{0x55, 7, 8}));
+         EXPECT_EQ(Positions.OptionIconPos[0][3], (SkinPos{0x47, 1, 2}));
+         EXPECT_EQ(Positions.OptionIconPos[1][3], (SkinPos{0x47, 3, 4}));
+         EXPECT_EQ(Positions.OptionIconPos[1][17], (SkinPos{0x55, 7, 8}));
        }},
   });
 }
@@ -332,7 +332,7 @@ TEST_F(SkinTest, MissingFileLeavesTheTablesClearedAndThePathAlone) {
   EXPECT_TRUE(LogHas("[loadSkin] : none.brd"));
   EXPECT_EQ(JudgeLineY, 480);
   EXPECT_EQ(SkinClipCount, -1);
-  EXPECT_EQ(KeyboardPos[0], SkinPos{});
+  EXPECT_EQ(Positions.KeyboardPos[0], SkinPos{});
   EXPECT_EQ(core::Config.brd, "kept.brd");
 }
 
@@ -341,7 +341,7 @@ TEST_F(SkinTest, ReadsLfCrLfAndCrLineEnds) {
     SCOPED_TRACE(testing::PrintToString(end));
     Load(std::string("#YPOSLINE 400") + end + "#COMBOFONT 7" + end);
     EXPECT_EQ(JudgeLineY, 400);
-    EXPECT_EQ(ComboFont, 7);
+    EXPECT_EQ(Positions.ComboFont, 7);
     EXPECT_TRUE(SkinIgnoredLines.empty());
   }
 }
@@ -409,22 +409,22 @@ TEST_F(SkinTest, SecondSkinKeepsSomeTablesAndClearsTheRest) {
   EXPECT_EQ(SkinLayerCount, -1);
   EXPECT_EQ(LaneLineCount[0], -1);
   EXPECT_EQ(JudgeLineY, 480);
-  EXPECT_EQ(MaxComboPos[0], SkinPos{});
-  EXPECT_EQ(KeyboardPos[0], SkinPos{});
-  EXPECT_EQ(OptionIconPos[0][5], SkinPos{});
-  EXPECT_EQ(GaugePos[0], SkinPos{});
-  EXPECT_EQ(JudgeAreaPos[0][0], SkinPos{});
+  EXPECT_EQ(Positions.MaxComboPos[0], SkinPos{});
+  EXPECT_EQ(Positions.KeyboardPos[0], SkinPos{});
+  EXPECT_EQ(Positions.OptionIconPos[0][5], SkinPos{});
+  EXPECT_EQ(Positions.GaugePos[0], SkinPos{});
+  EXPECT_EQ(Positions.JudgeAreaPos[0][0], SkinPos{});
   // Kept.
   EXPECT_EQ(SkinNumFonts[2].Width, 2);
   EXPECT_EQ(SkinBgaRects[1], (SkinBgaRect{1, 2, 3, 4}));
   EXPECT_EQ(media::Screen.SysCharW, 8);
   EXPECT_EQ(ScrollerPad, 12);
-  EXPECT_EQ(BpmPos.Id, 2);
-  EXPECT_EQ(ScorePos[0], (SkinPos{2, 3, 4}));
-  EXPECT_EQ(GaugeStep, 4.0f);
-  EXPECT_EQ(NoMissClip, 1);
-  EXPECT_EQ(GaugePosBG[0].Id, 1);
-  EXPECT_EQ(ClassPos[0][0], (SkinPos{1, 3, 4}));
+  EXPECT_EQ(Positions.BpmPos.Id, 2);
+  EXPECT_EQ(Positions.ScorePos[0], (SkinPos{2, 3, 4}));
+  EXPECT_EQ(Positions.GaugeStep, 4.0f);
+  EXPECT_EQ(Positions.NoMissClip, 1);
+  EXPECT_EQ(Positions.GaugePosBG[0].Id, 1);
+  EXPECT_EQ(Positions.ClassPos[0][0], (SkinPos{1, 3, 4}));
 }
 
 // A number font the second skin does not define cuts its glyphs from the second skin's image.

@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     draw::DrawSkinClip(l.NoteClip, l.X, draw::JudgeLineY + l.NoteYOffset);
     draw::DrawSkinClip(l.BeamClip, l.X, 0);
   }
-  for (const auto& player : draw::OptionIconPos) {
+  for (const auto& player : draw::Positions.OptionIconPos) {
     for (const draw::SkinPos& p : player) draw::DrawSkinClip(p.Id, p.X, p.Y);
   }
-  for (const draw::SkinPos* p : {&draw::BpmPos, &draw::ScorePos[0], &draw::JudgeCountPos[1][4]}) {
+  for (const draw::SkinPos* p : {&draw::Positions.BpmPos, &draw::Positions.ScorePos[0], &draw::Positions.JudgeCountPos[1][4]}) {
     platform::Surface* none = nullptr;
     draw::DrawNumberText(draw::SkinNumFonts[p->Id], p->X, p->Y, "-12:34.5", p->P3, none, 1);
   }
