@@ -81,15 +81,15 @@ void ShowList(int32_t n, const std::string& folder) {
   songselect::SongListLast = n - 1;
   songselect::ResizeListMarks();
   core::GameState = core::kStateSongList;
-  songselect::JukeFileName = "benchmark.kvl";
+  songselect::ListScreen.JukeFileName = "benchmark.kvl";
   songselect::ListCursor = 0;
   songselect::SplitTitle();
-  songselect::WheelScroll = 0;
-  songselect::WheelSlide = 1;
-  songselect::WheelIntroMs = -10000;
-  songselect::WheelIntroLastMs = core::GetTime();
+  songselect::Wheel.WheelScroll = 0;
+  songselect::Wheel.WheelSlide = 1;
+  songselect::Wheel.WheelIntroMs = -10000;
+  songselect::Wheel.WheelIntroLastMs = core::GetTime();
   // The ranking is in its ticker (more than 3.2 s after the move).
-  songselect::CursorMoveMs = core::NowMs - 4000;
+  songselect::Wheel.CursorMoveMs = core::NowMs - 4000;
   // A stage picture in the preview box.
   draw::ddsStagePicture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
   draw::ddsStagePicture->BltColorFill(platform::Rect{}, 0x1234);
@@ -146,7 +146,7 @@ void MoveOverTenThousand(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   // One frame at rest afterwards runs the clear check's one entry.
-  songselect::WheelScroll = 0;
+  songselect::Wheel.WheelScroll = 0;
   songselect::ComposeSongSelect();
   draw::ddsStagePicture.reset();
   shell::ResetAll();

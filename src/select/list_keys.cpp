@@ -111,11 +111,11 @@ bool ExGaugeModifierHeld() { return ShiftHeld() || play::Lanes[12].LaneHeld; }
 void OpenJukeList(int16_t code) {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
   if (!entry) return;
-  LastJukeListIndex = JukeListIndexOf(*entry);
-  JukeFileName = core::GetFileNamePart(entry->FilePath);
+  ListScreen.LastJukeListIndex = JukeListIndexOf(*entry);
+  ListScreen.JukeFileName = core::GetFileNamePart(entry->FilePath);
   LoadSongList();
   if (SongListLast < 0) CycleListFilter();
-  ClearCheckIndex = 0;
+  Wheel.ClearCheckIndex = 0;
   timPlayCurSong.SetEnabled(false);
   if (SongListLast < 0) {
     // Nothing to play in it: back to the juke lists, and say so on that screen.
@@ -145,13 +145,13 @@ void OpenJukeList(int16_t code) {
 void DecideCourse() {
   if (IsNewCourseEntry(ListCursor)) {
     chart::CourseEditing = true;
-    CoursePickSlot = 0;
-    CourseEditCount = 0;
-    CourseEditName = "NEW COURSE";
-    CourseEditStars = 3;
+    CourseEdit.CoursePickSlot = 0;
+    CourseEdit.CourseEditCount = 0;
+    CourseEdit.CourseEditName = "NEW COURSE";
+    CourseEdit.CourseEditStars = 3;
     CourseSongs.clear();
     GameState = core::kStateCourseEditor;
-    CourseEditRow = -2;
+    CourseEdit.CourseEditRow = -2;
     return;
   }
   if (!EntryAt(ListCursor)) return;
@@ -162,8 +162,8 @@ void DecideSong() {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
   if (!entry) return;
   if (chart::CourseEditing) {
-    if (CourseSongs.size() <= CoursePickSlot) CourseSongs.resize(static_cast<size_t>(CoursePickSlot) + 1, EmptyCourseSlot());
-    CourseSongs[CoursePickSlot] = *entry;
+    if (CourseSongs.size() <= CourseEdit.CoursePickSlot) CourseSongs.resize(static_cast<size_t>(CourseEdit.CoursePickSlot) + 1, EmptyCourseSlot());
+    CourseSongs[CourseEdit.CoursePickSlot] = *entry;
     PlayInterfaceSound("FADE");
     StopPreview();
     timPlayCurSong.SetEnabled(false);
@@ -242,11 +242,11 @@ void SongSelectKeyDown(int16_t& code) {
         } else {
           chart::CourseEditing = true;
           CourseLoad(path, false);
-          CoursePickSlot = 0;
-          CourseEditCount = Course.SongCount;
-          CourseEditStars = Course.Stars;
-          CourseEditRow = -2;
-          SavedCourseCursor = ListCursor;
+          CourseEdit.CoursePickSlot = 0;
+          CourseEdit.CourseEditCount = Course.SongCount;
+          CourseEdit.CourseEditStars = Course.Stars;
+          CourseEdit.CourseEditRow = -2;
+          CourseEdit.SavedCourseCursor = ListCursor;
           GameState = core::kStateCourseEditor;
         }
       }
@@ -340,13 +340,13 @@ void DecideStep() {
 
 void MoveCursor(int32_t rows) {
   if (rows != 0) {
-    WheelScroll = std::clamp(WheelScroll + static_cast<float>(rows), -5.0f, 5.0f);
+    Wheel.WheelScroll = std::clamp(Wheel.WheelScroll + static_cast<float>(rows), -5.0f, 5.0f);
     ListCursor -= rows;
   }
   Course.SongCount = 0;
-  ButtonRepeatLastMs = core::GetTime();
+  Loop.ButtonRepeatLastMs = core::GetTime();
   ReleaseStagePictureFile();
-  CursorMoveMs = core::NowMs;
+  Wheel.CursorMoveMs = core::NowMs;
   PlayInterfaceSound("SOUNDCHANGE");
   play::Flags.StopRequest = true;
   play::PlayClock.EffectiveBpm = 0;
@@ -361,7 +361,7 @@ void MoveCursor(int32_t rows) {
   if (ListCursor < 0) ListCursor += count;
   if (chart::Options.CourseMode && !chart::CourseEditing) {
     CourseSongs.clear();
-    CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
+    CourseEdit.CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
   }
   SplitTitle();
   play::LoadScoreFile();
@@ -372,7 +372,7 @@ void LoadJukeList() {
   core::WriteLog("[Load JukeList]");
   GameState = core::kStateJukeLists;
   ShowList(JukeLists, JukeListsLast);
-  ListCursor = HasEntry(LastJukeListIndex) ? LastJukeListIndex : 0;
+  ListCursor = HasEntry(ListScreen.LastJukeListIndex) ? ListScreen.LastJukeListIndex : 0;
   RestartWheelIntro();
   ResetListRowFlags();
   ReleaseStagePictureFile();
@@ -397,15 +397,15 @@ void EnterCourseMode() {
 
 void LoadSongList() {
   ClearList();
-  if (LastJukeListIndex >= 0 && LastJukeListIndex <= JukeListsLast &&
-      static_cast<size_t>(LastJukeListIndex) < JukeLists.size()) {
-    LoadListFile(JukeLists[static_cast<size_t>(LastJukeListIndex)].FilePath, true);
+  if (ListScreen.LastJukeListIndex >= 0 && ListScreen.LastJukeListIndex <= JukeListsLast &&
+      static_cast<size_t>(ListScreen.LastJukeListIndex) < JukeLists.size()) {
+    LoadListFile(JukeLists[static_cast<size_t>(ListScreen.LastJukeListIndex)].FilePath, true);
   }
-  if (ListFilter == 0) return;
+  if (ListScreen.ListFilter == 0) return;
   // Dropped in place, order kept; the marks move with their entries.
   size_t kept = 0;
   for (size_t i = 0; i < SongList.size(); ++i) {
-    if (SongList[i].Player != ListFilter) continue;
+    if (SongList[i].Player != ListScreen.ListFilter) continue;
     if (kept != i) {
       SongList[kept] = std::move(SongList[i]);
       if (i < ListCleared.size()) ListCleared[kept] = ListCleared[i];
@@ -421,15 +421,15 @@ void LoadSongList() {
 
 int16_t CycleListFilter() {
   do {
-    ListFilter = ListFilter >= 4 ? 0 : static_cast<int16_t>(ListFilter + 1);
+    ListScreen.ListFilter = ListScreen.ListFilter >= 4 ? 0 : static_cast<int16_t>(ListScreen.ListFilter + 1);
     LoadSongList();
-  } while (ListFilter != 0 && SongListLast < 0);
-  return ListFilter;
+  } while (ListScreen.ListFilter != 0 && SongListLast < 0);
+  return ListScreen.ListFilter;
 }
 
 void CycleAutoScratch() {
-  AutoScratch = AutoScratch >= 3 ? 0 : static_cast<int16_t>(AutoScratch + 1);
-  SetAutoScratch(static_cast<int16_t>(AutoScratch & 1), static_cast<int16_t>(AutoScratch & 2));
+  ListScreen.AutoScratch = ListScreen.AutoScratch >= 3 ? 0 : static_cast<int16_t>(ListScreen.AutoScratch + 1);
+  SetAutoScratch(static_cast<int16_t>(ListScreen.AutoScratch & 1), static_cast<int16_t>(ListScreen.AutoScratch & 2));
 }
 
 void SetAutoScratch(int16_t p1, int16_t p2) {
@@ -467,7 +467,7 @@ void SplitTitleText(const std::string& title, std::string& mainTitle, std::strin
 
 void SplitTitle() {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
-  SplitTitleText(entry ? entry->Title : std::string(), MainTitle, SubTitle);
+  SplitTitleText(entry ? entry->Title : std::string(), ListScreen.MainTitle, ListScreen.SubTitle);
 }
 
 void ResetListRowFlags() {
@@ -478,7 +478,7 @@ void LeaveCourseEditorUnsaved() {
   GameState = core::kStateCourseList;
   chart::CourseEditing = false;
   UpdateCourseList();
-  ListCursor = HasEntry(SavedCourseCursor) ? SavedCourseCursor : 0;
+  ListCursor = HasEntry(CourseEdit.SavedCourseCursor) ? CourseEdit.SavedCourseCursor : 0;
 }
 
 }  // namespace songselect

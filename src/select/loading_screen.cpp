@@ -131,9 +131,9 @@ void DrawLoading() {
       back->foreColor = platform::Rgb{255, 255, 255};
       HorizontalLine(*back, 0, l.leftLineEnd, l.leftLineY);
       HorizontalLine(*back, l.rightLineStart, 640, l.rightLineY);
-      BigText(MainTitle, 320, 228, "bigfont", 2, l.titleSpacing);
-      BigText(SubTitle, 320, 253, "smallfont", 2, l.titleSpacing);
-      if (l.echoSpacing >= 0) BigText(MainTitle, 320, 228, "bigfont", 2, l.echoSpacing);
+      BigText(ListScreen.MainTitle, 320, 228, "bigfont", 2, l.titleSpacing);
+      BigText(ListScreen.SubTitle, 320, 253, "smallfont", 2, l.titleSpacing);
+      if (l.echoSpacing >= 0) BigText(ListScreen.MainTitle, 320, 228, "bigfont", 2, l.echoSpacing);
       if (l.artistShown) {
         // The bitmap font has Latin glyphs only: the artist and genre go in romanised form, as
         // the title and subtitle do.

@@ -95,7 +95,7 @@ void StartPreview() {
       CourseSongs.clear();
     } else {
       CourseLoad(SongList[static_cast<size_t>(ListCursor)].FilePath, false);
-      CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
+      CourseEdit.CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
     }
     return;
   }
@@ -113,9 +113,9 @@ void SetPreviewTimer(bool on) {
 }
 
 void PreviewTimerProc() {
-  if (play::Flags.Playing && SelectBgmVolume >= kDuckFloor) {
-    SelectBgmVolume -= kDuckStep;
-    SetInterfaceSoundVolume("SELECTBGM", SelectBgmVolume);
+  if (play::Flags.Playing && GameWindow.SelectBgmVolume >= kDuckFloor) {
+    GameWindow.SelectBgmVolume -= kDuckStep;
+    SetInterfaceSoundVolume("SELECTBGM", GameWindow.SelectBgmVolume);
   }
   play::PlayFrame();
   if (play::Flags.StopRequest || !play::Flags.Playing) StopPreview();
@@ -133,10 +133,10 @@ void StopPreview() {
 }
 
 void SelectBgmFadeIn() {
-  if (play::Flags.Playing || SelectBgmVolume >= 0) return;
+  if (play::Flags.Playing || GameWindow.SelectBgmVolume >= 0) return;
   // Full volume is 0: a step past it would be a volume the sound refuses (-30 + 50 gives 0).
-  SelectBgmVolume = std::min(SelectBgmVolume + kDuckStep, 0);
-  SetInterfaceSoundVolume("SELECTBGM", SelectBgmVolume);
+  GameWindow.SelectBgmVolume = std::min(GameWindow.SelectBgmVolume + kDuckStep, 0);
+  SetInterfaceSoundVolume("SELECTBGM", GameWindow.SelectBgmVolume);
 }
 
 }  // namespace songselect

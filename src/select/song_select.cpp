@@ -61,20 +61,20 @@ void LoadSelectionStagePicture() {
 }  // namespace
 
 void RestartWheelIntro() {
-  WheelSlide = 3.0f;
-  WheelSlideTarget = 1;
-  WheelIntroMs = 1000.0f;
+  Wheel.WheelSlide = 3.0f;
+  Wheel.WheelSlideTarget = 1;
+  Wheel.WheelIntroMs = 1000.0f;
 }
 
 void SongSelectMain() {
   RestartWheelIntro();
-  Running = true;
+  Loop.Running = true;
   play::ClearKeyState();
   core::GameState = core::kStateJukeLists;
   PlayInterfaceSound("SELECTBGM", true);
   PlayInterfaceSound("SELSTART");
   play::PlayerName = core::Config.MyName;
-  while (Running) SongSelectPass();
+  while (Loop.Running) SongSelectPass();
 }
 
 void SongSelectPass() {
@@ -122,12 +122,12 @@ void RunKeyRepeats() {
     }
   }
   // Controller: held 1 s -> 150000 \ 1000 = 150 ms between moves.
-  if (ButtonRepeatCode != 0) {
-    const int32_t held = MsSince(ButtonRepeatPressMs);
+  if (Loop.ButtonRepeatCode != 0) {
+    const int32_t held = MsSince(Loop.ButtonRepeatPressMs);
     if (held > 200) {
       const int32_t interval = core::MaxLong(150000 / held, 50);
-      if (MsSince(ButtonRepeatLastMs) > interval) {
-        int16_t code = ButtonRepeatCode;
+      if (MsSince(Loop.ButtonRepeatLastMs) > interval) {
+        int16_t code = Loop.ButtonRepeatCode;
         SongSelectKeyDown(code);
       }
     }
@@ -139,14 +139,14 @@ int32_t WheelEaseFactor(double fps) {
 }
 
 void EaseWheel() {
-  if (WheelScroll != 0) {
-    if (core::Config.NOSMOOTHSCROLL) WheelScroll = 0.001f;
+  if (Wheel.WheelScroll != 0) {
+    if (core::Config.NOSMOOTHSCROLL) Wheel.WheelScroll = 0.001f;
     const int32_t factor = WheelEaseFactor(media::Screen.FPS);
-    WheelScroll = static_cast<float>(factor * static_cast<double>(WheelScroll) / 100);
+    Wheel.WheelScroll = static_cast<float>(factor * static_cast<double>(Wheel.WheelScroll) / 100);
   }
-  if (std::fabs(WheelScroll) < 0.01f) {
-    if (WheelScroll != 0) LoadSelectionStagePicture();
-    WheelScroll = 0;
+  if (std::fabs(Wheel.WheelScroll) < 0.01f) {
+    if (Wheel.WheelScroll != 0) LoadSelectionStagePicture();
+    Wheel.WheelScroll = 0;
   }
 }
 
@@ -174,7 +174,7 @@ void DrawAutoPlayPage() {
 void CloseGameWindow() {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   // The close handler ends the process; when it returns, nothing may go on running.
-  Running = false;
+  Loop.Running = false;
   play::Flags.StopRequest = true;
   play::Options.EndlessPlay = false;
 }
@@ -205,14 +205,14 @@ void InstallSelectTimers() {
 void ShowListMessage(const std::string& text) {
   play::ShowMessage(text);
   core::WriteLog(text);
-  ListMessageText = text;
-  ListMessageStartMs = core::NowMs;
+  ListScreen.ListMessageText = text;
+  ListScreen.ListMessageStartMs = core::NowMs;
 }
 
 bool ListMessageVisible(int32_t nowMs) {
-  if (ListMessageText.empty()) return false;
+  if (ListScreen.ListMessageText.empty()) return false;
   const int32_t age =
-      static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(ListMessageStartMs));
+      static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(ListScreen.ListMessageStartMs));
   return age >= 0 && age < kListMessageMs;
 }
 
@@ -233,7 +233,7 @@ void DrawListFrameHeadless() {
     default:
       break;
   }
-  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListMessageText);
+  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListScreen.ListMessageText);
   media::PresentFrame(false, true);
 }
 

@@ -130,7 +130,7 @@ bool LastByteSet(const std::string& path) {
 // ---- panels -------------------------------------------------------------------------------
 
 void DrawStars(int32_t level, int32_t x0, int32_t y0) {
-  const double t = StarSlide(core::NowMs, CursorMoveMs);
+  const double t = StarSlide(core::NowMs, Wheel.CursorMoveMs);
   for (int32_t i = level; i >= 1; --i) {
     const Point p = StarPosition(i, t, core::NowMs, x0, y0);
     CopySprite(ddsSelectObj, StarRect, p.x, p.y);
@@ -183,7 +183,7 @@ void DrawRankingRow(const play::RankingEntry& r, int32_t x, int32_t y, const std
 }
 
 void DrawRankingPanel() {
-  const int32_t dt = MsSince(CursorMoveMs);
+  const int32_t dt = MsSince(Wheel.CursorMoveMs);
   BitmapText(270, 26, ThreeDigits(play::ScoreTable.PlayCount), "bigfont", 0);
   if (play::ScoreTable.ChartCleared) {
     const int32_t letters = std::clamp(dt / 50, 0, 7);
@@ -253,14 +253,14 @@ void DrawPanels() {
     if (e->BmpCount > 0) CopyIndexed(BgaBadgeRects, 1, 432, 360);
   }
   // 7.
-  if (ListFilter != 0) draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListFilter));
-  if (AutoScratch != 0) draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(AutoScratch));
+  if (ListScreen.ListFilter != 0) draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListScreen.ListFilter));
+  if (ListScreen.AutoScratch != 0) draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(ListScreen.AutoScratch));
   // 8.
   if (chart::Options.CourseMode && state != core::kStateSongList &&
       state != core::kStateJukeLists) {
     draw::DrawSysText(310, 240, "[COURSE MODE]");
     draw::DrawSysText(310, 255, "TITLE: ");
-    draw::DrawSysText(355, 255, BitmapFontText(CourseEditName));
+    draw::DrawSysText(355, 255, BitmapFontText(CourseEdit.CourseEditName));
     if (e) DrawStars(e->PlayLevel, 340, 273);
     CopyIndexed(PanelLabelRects, 0, 310, 282);
     CopyIndexed(PanelLabelRects, 4, 490, 282);
@@ -300,9 +300,9 @@ void DrawSelectedHeader(const chart::ChartHeader& e) {
     WindowText(f.Font12Bold, box, e.Title, header, platform::kTextSingleLine | platform::kTextCenter | kTextVCenter);
   } else if (state == core::kStateSongList) {
     WindowText(f.Font12Bold, box, e.Genre, header, platform::kTextSingleLine);
-    const int32_t right = 621 - N(std::fabs(WheelScroll) * 960);
-    WindowText(f.Font26Title, Rect{300, 223, right, 278}, MainTitle, kWhite, platform::kTextSingleLine);
-    WindowText(f.Font10C, Rect{300, 239, right, 278}, SubTitle, Rgb{192, 192, 192},
+    const int32_t right = 621 - N(std::fabs(Wheel.WheelScroll) * 960);
+    WindowText(f.Font26Title, Rect{300, 223, right, 278}, ListScreen.MainTitle, kWhite, platform::kTextSingleLine);
+    WindowText(f.Font10C, Rect{300, 239, right, 278}, ListScreen.SubTitle, Rgb{192, 192, 192},
                platform::kTextSingleLine | platform::kTextRight);
     WindowText(f.Font12Bold, Rect{300, 266, 621, 278}, e.Artist, header, platform::kTextRight | platform::kTextWordBreak);
   }
@@ -313,30 +313,30 @@ void DrawTitleBox() {
   const char* fixed = state == core::kStateJukeLists ? "SELECT JUKEBOX" : state == core::kStateCourseList ? "SELECT COURSE" : nullptr;
   if (state != core::kStateSongList && !fixed) return;
   WindowText(media::WindowFonts.Font16Bold, Rect{53, 12, 251, 27},
-             fixed ? std::string_view(fixed) : std::string_view(JukeFileName),
+             fixed ? std::string_view(fixed) : std::string_view(ListScreen.JukeFileName),
              TitleBoxColour(chart::Options.CourseMode, core::NowMs),
              platform::kTextSingleLine | platform::kTextCenter | kTextVCenter);
 }
 
 void DrawWheel() {
-  const int32_t elapsed = MsSince(WheelIntroLastMs);
-  WheelIntroMs -= static_cast<float>(elapsed);
-  WheelIntroLastMs = core::NowMs;
+  const int32_t elapsed = MsSince(Wheel.WheelIntroLastMs);
+  Wheel.WheelIntroMs -= static_cast<float>(elapsed);
+  Wheel.WheelIntroLastMs = core::NowMs;
   if (SongListLast < 0 || SongList.empty()) return;  // no entry to show on any row
   const bool courseMode = chart::Options.CourseMode;
   const int32_t state = core::GameState;
-  const int32_t shift = N(WheelScroll);
+  const int32_t shift = N(Wheel.WheelScroll);
   for (int32_t row = -kWheelRowsAbove - shift; row <= kWheelRowsAbove - shift; ++row) {
     const int32_t idx = WheelEntryIndex(ListCursor, row, SongListLast);
     if (!HasEntry(idx)) continue;
     const chart::ChartHeader& entry = SongList[static_cast<size_t>(idx)];
-    const int32_t b = WheelRowBrightness(row, WheelIntroMs);
+    const int32_t b = WheelRowBrightness(row, Wheel.WheelIntroMs);
     Rgb colour = WheelRowColour(courseMode, Mark(ListCleared, idx), Mark(ListPlayed, idx), Mark(ListHasReplay, idx));
     if (row == 0) {
       DrawSelectedHeader(entry);
       colour = SelectedRowColour(courseMode, b, core::NowMs);
     }
-    const Rect rect = WheelRowRect(row, WheelScroll, WheelSlide, WheelIntroMs);
+    const Rect rect = WheelRowRect(row, Wheel.WheelScroll, Wheel.WheelSlide, Wheel.WheelIntroMs);
     WindowText(media::WindowFonts.Font10B, rect,
                WheelRowText(state, idx, Mark(ListHasReplay, idx), entry.PlayLevel, entry.Title), colour,
                platform::kTextSingleLine | kTextVCenter);
@@ -348,14 +348,14 @@ void DrawCourseSongList() {
   if (!chart::Options.CourseMode || core::GameState == core::kStateSongList) return;
   // While a song is picked the editor's songs are the course (the course list's preview count
   // is cleared by every cursor move).
-  int32_t count = chart::CourseEditing ? CourseEditCount : Course.SongCount;
+  int32_t count = chart::CourseEditing ? CourseEdit.CourseEditCount : Course.SongCount;
   count = std::min<int32_t>(count, static_cast<int32_t>(CourseSongs.size()));
   if (count <= 0) return;
-  const int32_t first = CoursePageFirst(count, core::NowMs, CursorMoveMs);
+  const int32_t first = CoursePageFirst(count, core::NowMs, Wheel.CursorMoveMs);
   const bool blink = core::GameState == core::kStateJukeLists && PositiveMod(core::NowMs, 200) > 100;
   for (int32_t i = 0; i <= 4 && first + i <= count - 1; ++i) {
     const int32_t n = first + i;
-    if (blink && chart::CourseEditing && n == CoursePickSlot) continue;
+    if (blink && chart::CourseEditing && n == CourseEdit.CoursePickSlot) continue;
     const chart::ChartHeader& song = CourseSongs[static_cast<size_t>(n)];
     const std::string text = "[" + platform::FormatInt(n + 1) + "] " + song.Title + " / " + song.Artist;
     WindowText(media::WindowFonts.Font10B, Rect{310, 300 + 12 * i, 609, 358}, text, kWhite, platform::kTextSingleLine);
@@ -364,11 +364,11 @@ void DrawCourseSongList() {
 
 void DrawSelectionBar() {
   if (!media::ddsBack || !ddsSelectObj2) return;
-  const int32_t w = SelectionBarCut(WheelScroll);
+  const int32_t w = SelectionBarCut(Wheel.WheelScroll);
   media::ddsBack->BltFast(27 + w, 249, *ddsSelectObj2, Rect{0, 0, 193 - w, 26}, platform::kBltSrcColorKey | platform::kBltWait);
   media::ddsBack->BltFast(207, 249, *ddsSelectObj2, Rect{180, 0, 193, 26}, platform::kBltSrcColorKey | platform::kBltWait);
   if (SongListLast >= 0) {
-    const Point p = ListDotPosition(SongListLast, ListCursor, WheelScroll);
+    const Point p = ListDotPosition(SongListLast, ListCursor, Wheel.WheelScroll);
     CopySprite(ddsSelectObj, ListDotRect, p.x, p.y);
   }
 }
@@ -512,9 +512,9 @@ std::string ChartSideFile(const std::string& chartPath, const char* ext) {
 }
 
 bool RunClearCheck() {
-  if (!core::Config.ShowClearedOnList || WheelSlide != static_cast<float>(WheelSlideTarget) || WheelScroll != 0) return true;
+  if (!core::Config.ShowClearedOnList || Wheel.WheelSlide != static_cast<float>(Wheel.WheelSlideTarget) || Wheel.WheelScroll != 0) return true;
   const int32_t state = core::GameState;
-  int32_t i = ClearCheckIndex;
+  int32_t i = Wheel.ClearCheckIndex;
   if (i >= 0 && i <= SongListLast && (state == core::kStateSongList || state == core::kStateCourseList)) {
     // The course list's first entry starts a new course: it has no file.
     const auto tested = [&](int32_t k) { return !(state == core::kStateCourseList && k == 0); };
@@ -540,9 +540,9 @@ bool RunClearCheck() {
     }
     play::ShowMessage("clear check... " + platform::FormatInt(i));
   } else {
-    ClearCheckIndex = SongListLast + 1;
+    Wheel.ClearCheckIndex = SongListLast + 1;
   }
-  ClearCheckIndex += 1;
+  Wheel.ClearCheckIndex += 1;
   return true;
 }
 
@@ -557,9 +557,9 @@ bool ComposeSongSelect() {
   // 4.
   SelectBgmFadeIn();
   // 5.
-  if (WheelSlide != static_cast<float>(WheelSlideTarget)) {
-    WheelSlide = WheelSlide - (WheelSlide - WheelSlideTarget) * 0.2f;
-    if (std::fabs(WheelSlide - WheelSlideTarget) < 0.01f) WheelSlide = WheelSlideTarget;
+  if (Wheel.WheelSlide != static_cast<float>(Wheel.WheelSlideTarget)) {
+    Wheel.WheelSlide = Wheel.WheelSlide - (Wheel.WheelSlide - Wheel.WheelSlideTarget) * 0.2f;
+    if (std::fabs(Wheel.WheelSlide - Wheel.WheelSlideTarget) < 0.01f) Wheel.WheelSlide = Wheel.WheelSlideTarget;
   }
   platform::Surface* back = media::ddsBack.get();
   if (!back) return true;
@@ -585,7 +585,7 @@ bool ComposeSongSelect() {
   // 13. (the list screens present without the status line: a failure the player must see is
   // the list message)
   if (core::Config.Debug) core::DrawBootLog(true);
-  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListMessageText);
+  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListScreen.ListMessageText);
   // 15.
   DrawSelectionBar();
   // 16.
@@ -602,7 +602,7 @@ void DrawSongSelect() {
 }
 
 void RestartListRows() {
-  if (core::GameState == core::kStateCourseList) ClearCheckIndex = 0;
+  if (core::GameState == core::kStateCourseList) Wheel.ClearCheckIndex = 0;
 }
 
 void SeedScreenRandom(uint32_t seed) { ScreenRng.seed(seed); }

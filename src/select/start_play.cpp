@@ -73,12 +73,12 @@ void BringListBack() {
   play::ClearKeyState();
   // A button held through the play has lost its held flag: its release can no longer end the
   // repeat, so the repeats start idle.
-  ButtonRepeatCode = 0;
+  Loop.ButtonRepeatCode = 0;
   media::Input.NavRepeatPhase = 0;
   media::Input.NavRepeatCode = 0;
   if (Hooks.LoadSS) Hooks.LoadSS();
   play::Options.ExGauge = false;
-  SelectBgmVolume = 0;
+  GameWindow.SelectBgmVolume = 0;
   SetInterfaceSoundVolume("SELECTBGM", 0);
   PlayInterfaceSound("SELECTBGM", true);
   if (core::Config.BMSPreview != 0) timPlayCurSong.SetEnabled(true);
@@ -153,7 +153,7 @@ void StartSelected() {
     }
     const std::string path = SelectedPath();
     ReadyBMS("");
-    if (!Running) break;
+    if (!Loop.Running) break;
     if (chart::Options.LoadCancel) {
       // Nothing of a chart that did not load is played, shown or scored.
       play::Options.EndlessPlay = false;
@@ -167,14 +167,14 @@ void StartSelected() {
     PlayAndReturn();
     if (core::Config.UserRec) play::SaveUserRec(replayPath);
     chart::Options.CourseSongIndex += 1;
-  } while (play::Options.EndlessPlay && Running);
+  } while (play::Options.EndlessPlay && Loop.Running);
 
   // 5.-6.
   PlayInterfaceSound("FADE");
   core::GameState = returnState;
   if (returnState == core::kStateJukeLists) LoadJukeList();
-  WheelScroll = 0.001f;
-  CursorMoveMs = core::GetTime();
+  Wheel.WheelScroll = 0.001f;
+  Wheel.CursorMoveMs = core::GetTime();
   play::Flags.TransitionStartMs = core::NowMs;
   play::Flags.TransitionEffect = 2;
   play::Flags.ExitAfterTransition = 0;
@@ -199,19 +199,19 @@ void ReadyBMS(std::string path) {
   if (Hooks.ReleaseSSSurfaces) Hooks.ReleaseSSSurfaces();
   core::WriteLog("Ready BMS");
   SplitTitle();
-  SubTitle = core::ConvertToRomaji(SubTitle);
-  MainTitle = core::ConvertToRomaji(MainTitle);
+  ListScreen.SubTitle = core::ConvertToRomaji(ListScreen.SubTitle);
+  ListScreen.MainTitle = core::ConvertToRomaji(ListScreen.MainTitle);
   ReleaseStagePictureFile();
   if (!stageFile.empty()) LoadStagePictureFile(core::GetPathPart(path) + stageFile);
 
   // 6. The loading screen at least 1500 ms, then its final layout.
-  while (MsSince(play::Flags.TransitionStartMs) < kLoadingMinimumMs && Running) DrawLoadingFrame();
+  while (MsSince(play::Flags.TransitionStartMs) < kLoadingMinimumMs && Loop.Running) DrawLoadingFrame();
   play::Flags.TransitionStartMs = core::GetTime() - 2000;
   DrawLoadingFrame();
   DrawLoadingFrame();
 
   // 7.-8.
-  if (chart::Options.LoadCancel || !Running) {
+  if (chart::Options.LoadCancel || !Loop.Running) {
     chart::UnloadBMS(false);
     return;
   }
@@ -250,7 +250,7 @@ void PlayAndReturn() {
   c.PlayKeySound = false;
   c.UserPlay = true;
   const int32_t mode = chart::CurrentChart.Player == chart::kPlayerBattle ? chart::kPlayerTwo : chart::CurrentChart.Player;
-  if (mode >= 1 && mode <= 3) SkinListIndex = SkinMapIndex[static_cast<size_t>(mode - 1)];
+  if (mode >= 1 && mode <= 3) Keys.SkinListIndex = Keys.SkinMapIndex[static_cast<size_t>(mode - 1)];
   play::InitPlayState();
   play::SeekPlayPosition(0, false);
   core::WriteLog("totalobjs: " + std::to_string(chart::ObjectCount));
@@ -264,7 +264,7 @@ void PlayAndReturn() {
   if (play::PlayClock.NextObject < chart::ObjectCount) play::Options.EndlessPlay = false;
   for (auto& lane : play::Lanes) lane.LaneHeld = false;
   chart::UnloadBMS(true);
-  if (!Running) return;  // the window was closed during the play
+  if (!Loop.Running) return;  // the window was closed during the play
 
   // 9. An endless play goes on without a result.
   if (play::Options.EndlessPlay) return;
@@ -276,7 +276,7 @@ void PlayAndReturn() {
   if (player >= 1 && player <= 3) {
     core::WriteLog("Restore SkinMap(" + std::to_string(player - 1) + ") :" + c.brd);
     c.SkinMap[static_cast<size_t>(player - 1)] = c.brd;
-    SkinMapIndex[static_cast<size_t>(player - 1)] = SkinListIndex;
+    Keys.SkinMapIndex[static_cast<size_t>(player - 1)] = Keys.SkinListIndex;
   }
   if (!c.DEMOMode && !c.ShowRec) {
     if (play::Flags.ChartCompleted || chart::Options.CourseMode) play::UpdateRanking();

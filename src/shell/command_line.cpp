@@ -57,7 +57,7 @@ void RememberPlaySkin() {
   if (player < 1 || player > 3) return;
   core::WriteLog("Restore SkinMap(" + std::to_string(player - 1) + ") :" + c.brd, 0);
   c.SkinMap[static_cast<size_t>(player - 1)] = c.brd;
-  songselect::SkinMapIndex[static_cast<size_t>(player - 1)] = songselect::SkinListIndex;
+  songselect::Keys.SkinMapIndex[static_cast<size_t>(player - 1)] = songselect::Keys.SkinListIndex;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void GameWindowLoad() {
   if (GameWindowLoaded) return;
   GameWindowLoaded = true;
   // 1.-2.
-  songselect::SelectBgmVolume = -6000;
+  songselect::GameWindow.SelectBgmVolume = -6000;
   draw::InitTileTable();
   // 3. The face of the Font setting; an empty one leaves it to the system's Japanese face. The
   // back buffer's own text takes the window's 12-pixel font, as the message log does.
@@ -73,7 +73,7 @@ void GameWindowLoad() {
 }
 
 void GameWindowMessage(uint32_t message, int32_t wParam) {
-  if (message == platform::kWmActivate) songselect::WindowInactive = wParam == 0;
+  if (message == platform::kWmActivate) songselect::GameWindow.WindowInactive = wParam == 0;
 }
 
 bool GameWindowDropFiles(const std::vector<std::string>& paths) {
@@ -97,7 +97,7 @@ void GameWindowQueryUnload() {
   // 3.
   ExitApp();
   // 4. ExitApp came back: nothing may go on running.
-  songselect::Running = false;
+  songselect::Loop.Running = false;
   play::Flags.StopRequest = true;
   play::Options.EndlessPlay = false;
 }
@@ -110,7 +110,7 @@ void Form_Resize() {
 void CloseGameWindow() {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   // The close handler ends the process; when it comes back, nothing may go on running.
-  songselect::Running = false;
+  songselect::Loop.Running = false;
   play::Flags.StopRequest = true;
   play::Options.EndlessPlay = false;
 }

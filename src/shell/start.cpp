@@ -202,7 +202,7 @@ void Start() {
   frmMenu.GameStarted = true;
   // 19. A chart named there is played now, and its play ends the program.
   if (!CommandLineSwitches.empty()) {
-    songselect::Running = true;
+    songselect::Loop.Running = true;
     ParseCommandLine(CommandLineSwitches);
     if (ProcessEnded) return;
   }
@@ -227,14 +227,14 @@ void Start() {
 void SongSelectMainOnSongList() {
   // SongSelectMain's opening, in the songs' state (0) rather than the juke lists'.
   songselect::RestartWheelIntro();
-  songselect::Running = true;
+  songselect::Loop.Running = true;
   play::ClearKeyState();
   core::GameState = core::kStateSongList;
   songselect::ListCursor = 0;
   songselect::PlayInterfaceSound("SELECTBGM", true);
   songselect::PlayInterfaceSound("SELSTART");
   play::PlayerName = core::Config.MyName;
-  while (songselect::Running) songselect::SongSelectPass();
+  while (songselect::Loop.Running) songselect::SongSelectPass();
 }
 
 }  // namespace shell

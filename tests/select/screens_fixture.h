@@ -60,19 +60,19 @@ class ScreensTest : public SelectTest {
     songselect::ClearList();
     for (const std::string& c : charts) songselect::AddListEntry(c);
     core::GameState = core::kStateSongList;
-    songselect::JukeFileName = "songs.kvl";
+    songselect::ListScreen.JukeFileName = "songs.kvl";
     songselect::ListCursor = cursor;
     songselect::MoveCursor(0);  // the title split, the score table of the selection
     Rest();
   }
 
   void Rest() {
-    songselect::WheelScroll = 0;
-    songselect::WheelSlide = 1;
-    songselect::WheelSlideTarget = 1;
-    songselect::WheelIntroMs = -10000;
-    songselect::WheelIntroLastMs = core::NowMs;
-    songselect::CursorMoveMs = core::NowMs - 10000;
+    songselect::Wheel.WheelScroll = 0;
+    songselect::Wheel.WheelSlide = 1;
+    songselect::Wheel.WheelSlideTarget = 1;
+    songselect::Wheel.WheelIntroMs = -10000;
+    songselect::Wheel.WheelIntroLastMs = core::NowMs;
+    songselect::Wheel.CursorMoveMs = core::NowMs - 10000;
   }
 
   // A score file beside the chart: played, cleared or not.

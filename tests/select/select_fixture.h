@@ -341,7 +341,7 @@ class SelectTest : public ::testing::Test {
       script.pop_front();
       step.action();
     }
-    if (frames > maxFrames && songselect::Running) {
+    if (frames > maxFrames && songselect::Loop.Running) {
       ADD_FAILURE() << "the run did not end within " << maxFrames << " frames; state "
                     << core::GameState << ", " << script.size() << " steps left";
       script.clear();

@@ -12,7 +12,7 @@ class ListKeysTest : public SelectTest {
     SelectTest::SetUp();
     StartDevices();
     platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
-    songselect::Running = true;
+    songselect::Loop.Running = true;
   }
 
   // Ten songs in "ten", single play unless said otherwise; "mixed" has 1P and 2P songs only.
@@ -61,20 +61,20 @@ TEST_F(ListKeysTest, CursorMovesWrapAroundTheList) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.from) + " key " + std::to_string(r.key));
     songselect::ListCursor = r.from;
-    songselect::WheelScroll = 0;
+    songselect::Wheel.WheelScroll = 0;
     SilenceInterfaceSounds();
     Tap(r.key);
     EXPECT_EQ(songselect::ListCursor, r.to);
-    EXPECT_EQ(songselect::WheelScroll, r.scroll);
-    EXPECT_EQ(songselect::MainTitle, "T" + std::to_string(r.to));
+    EXPECT_EQ(songselect::Wheel.WheelScroll, r.scroll);
+    EXPECT_EQ(songselect::ListScreen.MainTitle, "T" + std::to_string(r.to));
     EXPECT_TRUE(Sounding("SOUNDCHANGE"));
     EXPECT_TRUE(play::Flags.StopRequest);
     EXPECT_TRUE(songselect::timPlayCurSong.Enabled());
   }
   // The wheel's offset stays within five rows.
-  songselect::WheelScroll = 4;
+  songselect::Wheel.WheelScroll = 4;
   Tap(kPgUp);
-  EXPECT_EQ(songselect::WheelScroll, 5);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, 5);
 }
 
 TEST_F(ListKeysTest, MovingOnAnEmptyListKeepsTheCursorAtZero) {
@@ -161,7 +161,7 @@ TEST_F(ListKeysTest, BackspaceCyclesTheFilterToTheNextModeWithSongs) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.filter);
     Tap(kBackspace);
-    EXPECT_EQ(songselect::ListFilter, r.filter);
+    EXPECT_EQ(songselect::ListScreen.ListFilter, r.filter);
     EXPECT_EQ(songselect::SongListLast, r.last);
     EXPECT_EQ(songselect::SongList.size(), static_cast<size_t>(r.last + 1));
     EXPECT_EQ(songselect::ListPlayed.size(), songselect::SongList.size());
@@ -170,13 +170,13 @@ TEST_F(ListKeysTest, BackspaceCyclesTheFilterToTheNextModeWithSongs) {
   Tap(kBackspace);
   Tap(kBackspace);
   Open(mixedList);
-  EXPECT_EQ(songselect::ListFilter, 2);
+  EXPECT_EQ(songselect::ListScreen.ListFilter, 2);
   EXPECT_EQ(songselect::SongListLast, 0);
   EXPECT_EQ(Selected(), "Two");
   // Backspace on the juke lists does nothing.
   songselect::LoadJukeList();
   Tap(kBackspace);
-  EXPECT_EQ(songselect::ListFilter, 2);
+  EXPECT_EQ(songselect::ListScreen.ListFilter, 2);
 }
 
 TEST_F(ListKeysTest, EnterRightAndLeftMoveBetweenJukeListsAndSongs) {
@@ -185,10 +185,10 @@ TEST_F(ListKeysTest, EnterRightAndLeftMoveBetweenJukeListsAndSongs) {
   songselect::ListCursor = 1;  // "ten"
   Tap(kRight);
   EXPECT_EQ(core::GameState, core::kStateSongList);
-  EXPECT_EQ(songselect::JukeFileName, "ten.kvl");
+  EXPECT_EQ(songselect::ListScreen.JukeFileName, "ten.kvl");
   EXPECT_EQ(songselect::ListCursor, 0);
-  EXPECT_EQ(songselect::ClearCheckIndex, 0);
-  EXPECT_EQ(songselect::WheelSlide, 3.0f);
+  EXPECT_EQ(songselect::Wheel.ClearCheckIndex, 0);
+  EXPECT_EQ(songselect::Wheel.WheelSlide, 3.0f);
   // Right on the song list does nothing; Left goes back with the cursor on the list opened.
   Tap(kDown);
   Tap(kRight);
@@ -249,7 +249,7 @@ TEST_F(ListKeysTest, CourseListKeys) {
   Tap(kSpace);
   EXPECT_TRUE(opened.empty());
   Tap(kDown);
-  EXPECT_EQ(songselect::CourseEditName, "course_a");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "course_a");
   Tap(kSpace);
   EXPECT_EQ(opened, firstCourse);
   // Enter on the new-course entry starts a new course in the editor.
@@ -258,10 +258,10 @@ TEST_F(ListKeysTest, CourseListKeys) {
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
   EXPECT_TRUE(chart::CourseEditing);
-  EXPECT_EQ(songselect::CourseEditName, "NEW COURSE");
-  EXPECT_EQ(songselect::CourseEditStars, 3);
-  EXPECT_EQ(songselect::CourseEditRow, -2);
-  EXPECT_EQ(songselect::CourseEditCount, 0);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "NEW COURSE");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditStars, 3);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditRow, -2);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditCount, 0);
   EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
 }
 
@@ -293,7 +293,7 @@ TEST_F(ListKeysTest, SortedScreensStillOpenWhatTheCursorShows) {
   ASSERT_EQ(songselect::SongList[0].Title, "ten");
   songselect::ListCursor = 0;
   Tap(kEnter);
-  EXPECT_EQ(songselect::JukeFileName, "ten.kvl");
+  EXPECT_EQ(songselect::ListScreen.JukeFileName, "ten.kvl");
   EXPECT_EQ(songselect::SongListLast, 9);
   Tap(kLeft);  // back with the cursor on "ten" in the list as discovered
   EXPECT_EQ(Selected(), "ten");
@@ -339,12 +339,12 @@ TEST_F(ListKeysTest, AJukeListWithNothingToPlayGoesBackWithAMessage) {
   ASSERT_EQ(songselect::SongList[0].Title, "empty");
   Tap(kEnter);
   EXPECT_EQ(closes, 0);
-  EXPECT_TRUE(songselect::Running);
+  EXPECT_TRUE(songselect::Loop.Running);
   EXPECT_EQ(core::GameState, core::kStateJukeLists);
   EXPECT_EQ(Selected(), "empty");
-  EXPECT_EQ(songselect::ListFilter, 0);
+  EXPECT_EQ(songselect::ListScreen.ListFilter, 0);
   EXPECT_TRUE(songselect::ListMessageVisible(core::NowMs));
-  EXPECT_EQ(songselect::ListMessageText, "ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
+  EXPECT_EQ(songselect::ListScreen.ListMessageText, "ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
 }
 
 TEST_F(ListKeysTest, DecidingASong) {
@@ -381,7 +381,7 @@ TEST_F(ListKeysTest, MissingChartOrReplayStartsNothing) {
   songselect::ListCursor = 4;
   Tap(kEnter);
   EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
-  EXPECT_EQ(songselect::ListMessageText, "RECORD NOT EXISTS. CAN'T START PLAYING!");
+  EXPECT_EQ(songselect::ListScreen.ListMessageText, "RECORD NOT EXISTS. CAN'T START PLAYING!");
   EXPECT_TRUE(songselect::ListMessageVisible(core::NowMs));
   // With the replay beside the chart it decides.
   temp.Write("songs/t4.kpd", "x");
@@ -392,7 +392,7 @@ TEST_F(ListKeysTest, MissingChartOrReplayStartsNothing) {
 TEST_F(ListKeysTest, PickingASongForACourse) {
   MakeLists();
   chart::CourseEditing = true;
-  songselect::CoursePickSlot = 1;
+  songselect::CourseEdit.CoursePickSlot = 1;
   songselect::CourseSongs.assign(2, songselect::EmptyCourseSlot());
   songselect::LoadJukeList();
   // Picking keeps to the lists: no Tab to the courses, no endless run.

@@ -21,8 +21,8 @@ class LoadingScreenTest : public ScreensTest {
     c.artist = "Example Artist";
     c.genre = "TRANCE";
     ShowSongs({WriteChart("t.bms", c)});
-    songselect::MainTitle = "Crimson Gate";
-    songselect::SubTitle = "[HYPER]";
+    songselect::ListScreen.MainTitle = "Crimson Gate";
+    songselect::ListScreen.SubTitle = "[HYPER]";
     play::Flags.TransitionStartMs = core::GetTime();
     play::Flags.TransitionEffect = 0;
   }

@@ -44,9 +44,9 @@ TEST_F(MainLoopTest, WithoutSmoothScrollThePictureLoadsInThePassAfterTheMove) {
   songselect::ListCursor = 1;
   Tap(kDown);  // onto the song with the picture
   ASSERT_EQ(songselect::ListCursor, 0);
-  EXPECT_EQ(songselect::WheelScroll, -1);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, -1);
   songselect::EaseWheel();
-  EXPECT_EQ(songselect::WheelScroll, 0);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, 0);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0], temp.path() + "/songs/stage.bmp");
   EXPECT_EQ(media::ddsPreview->GetPixel(100, 70), 0x123456u);
@@ -63,7 +63,7 @@ TEST_F(MainLoopTest, ThePictureLoadsOnceWhenTheWheelComesToRest) {
     EXPECT_TRUE(loads.empty()) << pass;
   }
   songselect::EaseWheel();
-  EXPECT_EQ(songselect::WheelScroll, 0);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, 0);
   EXPECT_EQ(loads.size(), 1u);
   for (int pass = 0; pass < 10; ++pass) songselect::EaseWheel();
   EXPECT_EQ(loads.size(), 1u);

@@ -39,7 +39,7 @@ class SongPreviewTest : public SelectTest {
     WriteJukeList("list", {a, b});
     course = WriteCourse("pair", {a, b});
     ShowJukeLists();
-    songselect::SelectBgmVolume = 0;
+    songselect::GameWindow.SelectBgmVolume = 0;
     PlayInterfaceSound("SELECTBGM", true);
     Tap(kEnter);
     ASSERT_EQ(core::GameState, core::kStateSongList);
@@ -89,7 +89,7 @@ TEST_F(SongPreviewTest, RestingStartsThePreviewAfterTheDelayAtTheFirstNote) {
   const size_t startFrame = mixed.size() / 2;
   ASSERT_TRUE(PassUntil([this] { return KeySoundPlaying(); }, 5));
   ASSERT_TRUE(PassUntil([this] { return BgmVolume() == -2050; }, 100));
-  EXPECT_EQ(songselect::SelectBgmVolume, -2050);
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, -2050);
   PassUntil([] { return false; }, 10);
   EXPECT_EQ(BgmVolume(), -2050);
   // Heard through the mixer: the key sound's tone is there only once the preview runs.
@@ -119,9 +119,9 @@ TEST_F(SongPreviewTest, MovingStopsItWithinOneTickAndTheMusicComesBack) {
   EXPECT_TRUE(core::Config.UserPlay);
   EXPECT_FALSE(core::Config.PlayKeySound);
   // The list screen brings the music back up, 50 per frame.
-  const int32_t low = songselect::SelectBgmVolume;
+  const int32_t low = songselect::GameWindow.SelectBgmVolume;
   songselect::SongSelectPass();
-  EXPECT_EQ(songselect::SelectBgmVolume, low + 50);
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, low + 50);
   ASSERT_TRUE(PassUntil([this] { return BgmVolume() == 0; }, 60));
   EXPECT_FALSE(songselect::PreviewTimerOn);
 }
@@ -177,7 +177,7 @@ TEST_F(SongPreviewTest, TheCourseListLoadsTheCourseForItsPanel) {
   ASSERT_EQ(core::GameState, core::kStateCourseList);
   Tap(kDown);
   ASSERT_TRUE(PassUntil([] { return songselect::Course.SongCount == 2; }, 60));
-  EXPECT_EQ(songselect::CourseEditName, "pair");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "pair");
   EXPECT_EQ(songselect::CourseSongs[1].Title, "Late");
   EXPECT_FALSE(songselect::PreviewTimerOn);  // nothing plays on the course list
   // Resting on the new-course entry empties the panel.

@@ -136,7 +136,7 @@ TEST_F(SongSelectRunTest, FromTheJukeListsToAPlayAndBack) {
   EXPECT_EQ(cursorBack, 1);
   // ESC ended the program with the settings and the key map written.
   EXPECT_EQ(closes, 1);
-  EXPECT_FALSE(songselect::Running);
+  EXPECT_FALSE(songselect::Loop.Running);
   EXPECT_TRUE(std::filesystem::exists(core::ConfigFilePath()));
   EXPECT_TRUE(std::filesystem::exists(core::KeyConfigFilePath()));
   EXPECT_EQ(std::filesystem::file_size(core::KeyConfigFilePath()), core::kKeyMapFileBytes);
@@ -241,7 +241,7 @@ TEST_F(SongSelectRunTest, AChartThatDoesNotLoadGoesBackToTheListWithTheReason) {
   bool messageShown = false;
   bool musicBack = false;
   When([this] { return BackOnList(core::kStateSongList); }, [&] {
-    message = songselect::ListMessageText;
+    message = songselect::ListScreen.ListMessageText;
     messageShown = songselect::ListMessageVisible(core::NowMs);
     musicBack = Sounding("SELECTBGM");
   });
@@ -296,7 +296,7 @@ TEST_F(SongSelectRunTest, ATurntableHeldThroughAPlayDoesNotScrollTheListAfterIt)
   EXPECT_EQ(plays[0].title, "C");  // Up from the first song wrapped to the last
   EXPECT_EQ(cursorBack, 2);
   EXPECT_EQ(cursorLater, 2);
-  EXPECT_EQ(songselect::ButtonRepeatCode, 0);
+  EXPECT_EQ(songselect::Loop.ButtonRepeatCode, 0);
 }
 
 TEST_F(SongSelectRunTest, APendingDecisionStartsOnePlayOnly) {

@@ -246,7 +246,7 @@ TEST_F(StartUpTest, StartBootsToTheJukeListsWithSoundsTheWaitBoxAndTheMenuGone) 
   // Closed from the song select: saved and ended.
   EXPECT_EQ(ended, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(Data("kvr_conf.ini")));
-  EXPECT_FALSE(songselect::Running);
+  EXPECT_FALSE(songselect::Loop.Running);
 }
 
 TEST_F(StartUpTest, TheWaitBoxReplacesTheStoredPreviewDelayAndZeroGivesOneMillisecond) {
@@ -317,10 +317,10 @@ class GameWindowTest : public StartUpTest {
 
 TEST_F(GameWindowTest, ActivationSetsTheInactiveFlagExactlyWhileDeactivated) {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmActivate, 0, 0);
-  EXPECT_TRUE(songselect::WindowInactive);
+  EXPECT_TRUE(songselect::GameWindow.WindowInactive);
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmActivate, 1, 0);
-  EXPECT_FALSE(songselect::WindowInactive);
-  EXPECT_EQ(songselect::SelectBgmVolume, -6000);
+  EXPECT_FALSE(songselect::GameWindow.WindowInactive);
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, -6000);
   EXPECT_NE(media::Screen.MessageLogFont, nullptr);
 }
 
@@ -363,12 +363,12 @@ TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNot
 }
 
 TEST_F(GameWindowTest, ClosingTheWindowSavesEndsAndStopsEveryLoop) {
-  songselect::Running = true;
+  songselect::Loop.Running = true;
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   EXPECT_EQ(ended, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(Data("kvr_keycnf.dat")));
   EXPECT_TRUE(fs::exists(Data("kvr_conf.ini")));
-  EXPECT_FALSE(songselect::Running);
+  EXPECT_FALSE(songselect::Loop.Running);
   EXPECT_TRUE(play::Flags.StopRequest);
   EXPECT_EQ(media::Screen.MessageLogFont, nullptr) << "the window's fonts went with it";
 }
