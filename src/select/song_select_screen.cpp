@@ -133,7 +133,7 @@ void DrawStars(int32_t level, int32_t x0, int32_t y0) {
   const double t = StarSlide(core::NowMs, Wheel.CursorMoveMs);
   for (int32_t i = level; i >= 1; --i) {
     const Point p = StarPosition(i, t, core::NowMs, x0, y0);
-    CopySprite(ddsSelectObj, StarRect, p.x, p.y);
+    CopySprite(ddsSelectObj, Rects.StarRect, p.x, p.y);
   }
 }
 
@@ -146,31 +146,31 @@ void CopyIndexed(const std::array<Rect, Count>& table, int64_t index, int32_t x,
 void DrawInformationPanel(const chart::ChartHeader& e) {
   constexpr int32_t px = 315, py = 292;
   DrawStars(e.PlayLevel, px + 36, py);
-  CopyIndexed(PanelLabelRects, 0, px, py);
-  CopyIndexed(RankRects, e.Rank, px + 50, py + 20);
-  CopyIndexed(PanelLabelRects, 1, px, py + 20);
-  CopyIndexed(PanelLabelRects, 2, px, py + 40);
+  CopyIndexed(Rects.PanelLabelRects, 0, px, py);
+  CopyIndexed(Rects.RankRects, e.Rank, px + 50, py + 20);
+  CopyIndexed(Rects.PanelLabelRects, 1, px, py + 20);
+  CopyIndexed(Rects.PanelLabelRects, 2, px, py + 40);
   // The count flickers until the preview has loaded the chart.
   const int32_t notes = chart::NoteCount[0] != 0 ? chart::NoteCount[0] : N(Rnd() * 999);
-  Numbers(SSNumFontLarge, px + 50, py + 40, platform::FormatInt(notes), 3);
+  Numbers(NumFonts.SSNumFontLarge, px + 50, py + 40, platform::FormatInt(notes), 3);
   if (e.Player == chart::kPlayerTwo) {
     const int32_t notes2 = chart::NoteCount[1] != 0 ? chart::NoteCount[1] : N(Rnd() * 999);
-    Numbers(SSNumFontLarge, px + 100, py + 40, platform::FormatInt(notes2), 3);
+    Numbers(NumFonts.SSNumFontLarge, px + 100, py + 40, platform::FormatInt(notes2), 3);
   }
   const double measure = play::PlayClock.CurrentMeasure;
   const int64_t measureIndex = std::isfinite(measure) ? platform::RoundHalfEven64(measure) : -1;
   if (measureIndex >= 0 && measureIndex < chart::kMeasureLengthCount) {
     const int32_t beat = BeatLampIndex(play::PlayClock.ChartPos, play::PlayClock.MeasureStartPos,
                                        chart::MeasureLength[static_cast<size_t>(measureIndex)]);
-    CopyIndexed(BeatRects, beat, px + 260, py - 2);
+    CopyIndexed(Rects.BeatRects, beat, px + 260, py - 2);
   }
   const double bpm = play::PlayClock.EffectiveBpm != 0 ? play::PlayClock.EffectiveBpm : e.Bpm;
-  CopyIndexed(PanelLabelRects, 3, px + 180, py);
-  Numbers(SSNumFontLarge, px + 230, py, platform::FormatInt(std::isfinite(bpm) ? platform::RoundHalfEven64(bpm) : 0), 3);
-  CopyIndexed(PanelLabelRects, 4, px + 180, py + 20);
+  CopyIndexed(Rects.PanelLabelRects, 3, px + 180, py);
+  Numbers(NumFonts.SSNumFontLarge, px + 230, py, platform::FormatInt(std::isfinite(bpm) ? platform::RoundHalfEven64(bpm) : 0), 3);
+  CopyIndexed(Rects.PanelLabelRects, 4, px + 180, py + 20);
   draw::DrawSysText(540, 320, play::FormatMinSec(e.LengthMs));
-  CopyIndexed(ModeTagRects, int64_t{e.Player} - 1, px - 2, 281);
-  if (chart::NoteCount[0] != 0) CopyIndexed(ModeTagRects, chart::SevenKeyChart ? 5 : 4, 342, 281);
+  CopyIndexed(Rects.ModeTagRects, int64_t{e.Player} - 1, px - 2, 281);
+  if (chart::NoteCount[0] != 0) CopyIndexed(Rects.ModeTagRects, chart::SevenKeyChart ? 5 : 4, 342, 281);
 }
 
 void DrawRankingRow(const play::RankingEntry& r, int32_t x, int32_t y, const std::string& label, int32_t lineGap) {
@@ -200,7 +200,7 @@ void DrawRankingPanel() {
 
 void DrawOptionLabel(int32_t option, int32_t state, int32_t x, int32_t y) {
   if (option < 0 || option >= 12 || state < 0 || state >= 4) return;
-  CopySprite(ddsSelectObj, OptionLabelRects[static_cast<size_t>(option)][static_cast<size_t>(state)], x, y);
+  CopySprite(ddsSelectObj, Rects.OptionLabelRects[static_cast<size_t>(option)][static_cast<size_t>(state)], x, y);
 }
 
 void DrawOptionLabels() {
@@ -236,10 +236,10 @@ void DrawPanels() {
   if (state != core::kStateJukeLists) DrawRankingPanel();
   // 3.
   const auto& c = core::Config;
-  Numbers(SSNumFontSmall, 204, 433, FixedDecimals(c.RealHiSpeed, 2), 4);
-  Numbers(SSNumFontSmall, 67, 433, FixedDecimals(c.ActHiSpeed[0], 2), 5);
-  Numbers(SSNumFontSmall, 452, 433, FixedDecimals(c.ActHiSpeed[1], 2), 5);
-  Numbers(SSNumFontSmall, 578, 433, FixedDecimals(media::Screen.FPS, 1), 5);
+  Numbers(NumFonts.SSNumFontSmall, 204, 433, FixedDecimals(c.RealHiSpeed, 2), 4);
+  Numbers(NumFonts.SSNumFontSmall, 67, 433, FixedDecimals(c.ActHiSpeed[0], 2), 5);
+  Numbers(NumFonts.SSNumFontSmall, 452, 433, FixedDecimals(c.ActHiSpeed[1], 2), 5);
+  Numbers(NumFonts.SSNumFontSmall, 578, 433, FixedDecimals(media::Screen.FPS, 1), 5);
   // 4.
   DrawOptionLabels();
   // 5.
@@ -248,9 +248,9 @@ void DrawPanels() {
     draw::DrawSysText(450, 335, kForced[chart::Options.ForcedPlayer]);
   // 6.
   if (state == core::kStateSongList && e) {
-    if (chart::NoteCount[0] > 0) CopyIndexed(KeysBadgeRects, chart::SevenKeyChart ? 1 : 0, 377, 360);
-    CopyIndexed(PlayerBadgeRects, e->Player, 320, 360);
-    if (e->BmpCount > 0) CopyIndexed(BgaBadgeRects, 1, 432, 360);
+    if (chart::NoteCount[0] > 0) CopyIndexed(Rects.KeysBadgeRects, chart::SevenKeyChart ? 1 : 0, 377, 360);
+    CopyIndexed(Rects.PlayerBadgeRects, e->Player, 320, 360);
+    if (e->BmpCount > 0) CopyIndexed(Rects.BgaBadgeRects, 1, 432, 360);
   }
   // 7.
   if (ListScreen.ListFilter != 0) draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListScreen.ListFilter));
@@ -262,8 +262,8 @@ void DrawPanels() {
     draw::DrawSysText(310, 255, "TITLE: ");
     draw::DrawSysText(355, 255, BitmapFontText(CourseEdit.CourseEditName));
     if (e) DrawStars(e->PlayLevel, 340, 273);
-    CopyIndexed(PanelLabelRects, 0, 310, 282);
-    CopyIndexed(PanelLabelRects, 4, 490, 282);
+    CopyIndexed(Rects.PanelLabelRects, 0, 310, 282);
+    CopyIndexed(Rects.PanelLabelRects, 4, 490, 282);
     if (e) draw::DrawSysText(540, 282, play::FormatMinSec(e->LengthMs));
   }
   // 9.
@@ -272,10 +272,10 @@ void DrawPanels() {
     const auto noise = [](uint32_t flags) {
       if (!ddsNoStage) return;
       const auto n = static_cast<size_t>(std::min(9, static_cast<int32_t>(Rnd() * 10)));
-      media::ddsBack->Blt(PreviewDstRect, *ddsNoStage, NoStageRects[n], flags | platform::kBltWait);
+      media::ddsBack->Blt(Rects.PreviewDstRect, *ddsNoStage, Rects.NoStageRects[n], flags | platform::kBltWait);
     };
     if (picture) {
-      if (media::ddsPreview) media::ddsBack->Blt(PreviewDstRect, *media::ddsPreview, PreviewSrcRect, platform::kBltWait);
+      if (media::ddsPreview) media::ddsBack->Blt(Rects.PreviewDstRect, *media::ddsPreview, Rects.PreviewSrcRect, platform::kBltWait);
       // A flicker in the last 0.8 s of every 2 s.
       if (N(Rnd() * 100) < 50 && PositiveMod(core::NowMs, 2000) > 1200) noise(platform::kBltSrcColorKey);
     } else {
@@ -283,8 +283,8 @@ void DrawPanels() {
     }
   }
   // 10.
-  Numbers(SSNumFontSmall, 175, 73, platform::FormatInt(int64_t{ListCursor} + 1), 4);
-  Numbers(SSNumFontSmall, 220, 73, platform::FormatInt(int64_t{SongListLast} + 1), 4);
+  Numbers(NumFonts.SSNumFontSmall, 175, 73, platform::FormatInt(int64_t{ListCursor} + 1), 4);
+  Numbers(NumFonts.SSNumFontSmall, 220, 73, platform::FormatInt(int64_t{SongListLast} + 1), 4);
 }
 
 // ---- wheel --------------------------------------------------------------------------------
@@ -369,7 +369,7 @@ void DrawSelectionBar() {
   media::ddsBack->BltFast(207, 249, *ddsSelectObj2, Rect{180, 0, 193, 26}, platform::kBltSrcColorKey | platform::kBltWait);
   if (SongListLast >= 0) {
     const Point p = ListDotPosition(SongListLast, ListCursor, Wheel.WheelScroll);
-    CopySprite(ddsSelectObj, ListDotRect, p.x, p.y);
+    CopySprite(ddsSelectObj, Rects.ListDotRect, p.x, p.y);
   }
 }
 
@@ -567,7 +567,7 @@ bool ComposeSongSelect() {
   // 6.-8.
   back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   const platform::SurfacePtr& bg = chart::Options.CourseMode ? ddsSelectBgGray : ddsSelectBg;
-  if (bg) back->BltFast(0, 0, *bg, SelectBgRect, platform::kBltWait);
+  if (bg) back->BltFast(0, 0, *bg, Rects.SelectBgRect, platform::kBltWait);
   const int32_t el = MsSince(play::Flags.TransitionStartMs);
   if (play::Flags.TransitionEffect == 21 || play::Flags.TransitionEffect == 22) {
     const platform::Surface* from =
