@@ -64,11 +64,11 @@ double StartOnce(const fs::path& folder) {
   platform::SetDisplay(&display);
   platform::SetMessageBoxSink(&boxes);
   shell::ProgramFolder = folder.string();
-  shell::EndProcess = [](int) {};
+  shell::Exit.EndProcess = [](int) {};
   Clock::time_point firstFrame{};
   bool closed = false;
   display.onPresent = [&](const platform::Surface&) {
-    if (shell::MainLoopRunning && !closed) {
+    if (shell::StartSequence.MainLoopRunning && !closed) {
       closed = true;
       firstFrame = Clock::now();
       gJukeListsAtFirstFrame = songselect::JukeListsLast + 1;

@@ -44,7 +44,7 @@ std::string AbsolutePath(const std::string& token) {
 
 void NothingToPlay() {
   std::string text = "The chart named on the command line was not found";
-  if (!MissingCommandLineCharts.empty()) text += ":\r\n" + MissingCommandLineCharts.front();
+  if (!CommandLine.MissingCommandLineCharts.empty()) text += ":\r\n" + CommandLine.MissingCommandLineCharts.front();
   core::WriteLog("- " + text, 0);
   platform::ShowMessageBox(text, "error", platform::MessageBoxKind::kError);
 }
@@ -62,12 +62,7 @@ void RememberPlaySkin() {
 
 }  // namespace
 
-void ResetCommandLine() {
-  CommandLineSwitches.clear();
-  MissingCommandLineCharts.clear();
-  CommandLineListShown = false;
-  PlayCommandLineEntry = PlayListEntryAndClose;
-}
+void ResetCommandLine() { CommandLine = {}; }
 
 std::string CommandLineText(const std::vector<std::string>& args) {
   std::string text;
@@ -130,8 +125,8 @@ TokenKind ClassifyToken(std::string_view token) {
 void ParseCommandLine(std::string_view text) {
   bool chartSeen = false;
   bool listLoaded = false;
-  MissingCommandLineCharts.clear();
-  CommandLineListShown = false;
+  CommandLine.MissingCommandLineCharts.clear();
+  CommandLine.CommandLineListShown = false;
   for (const std::string& token : TokenizeCommandLine(text)) {
     switch (ClassifyToken(token)) {
       case TokenKind::kEmpty:
@@ -158,7 +153,7 @@ void ParseCommandLine(std::string_view text) {
         // A chart that is not there would be an empty entry that plays nothing and scores
         // nothing: it is said instead, and not listed.
         if (!core::FileExists(path)) {
-          MissingCommandLineCharts.push_back(path);
+          CommandLine.MissingCommandLineCharts.push_back(path);
           core::WriteLog("- chart not found: " + path, 0);
           break;
         }
@@ -168,16 +163,16 @@ void ParseCommandLine(std::string_view text) {
     }
   }
   if (!chartSeen) {
-    CommandLineListShown = listLoaded;
+    CommandLine.CommandLineListShown = listLoaded;
     return;
   }
   if (songselect::SongListLast < 0) {
     NothingToPlay();
-    PendingExitStatus = 1;
+    Exit.PendingExitStatus = 1;
     CloseGameWindow();
     return;
   }
-  PlayCommandLineEntry(0);
+  CommandLine.PlayCommandLineEntry(0);
 }
 
 bool PlayListEntry(int32_t index) {
@@ -205,12 +200,12 @@ bool PlayListEntry(int32_t index) {
   play::InitPlayState();
   play::SeekPlayPosition(0, false);
   play::PlayLoop();
-  if (ProcessEnded) return true;
+  if (Exit.ProcessEnded) return true;
   // 4.
   play::AppendLastPlay(songselect::ListCursor, chart::CurrentChart);
   chart::UnloadBMS(true);
   draw::ShowResult();
-  if (ProcessEnded) return true;
+  if (Exit.ProcessEnded) return true;
   play::LoadScoreFile();
   // 5.
   RememberPlaySkin();
@@ -228,8 +223,8 @@ bool PlayListEntry(int32_t index) {
 }
 
 void PlayListEntryAndClose(int32_t index) {
-  if (!PlayListEntry(index)) PendingExitStatus = 1;
-  if (ProcessEnded) return;
+  if (!PlayListEntry(index)) Exit.PendingExitStatus = 1;
+  if (Exit.ProcessEnded) return;
   // 8.
   CloseGameWindow();
 }

@@ -37,7 +37,7 @@ void DeleteFonts() {
 
 bool DropAccepted() {
   // Before the song select runs, the start sequence is still making its lists.
-  if (!MainLoopRunning) return false;
+  if (!StartSequence.MainLoopRunning) return false;
   switch (core::GameState) {
     case core::kStateSongList:
     case core::kStateJukeLists:
