@@ -193,8 +193,8 @@ void DrawPlayTransition(int32_t now) {
   }
   if (effect == play::kTransitionTileShatter && back && media::ddsCapture) {
     for (int32_t i = 0; i < kTiles; ++i) {
-      BltFastClipped(back, screen, (i % 20) * 32, TileY(i, TileDelay[static_cast<size_t>(i)], e),
-                     media::ddsCapture.get(), TileRects[static_cast<size_t>(i)], kWait);
+      BltFastClipped(back, screen, (i % 20) * 32, TileY(i, PlayScreen.TileDelay[static_cast<size_t>(i)], e),
+                     media::ddsCapture.get(), PlayScreen.TileRects[static_cast<size_t>(i)], kWait);
     }
   }
   play::AdvancePlayTransition();
@@ -335,15 +335,16 @@ void UpdateClipFrames() {
 }
 
 void InitTileTable() {
-  ScreenRng.seed(static_cast<uint32_t>(core::GetTime()));
+  PlayScreen.ScreenRng.seed(static_cast<uint32_t>(core::GetTime()));
   for (int32_t i = 0; i < kTiles; ++i) {
-    TileDelay[static_cast<size_t>(i)] = static_cast<int16_t>(platform::RoundHalfEven32(ScreenRandom() * 480) + 480);
+    PlayScreen.TileDelay[static_cast<size_t>(i)] =
+        static_cast<int16_t>(platform::RoundHalfEven32(ScreenRandom() * 480) + 480);
     const int32_t x = (i % 20) * 32, y = (i / 20) * 32;
-    TileRects[static_cast<size_t>(i)] = platform::Rect{x, y, x + 32, y + 32};
+    PlayScreen.TileRects[static_cast<size_t>(i)] = platform::Rect{x, y, x + 32, y + 32};
   }
 }
 
-double ScreenRandom() { return static_cast<double>(ScreenRng()) / 4294967296.0; }
+double ScreenRandom() { return static_cast<double>(PlayScreen.ScreenRng()) / 4294967296.0; }
 
 void WirePlayScreenHooks() {
   play::Hooks.DrawPlayScreen = DrawPlayScreen;
@@ -357,11 +358,7 @@ void WirePlayScreenHooks() {
   chart::Hooks.ReleaseStagePicture = ReleaseStagePicture;
 }
 
-void ResetPlayScreen() {
-  ScreenRng.seed(5489u);
-  TileRects = {};
-  TileDelay = {};
-}
+void ResetPlayScreen() { PlayScreen = {}; }
 
 // --- Layout rules --------------------------------------------------------------------------
 

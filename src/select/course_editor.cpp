@@ -47,8 +47,8 @@ void EnsureSlots(size_t n) {
 
 // A pick that ended without a song (ESC in the lists) takes back the slot the add row made.
 void SettlePick() {
-  if (!CoursePickAdded) return;
-  CoursePickAdded = false;
+  if (!CourseEditor.CoursePickAdded) return;
+  CourseEditor.CoursePickAdded = false;
   const int32_t slot = CourseEdit.CoursePickSlot;
   if (IsSongRow(slot) && static_cast<size_t>(slot) < CourseSongs.size() &&
       CourseSongs[static_cast<size_t>(slot)].FilePath.empty()) {
@@ -65,8 +65,8 @@ void StartPick(int32_t slot) {
 }
 
 void CloseEditor() {
-  CourseEditPath.clear();
-  CoursePickAdded = false;
+  CourseEditor.CourseEditPath.clear();
+  CourseEditor.CoursePickAdded = false;
   // The course list is checked again for the marks of its courses.
   Wheel.ClearCheckIndex = 0;
 }
@@ -157,8 +157,8 @@ void MoveRow(int16_t key) {
 void OpenCourseEditor(const std::string& path) {
   chart::CourseEditing = true;
   CourseLoad(path, false);
-  CourseEditPath = path;
-  CoursePickAdded = false;
+  CourseEditor.CourseEditPath = path;
+  CourseEditor.CoursePickAdded = false;
   CourseEdit.CoursePickSlot = 0;
   CourseEdit.CourseEditCount = Course.SongCount;
   CourseEdit.CourseEditStars = Course.Stars;
@@ -217,10 +217,10 @@ void CreateCourse(int16_t& key) {
         CourseSongs[static_cast<size_t>(Count())] = EmptyCourseSlot();
         const int32_t slot = Count();
         CourseEdit.CourseEditCount = static_cast<uint8_t>(slot + 1);
-        CoursePickAdded = true;
+        CourseEditor.CoursePickAdded = true;
         StartPick(slot);
       } else if (IsSongRow(row)) {
-        CoursePickAdded = false;
+        CourseEditor.CoursePickAdded = false;
         StartPick(row);
       }
       return;
@@ -233,7 +233,8 @@ void CreateCourse(int16_t& key) {
     case kCodeLeft:
       if (row == -1) {
         PlayInterfaceSound("FADE");
-        if (CourseEdit.CourseEditStars > 0) CourseEdit.CourseEditStars = static_cast<uint8_t>(CourseEdit.CourseEditStars - 1);
+        uint8_t& stars = CourseEdit.CourseEditStars;
+        if (stars > 0) stars = static_cast<uint8_t>(stars - 1);
       }
       return;
     case kCodeDelete:
@@ -267,8 +268,8 @@ void CreateCourse(int16_t& key) {
 }
 
 std::string CourseEditFolder() {
-  if (!CourseEditPath.empty()) {
-    std::string folder = core::GetPathPart(CourseEditPath);
+  if (!CourseEditor.CourseEditPath.empty()) {
+    std::string folder = core::GetPathPart(CourseEditor.CourseEditPath);
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     if (!folder.empty()) return folder;
   }
@@ -346,9 +347,6 @@ void DrawCourseEditor() {
   media::PresentFrame(false, false);
 }
 
-void ResetCourseEditor() {
-  CourseEditPath.clear();
-  CoursePickAdded = false;
-}
+void ResetCourseEditor() { CourseEditor = {}; }
 
 }  // namespace songselect

@@ -117,9 +117,9 @@ void DrawLoading() {
       const float p = static_cast<float>(elMs / 10) / 50.0f;
       if (media::ddsCapture) {
         for (int32_t i = 0; i < draw::kTiles; ++i) {
-          const int32_t y = N((i / 20) * 32 + TileFall(elMs, draw::TileDelay[static_cast<size_t>(i)]));
+          const int32_t y = N((i / 20) * 32 + TileFall(elMs, draw::PlayScreen.TileDelay[static_cast<size_t>(i)]));
           draw::BltFastClipped(back, Rect{0, 0, 640, 480}, (i % 20) * 32, y, media::ddsCapture.get(),
-                               draw::TileRects[static_cast<size_t>(i)], platform::kBltWait);
+                               draw::PlayScreen.TileRects[static_cast<size_t>(i)], platform::kBltWait);
         }
       }
       if (p >= 1) play::Flags.TransitionEffect = play::kTransitionNone;

@@ -393,9 +393,10 @@ TEST_F(PlayScreenFrame, TransitionsOverTheFrameAndTheMessageOverThem) {
 
   // Tile shatter at 250 ms: every tile of the captured picture has fallen TileDelay / 16.
   media::ddsCapture->BltColorFill(Rect{}, Raw(c::kStage));
-  draw::TileDelay.fill(480);
+  draw::PlayScreen.TileDelay.fill(480);
   for (int i = 0; i < draw::kTiles; ++i) {
-    draw::TileRects[static_cast<size_t>(i)] = Rect{(i % 20) * 32, (i / 20) * 32, (i % 20) * 32 + 32, (i / 20) * 32 + 32};
+    const int32_t x = (i % 20) * 32, y = (i / 20) * 32;
+    draw::PlayScreen.TileRects[static_cast<size_t>(i)] = Rect{x, y, x + 32, y + 32};
   }
   play::Flags.TransitionEffect = play::kTransitionTileShatter;
   play::Flags.TransitionStartMs = core::NowMs - 250;

@@ -103,7 +103,7 @@ TEST_F(LoadingScreenTest, TilesOfTheCapturedScreenFallAway) {
   DrawAt(250);
   SaveFrame("loading_tiles_250");
   // Tile 0 has fallen by its delay x 0.0625.
-  const int32_t fall = static_cast<int32_t>(draw::TileDelay[0] * 0.0625 + 0.5);
+  const int32_t fall = static_cast<int32_t>(draw::PlayScreen.TileDelay[0] * 0.0625 + 0.5);
   EXPECT_EQ(Pixel(5, fall + 5), (Rgb{255, 255, 255}));
   EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
   DrawAt(500);
