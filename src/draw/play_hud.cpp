@@ -66,7 +66,8 @@ void DrawPlayerNumbers(int32_t p) {
   if (drawLimit < 3) {
     PutNumber(Positions.MaxComboPos[pi], Decimal(s.MaxCombo), Positions.MaxComboPos[pi].P3);
     // The real gauge, not the eased one.
-    PutNumber(Positions.GaugeNumPos[pi], Decimal(static_cast<int64_t>(std::floor(s.Gauge))), Positions.GaugeNumPos[pi].P3);
+    const SkinPos& gauge = Positions.GaugeNumPos[pi];
+    PutNumber(gauge, Decimal(static_cast<int64_t>(std::floor(s.Gauge))), gauge.P3);
   }
   if (drawLimit < 2) {
     const int32_t level = FanLevel(s.Gauge);

@@ -162,8 +162,9 @@ void DecideSong() {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
   if (!entry) return;
   if (chart::CourseEditing) {
-    if (CourseSongs.size() <= CourseEdit.CoursePickSlot) CourseSongs.resize(static_cast<size_t>(CourseEdit.CoursePickSlot) + 1, EmptyCourseSlot());
-    CourseSongs[CourseEdit.CoursePickSlot] = *entry;
+    const uint8_t slot = CourseEdit.CoursePickSlot;
+    if (CourseSongs.size() <= slot) CourseSongs.resize(static_cast<size_t>(slot) + 1, EmptyCourseSlot());
+    CourseSongs[slot] = *entry;
     PlayInterfaceSound("FADE");
     StopPreview();
     timPlayCurSong.SetEnabled(false);

@@ -63,7 +63,9 @@ void FillSelectTables(std::mt19937& rng) {
   // Large digits: glyph g (1..10 are "0".."9") at x (g - 1) x 9; glyph 0 would lie left of the
   // sheet and is never drawn, glyphs 11..15 are empty.
   NumFonts.SSNumFontLarge = draw::SkinNumFont{};
-  for (int32_t g = 0; g <= 10; ++g) NumFonts.SSNumFontLarge.Glyphs[g] = MakeRect((g - 1) * 9, 100, (g - 1) * 9 + 9, 118);
+  for (int32_t g = 0; g <= 10; ++g) {
+    NumFonts.SSNumFontLarge.Glyphs[g] = MakeRect((g - 1) * 9, 100, (g - 1) * 9 + 9, 118);
+  }
   NumFonts.SSNumFontLarge.Width = 9;
   NumFonts.SSNumFontLarge.Height = 18;
   NumFonts.SSNumFontLarge.Spacing = 0;

@@ -166,7 +166,8 @@ void DrawInformationPanel(const chart::ChartHeader& e) {
   }
   const double bpm = play::PlayClock.EffectiveBpm != 0 ? play::PlayClock.EffectiveBpm : e.Bpm;
   CopyIndexed(Rects.PanelLabelRects, 3, px + 180, py);
-  Numbers(NumFonts.SSNumFontLarge, px + 230, py, platform::FormatInt(std::isfinite(bpm) ? platform::RoundHalfEven64(bpm) : 0), 3);
+  const int64_t shownBpm = std::isfinite(bpm) ? platform::RoundHalfEven64(bpm) : 0;
+  Numbers(NumFonts.SSNumFontLarge, px + 230, py, platform::FormatInt(shownBpm), 3);
   CopyIndexed(Rects.PanelLabelRects, 4, px + 180, py + 20);
   draw::DrawSysText(540, 320, play::FormatMinSec(e.LengthMs));
   CopyIndexed(Rects.ModeTagRects, int64_t{e.Player} - 1, px - 2, 281);
@@ -253,8 +254,12 @@ void DrawPanels() {
     if (e->BmpCount > 0) CopyIndexed(Rects.BgaBadgeRects, 1, 432, 360);
   }
   // 7.
-  if (ListScreen.ListFilter != 0) draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListScreen.ListFilter));
-  if (ListScreen.AutoScratch != 0) draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(ListScreen.AutoScratch));
+  if (ListScreen.ListFilter != 0) {
+    draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListScreen.ListFilter));
+  }
+  if (ListScreen.AutoScratch != 0) {
+    draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(ListScreen.AutoScratch));
+  }
   // 8.
   if (chart::Options.CourseMode && state != core::kStateSongList &&
       state != core::kStateJukeLists) {
@@ -275,7 +280,9 @@ void DrawPanels() {
       media::ddsBack->Blt(Rects.PreviewDstRect, *ddsNoStage, Rects.NoStageRects[n], flags | platform::kBltWait);
     };
     if (picture) {
-      if (media::ddsPreview) media::ddsBack->Blt(Rects.PreviewDstRect, *media::ddsPreview, Rects.PreviewSrcRect, platform::kBltWait);
+      if (media::ddsPreview) {
+        media::ddsBack->Blt(Rects.PreviewDstRect, *media::ddsPreview, Rects.PreviewSrcRect, platform::kBltWait);
+      }
       // A flicker in the last 0.8 s of every 2 s.
       if (N(Rnd() * 100) < 50 && PositiveMod(core::NowMs, 2000) > 1200) noise(platform::kBltSrcColorKey);
     } else {
@@ -512,7 +519,8 @@ std::string ChartSideFile(const std::string& chartPath, const char* ext) {
 }
 
 bool RunClearCheck() {
-  if (!core::Config.ShowClearedOnList || Wheel.WheelSlide != static_cast<float>(Wheel.WheelSlideTarget) || Wheel.WheelScroll != 0) return true;
+  const bool resting = Wheel.WheelSlide == static_cast<float>(Wheel.WheelSlideTarget) && Wheel.WheelScroll == 0;
+  if (!core::Config.ShowClearedOnList || !resting) return true;
   const int32_t state = core::GameState;
   int32_t i = Wheel.ClearCheckIndex;
   if (i >= 0 && i <= SongListLast && (state == core::kStateSongList || state == core::kStateCourseList)) {

@@ -65,7 +65,9 @@ void CriticalBox(const std::string& text, const std::string& title) {
   }
 }
 
-bool AutoStartFinished() { return !CommandLine.CommandLineSwitches.empty() && !AutoStartEnabled() && !StartSequence.StartRunning; }
+bool AutoStartFinished() {
+  return !CommandLine.CommandLineSwitches.empty() && !AutoStartEnabled() && !StartSequence.StartRunning;
+}
 
 }  // namespace
 
