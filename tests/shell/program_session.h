@@ -94,19 +94,15 @@ class ProgramSession {
       *why = "no libX11 or libXtst";
       return false;
     }
-    const char* current = std::getenv("DISPLAY");
-    display_ = current ? current : "";
-    if (display_.empty()) {
-      if (!x11test::OnPath("Xvfb")) {
-        *why = "no DISPLAY and no Xvfb";
-        return false;
-      }
-      if (!xvfb_.Start()) {
-        *why = "Xvfb did not start";
-        return false;
-      }
-      display_ = xvfb_.display();
+    if (!server_.Available()) {
+      *why = "no DISPLAY and no Xvfb";
+      return false;
     }
+    if (!server_.Open()) {
+      *why = "Xvfb did not start";
+      return false;
+    }
+    display_ = std::getenv("DISPLAY");
     more_.SetErrorHandler(CountXError);
     xd_ = x_.OpenDisplay(display_.c_str());
     if (!xd_) {
@@ -151,7 +147,7 @@ class ProgramSession {
   // False when that cannot be done here.
   bool RunAsNobody() {
     if (geteuid() != 0) return true;  // already unprivileged
-    if (display_ != xvfb_.display()) return false;
+    if (!server_.Own()) return false;
     asNobody_ = true;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root_)) {
       if (lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
@@ -264,23 +260,13 @@ class ProgramSession {
   }
 
   platform::SurfacePtr Capture(Window w, int width = 640, int height = 480) {
-    const int errors = gXErrors;
-    auto shot = x_.Capture(xd_, w, width, height);
-    return gXErrors == errors ? std::move(shot) : nullptr;
+    return CaptureRect(w, 0, 0, width, height);
   }
   // A part of the window's picture: (x, y, width, height) of its client area.
   platform::SurfacePtr CaptureRect(Window w, int x, int y, int width, int height) {
     const int errors = gXErrors;
-    x_.Sync(xd_, False);
-    XImage* image = x_.GetImage(xd_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                AllPlanes, ZPixmap);
-    if (!image || gXErrors != errors) return nullptr;
-    auto out = platform::Surface::Create(width, height, platform::PixelDepth::k32);
-    for (int j = 0; j < height; ++j) {
-      for (int i = 0; i < width; ++i) out->SetPixel(i, j, static_cast<uint32_t>(XGetPixel(image, i, j) & 0xFFFFFF));
-    }
-    XDestroyImage(image);
-    return out;
+    auto shot = x_.CaptureRect(xd_, w, x, y, width, height);
+    return gXErrors == errors ? std::move(shot) : nullptr;
   }
 
   // Captures until accept() takes one or timeoutMs passes; the last capture either way.
@@ -352,7 +338,7 @@ class ProgramSession {
  private:
   x11test::Xlib x_;
   XlibMore more_;
-  x11test::OwnXvfb xvfb_;
+  x11test::XServer server_;
   std::string display_;
   ::Display* xd_ = nullptr;
   testsupport::TempDir folder_;
