@@ -357,6 +357,33 @@ inline int64_t MtimeNs(const std::string& path) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// When the play in window w began, seen from its time display (our skins' place for it), which
+// shows zero until the play has run a second: the frame that first shows a second was drawn at a
+// second of play and reached the server within a frame, so the start is a second and about half
+// a frame before. nullopt when the display never moves.
+inline std::optional<Clock::time_point> PlayStartFromTimeDisplay(ProgramSession& session, Window w) {
+  const platform::Rect timeDigits{300, 288, 322, 298};
+  auto digits = [&] {
+    return session.CaptureRect(w, timeDigits.left, timeDigits.top, timeDigits.Width(), timeDigits.Height());
+  };
+  auto same = [](const platform::Surface* a, const platform::Surface* b) {
+    if (!a || !b) return false;
+    for (int y = 0; y < a->Height(); ++y) {
+      for (int x = 0; x < a->Width(); ++x) {
+        if (a->GetPixel(x, y) != b->GetPixel(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  const auto zero = digits();
+  for (int i = 0; i < 20000 && session.Running(); ++i) {
+    auto now = digits();
+    if (now && !same(now.get(), zero.get())) return Clock::now() - std::chrono::milliseconds(1008);
+    SleepMs(2);
+  }
+  return std::nullopt;
+}
+
 }  // namespace programtest
 
 #endif

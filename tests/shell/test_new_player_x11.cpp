@@ -317,32 +317,9 @@ TEST_F(NewPlayerOnX11, FromAFreshDataFolderTheMenuTheDemoSongsAPlayTheRankingAnd
   shot = ScreenUntil("quelvatori", game, programtest::IsPlayScreen, 20000);
   ASSERT_TRUE(shot && programtest::IsPlayScreen(*shot)) << "no play screen seen\n" << session.Stderr();
 
-  // The play's start, from its time display: "00:00" until the play has run a second.
-  const platform::Rect timeDigits{300, 288, 322, 298};
-  auto digits = [&] { return session.CaptureRect(game, timeDigits.left, timeDigits.top, timeDigits.Width(), timeDigits.Height()); };
-  auto same = [](const platform::Surface* a, const platform::Surface* b) {
-    if (!a || !b) return false;
-    for (int y = 0; y < a->Height(); ++y) {
-      for (int x = 0; x < a->Width(); ++x) {
-        if (a->GetPixel(x, y) != b->GetPixel(x, y)) return false;
-      }
-    }
-    return true;
-  };
-  const auto zero = digits();
-  Clock::time_point oneSecond{};
-  for (int i = 0; i < 20000 && session.Running(); ++i) {
-    auto now = digits();
-    if (now && !same(now.get(), zero.get())) {
-      oneSecond = Clock::now();
-      break;
-    }
-    SleepMs(2);
-  }
-  ASSERT_NE(oneSecond.time_since_epoch().count(), 0) << "the play's time never moved";
-  // The frame that shows 00:01 was drawn at a second of play and reached the server within a
-  // frame: the play began a second and about half a frame before.
-  const auto start = oneSecond - std::chrono::milliseconds(1008);
+  const std::optional<Clock::time_point> playStart = programtest::PlayStartFromTimeDisplay(session, game);
+  ASSERT_TRUE(playStart) << "the play's time never moved";
+  const auto start = *playStart;
 
   // Every note pressed on its time (a frame early: a key reaches the play at the next frame); one
   // screenshot in a pause between notes a third of the way in.

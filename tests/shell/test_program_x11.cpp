@@ -190,32 +190,9 @@ TEST_F(ProgramOnX11, APlayListGoesOnToTheSongSelectWhereKeysPickAndPlayASong) {
   ProgramSession::Keep(play.get(), "program_play_pressed");
   ASSERT_TRUE(play && IsPlayScreen(*play)) << "no play screen seen";
 
-  // The play's start, from its time display: "0:00" until the play has run a second.
-  const platform::Rect timeDigits{300, 288, 322, 298};
-  auto digits = [&] { return session.CaptureRect(w, timeDigits.left, timeDigits.top, timeDigits.Width(), timeDigits.Height()); };
-  auto same = [](const platform::Surface* a, const platform::Surface* b) {
-    if (!a || !b) return false;
-    for (int y = 0; y < a->Height(); ++y) {
-      for (int x = 0; x < a->Width(); ++x) {
-        if (a->GetPixel(x, y) != b->GetPixel(x, y)) return false;
-      }
-    }
-    return true;
-  };
-  auto zero = digits();
-  programtest::Clock::time_point oneSecond{};
-  for (int i = 0; i < 20000 && session.Running(); ++i) {
-    auto now = digits();
-    if (now && !same(now.get(), zero.get())) {
-      oneSecond = programtest::Clock::now();
-      break;
-    }
-    programtest::SleepMs(2);
-  }
-  ASSERT_NE(oneSecond.time_since_epoch().count(), 0) << "the play's time never moved";
-  // A frame shows the time it was drawn at, presented within a frame of it: the start is a
-  // second and about half a frame before the change was seen.
-  const auto start = oneSecond - std::chrono::milliseconds(1008);
+  const std::optional<programtest::Clock::time_point> playStart = programtest::PlayStartFromTimeDisplay(session, w);
+  ASSERT_TRUE(playStart) << "the play's time never moved";
+  const auto start = *playStart;
 
   // Every note pressed on time (a frame early: a key reaches the play at the next frame).
   const std::vector<TimedNote> notes = NotesOf(session.Read(firstLight), 138);
