@@ -32,7 +32,7 @@ void ReadAndPrepare(benchmark::State& state, const std::string& text) {
     chart::BMSReadText(text, "/bench/chart.bms");
     if (!chart::BMSPrepare()) state.SkipWithError("chart refused");
     objects += chart::ObjectCount;
-    benchmark::DoNotOptimize(chart::ChartId);
+    benchmark::DoNotOptimize(chart::Prepared.ChartId);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));

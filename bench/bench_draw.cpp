@@ -61,11 +61,11 @@ void OpenScreen(int depth) {
   media::DXInit();
   media::SaveWindowRect(true);
   media::InitDD();
-  media::BgaWidth = media::BgaHeight = 256;
+  media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
   media::CreateSurfaces();
   core::AppPath = std::string(KVR_DATA_DIR) + "/..";
   for (int id = 1; id <= 2; ++id) {
-    auto image = platform::Surface::Create(256, 256, media::ScreenDepth);
+    auto image = platform::Surface::Create(256, 256, media::Screen.ScreenDepth);
     image->BltColorFill(platform::Rect{}, id == 1 ? 0x1234 : 0);
     image->BltColorFill(platform::Rect{64, 64, 192, 192}, 0x5678);
     image->SetColorKey(0);
@@ -87,13 +87,13 @@ bool StartPlayAt(int percent) {
   // The play loads the skin of its mode: our default.brd.
   const std::string skin = std::string(KVR_DATA_DIR) + "/default.brd";
   core::Config.SkinMap = {skin, skin, skin};
-  media::FPS = 60;
+  media::Screen.FPS = 60;
   play::InitPlayState();
   // The frame is drawn by the benchmark itself.
   play::Hooks.RenderPlayFrame = [](int32_t) {};
   const int32_t lastPos = chart::ChartObjects[static_cast<size_t>(chart::ObjectCount - 1)].Pos;
   play::SeekPlayPosition(static_cast<int32_t>(static_cast<int64_t>(lastPos) * percent / 100), true);
-  play::Playing = true;
+  play::Flags.Playing = true;
   return draw::SkinClipCount >= 0 && draw::SkinBackSurface != nullptr;
 }
 
@@ -119,9 +119,9 @@ void BM_DrawPlayScreen(benchmark::State& state) {
     benchClock.Advance(17);
     play::PlayFrame();
     if (bga) {
-      play::BgaBaseId = 1;
-      play::BgaLayerId = 2;
-      play::BgaDirty = true;
+      play::Frame.BgaBaseId = 1;
+      play::Frame.BgaLayerId = 2;
+      play::Frame.BgaDirty = true;
     }
     const auto t0 = std::chrono::steady_clock::now();
     draw::DrawPlayScreen();

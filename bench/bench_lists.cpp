@@ -130,7 +130,7 @@ void BM_FullReadOfChart(benchmark::State& state) {
     chart::BMSInit();
     chart::BMSRead(path);
     chart::BMSPrepare();
-    benchmark::DoNotOptimize(chart::SongLengthMs);
+    benchmark::DoNotOptimize(chart::Prepared.SongLengthMs);
   }
 }
 BENCHMARK(BM_FullReadOfChart)->Unit(benchmark::kMicrosecond);

@@ -85,12 +85,12 @@ void StartPlayAt(int percent) {
   core::Config.ActHiSpeed = {1.0f, 1.0f};
   play::ResetAll();
   core::Config.Sleep = 17;
-  play::OptExRandom = true;
-  media::FPS = 60;
+  play::Options.OptExRandom = true;
+  media::Screen.FPS = 60;
   play::InitPlayState();
   const int32_t lastPos = chart::ChartObjects[static_cast<size_t>(chart::ObjectCount - 1)].Pos;
   play::SeekPlayPosition(static_cast<int32_t>(static_cast<int64_t>(lastPos) * percent / 100), true);
-  play::Playing = true;
+  play::Flags.Playing = true;
 }
 
 void BM_PlayFrame(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "headless_main.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
@@ -56,8 +57,8 @@ bool Open(int screenColors) {
   if (!media::ddsBack) return false;
   shell::WireAll();
   media::FontBMP.LoadFontConfig(data + "/graphic/font.dat");
-  media::SysCharW = 8;
-  media::SysCharH = 12;
+  media::Screen.SysCharW = 8;
+  media::Screen.SysCharH = 12;
   songselect::LoadSS();
   return songselect::ddsSelectBg != nullptr;
 }
@@ -80,17 +81,17 @@ void ShowList(int32_t n, const std::string& folder) {
   songselect::SongListLast = n - 1;
   songselect::ResizeListMarks();
   core::GameState = core::kStateSongList;
-  songselect::JukeFileName = "benchmark.kvl";
+  songselect::ListScreen.JukeFileName = "benchmark.kvl";
   songselect::ListCursor = 0;
   songselect::SplitTitle();
-  songselect::WheelScroll = 0;
-  songselect::WheelSlide = 1;
-  songselect::WheelIntroMs = -10000;
-  songselect::WheelIntroLastMs = core::GetTime();
+  songselect::Wheel.WheelScroll = 0;
+  songselect::Wheel.WheelSlide = 1;
+  songselect::Wheel.WheelIntroMs = -10000;
+  songselect::Wheel.WheelIntroLastMs = core::GetTime();
   // The ranking is in its ticker (more than 3.2 s after the move).
-  songselect::CursorMoveMs = core::NowMs - 4000;
+  songselect::Wheel.CursorMoveMs = core::NowMs - 4000;
   // A stage picture in the preview box.
-  draw::ddsStagePicture = platform::Surface::Create(640, 480, media::ScreenDepth);
+  draw::ddsStagePicture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
   draw::ddsStagePicture->BltColorFill(platform::Rect{}, 0x1234);
   media::ddsPreview->BltColorFill(platform::Rect{}, 0x4321);
 }
@@ -145,7 +146,7 @@ void MoveOverTenThousand(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   // One frame at rest afterwards runs the clear check's one entry.
-  songselect::WheelScroll = 0;
+  songselect::Wheel.WheelScroll = 0;
   songselect::ComposeSongSelect();
   draw::ddsStagePicture.reset();
   shell::ResetAll();
@@ -154,11 +155,4 @@ BENCHMARK(MoveOverTenThousand)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KVR_HEADLESS_BENCHMARK_MAIN()

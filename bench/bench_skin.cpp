@@ -23,9 +23,9 @@ const std::string kData = KVR_DATA_DIR;
 
 void SetUp(platform::PixelDepth depth) {
   core::AppPath = kData.substr(0, kData.rfind('/'));
-  media::ScreenDepth = depth;
-  media::BgaWidth = media::BgaHeight = 256;
-  chart::PlayerCount = 1;
+  media::Screen.ScreenDepth = depth;
+  media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
+  chart::Prepared.PlayerCount = 1;
 }
 
 platform::PixelDepth DepthOf(const benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_main.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/settings.h"
@@ -63,11 +64,11 @@ double StartOnce(const fs::path& folder) {
   platform::SetDisplay(&display);
   platform::SetMessageBoxSink(&boxes);
   shell::ProgramFolder = folder.string();
-  shell::EndProcess = [](int) {};
+  shell::Exit.EndProcess = [](int) {};
   Clock::time_point firstFrame{};
   bool closed = false;
   display.onPresent = [&](const platform::Surface&) {
-    if (shell::MainLoopRunning && !closed) {
+    if (shell::StartSequence.MainLoopRunning && !closed) {
       closed = true;
       firstFrame = Clock::now();
       gJukeListsAtFirstFrame = songselect::JukeListsLast + 1;
@@ -142,11 +143,4 @@ BENCHMARK(BM_StartTenThousandChartsListed)->UseManualTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KVR_HEADLESS_BENCHMARK_MAIN()

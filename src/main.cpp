@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
   if (const int status = shell::Main(args); status != 0) shell::EndProcessNow(status);
   shell::RunUntilEnd();
   // Reached only when the program could not end through ExitApp.
-  return shell::EndedStatus < 0 ? 0 : shell::EndedStatus;
+  return shell::Exit.EndedStatus < 0 ? 0 : shell::Exit.EndedStatus;
 }

@@ -130,7 +130,7 @@ void DefineImage(int32_t id, const std::string& file) {
   }
 }
 
-int32_t LnObjRow() { return CourseMode ? CourseSongIndex : 0; }
+int32_t LnObjRow() { return Options.CourseMode ? Options.CourseSongIndex : 0; }
 
 // One header command (not a channel line, not a block line), the text after "#" in UTF-8.
 // False when the line changed nothing.
@@ -148,7 +148,7 @@ bool ReadHeaderCommand(std::string_view line, ReadContext& ctx) {
   }
   if (StartsWithWord(line, "BMP")) {
     if (!core::Config.NoBGA) DefineImage(ParseObjectId(Chars(line, 4, 2)), ChartFile(ctx, line, 7));
-    if (LoadCancel) ctx.cancelled = true;
+    if (Options.LoadCancel) ctx.cancelled = true;
     return true;
   }
   if (StartsWithWord(line, "STA")) return true;  // #STAGEFILE is read by the header scanner.
@@ -173,7 +173,7 @@ bool ReadHeaderCommand(std::string_view line, ReadContext& ctx) {
   if (StartsWithWord(line, "STO")) {
     // Stop identifiers are written like every other identifier (#STOP0Z).
     const int32_t id = ParseObjectId(Chars(line, 5, 2));
-    const int32_t row = StopRow(CourseSongIndex);
+    const int32_t row = StopRow(Options.CourseSongIndex);
     if (row < 0) return true;
     return SetIfConverts(StopTable[row][id], Tail(line, 8), platform::ParseInt16Strict);
   }
@@ -303,7 +303,7 @@ ReadResult BMSReadText(std::string_view bytes, const std::string& path) {
   core::WriteLog("all lines compiled");
   core::WriteLog("last measure: " + std::to_string(LastMeasure));
   ResolveTempoReferences(firstNew);
-  if (CourseMode && !MinimumMode) AddCourseObjects();
+  if (Options.CourseMode && !Options.MinimumMode) AddCourseObjects();
   ApplyForcedPlayer(firstNew);
 
   if (OverCapacity()) {

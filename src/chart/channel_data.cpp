@@ -36,7 +36,7 @@ inline int32_t RoundSmall(double v) {
 }
 
 float SpeedFactorForNewObject() {
-  return Opt4DMode ? static_cast<float>(1.0 + ChartRandom() * 0.5) : 1.0f;
+  return Options.Opt4DMode ? static_cast<float>(1.0 + ChartRandom() * 0.5) : 1.0f;
 }
 
 size_t CountCharacters(std::string_view s) {
@@ -58,7 +58,7 @@ class IdLine {
   IdLine(int channel, int32_t measure) : measure_(measure) {
     if (!CountsForIdentifier(channel)) return;
     active_ = true;
-    song_ = CourseMode ? std::clamp(CourseSongIndex, 0, 255) : 0;
+    song_ = Options.CourseMode ? std::clamp(Options.CourseSongIndex, 0, 255) : 0;
     if (channel > 50) {  // long-note channels stay as written
       longNote_ = true;
       player1Copy_ = channel <= 59;
@@ -152,14 +152,14 @@ void ForceIdCount(bool copy) {
         for (size_t i = start; i < from.size(); ++i) to.push_back(from[i]);
       }
     }
-    if (ForcedPlayer == 2) {
+    if (Options.ForcedPlayer == 2) {
       c.ReaderCount[1] = c.ReaderCount[0];
     } else {
       // Every copy counts, invisible and long-note ones too.
       c.ReaderCount[1] += c.ReadLanes + c.ReadInvisible + c.ReadLongNotes;
     }
   }
-  if (ForcedPlayer == 3) {
+  if (Options.ForcedPlayer == 3) {
     c.ReaderCount[0] += c.ReaderCount[1];
     c.ReaderCount[1] = 0;
   }
@@ -202,10 +202,10 @@ void BuildChannelRemap() {
     IdCount.MissingStart[g] = IdCount.Missing[g].size();
   }
   IdCount.ReadLanes = IdCount.ReadInvisible = IdCount.ReadLongNotes = 0;
-  if (CourseMode) IdCount.SongStarts.emplace_back(MeasureBase, CourseSongIndex);
+  if (Options.CourseMode) IdCount.SongStarts.emplace_back(MeasureBase, Options.CourseSongIndex);
   ChannelRemap[0] = 0;
   for (int c = 1; c < 100; ++c) ChannelRemap[c] = static_cast<uint8_t>(c);
-  if (ForcedPlayer == 1) {
+  if (Options.ForcedPlayer == 1) {
     // Long notes fold with the lanes they belong to.
     for (int d = 0; d <= 9; ++d) {
       ChannelRemap[20 + d] = static_cast<uint8_t>(10 + d);
@@ -213,7 +213,7 @@ void BuildChannelRemap() {
       ChannelRemap[60 + d] = static_cast<uint8_t>(50 + d);
     }
   }
-  if (OptRandom) {
+  if (Options.OptRandom) {
     core::WriteLog("<RANDOM> Randomize keymap");
     for (int lane : {11, 12, 13, 14, 15, 18, 19}) {
       int r;
@@ -366,7 +366,7 @@ void AddCourseObjects() {
   change.Channel = kChannelSongChange;
   change.Measure = MeasureBase - 1;
   change.Pos = change.Measure * 192;
-  change.Value = CourseSongIndex;
+  change.Value = Options.CourseSongIndex;
   change.NextInLane = -1;
   change.SpeedFactor = 1.0f;
   AppendObject(change);
@@ -386,11 +386,11 @@ void AddCourseObjects() {
 }
 
 void ApplyForcedPlayer(int32_t firstNew) {
-  if (ForcedPlayer == 1) {
+  if (Options.ForcedPlayer == 1) {
     CurrentChart.Player = kPlayerSingle;
     return;
   }
-  if (ForcedPlayer != 2 && ForcedPlayer != 3) return;
+  if (Options.ForcedPlayer != 2 && Options.ForcedPlayer != 3) return;
   core::WriteLog("Player FORCED TO 2P/BP");
   ForceIdCount(CurrentChart.Player == kPlayerSingle);
   if (CurrentChart.Player == kPlayerSingle) {
@@ -412,7 +412,7 @@ void ApplyForcedPlayer(int32_t firstNew) {
     // notes are counted by preparation at their start.
     NoteCount[1] = NoteCount[0];
   }
-  if (ForcedPlayer == 2) {
+  if (Options.ForcedPlayer == 2) {
     CurrentChart.Player = kPlayerTwo;
     return;
   }

@@ -17,15 +17,18 @@
 namespace chart {
 
 // --- Load options group ----------------------------------------------------------------------
-// 0 the chart's own mode, 1 single play (player-2 notes folded onto player 1), 2 two players
-// (player-1 notes copied to player 2), 3 double play (copied to the right-hand lanes).
-inline uint8_t ForcedPlayer = 0;
-inline bool OptRandom = false;    // shuffle player 1's key lanes
-inline bool Opt4DMode = false;    // random speed factor per object
-inline bool MinimumMode = false;  // the preview's slimmed-down load
-inline bool CourseMode = false;
-inline int32_t CourseSongIndex = 0;
-inline bool LoadCancel = false;
+struct LoadOptions {
+  // 0 the chart's own mode, 1 single play (player-2 notes folded onto player 1), 2 two players
+  // (player-1 notes copied to player 2), 3 double play (copied to the right-hand lanes).
+  uint8_t ForcedPlayer = 0;
+  bool OptRandom = false;    // shuffle player 1's key lanes
+  bool Opt4DMode = false;    // random speed factor per object
+  bool MinimumMode = false;  // the preview's slimmed-down load
+  bool CourseMode = false;
+  int32_t CourseSongIndex = 0;
+  bool LoadCancel = false;
+};
+inline LoadOptions Options{};
 void ResetLoadOptions();
 
 // --- Hooks group -----------------------------------------------------------------------------

@@ -21,7 +21,7 @@ int32_t BMSLoad(const std::string& path) {
     core::WriteLog("file not exist.", -1);
     return -1;
   }
-  LoadCancel = false;
+  Options.LoadCancel = false;
   BMSRead(onDisk);
   const bool prepared = BMSPrepare();
   core::WriteLog("loaded.", -1);

@@ -186,14 +186,6 @@ void ResetChartModel() {
   InitDigitTables();
 }
 
-void ResetLoadOptions() {
-  ForcedPlayer = 0;
-  OptRandom = false;
-  Opt4DMode = false;
-  MinimumMode = false;
-  CourseMode = false;
-  CourseSongIndex = 0;
-  LoadCancel = false;
-}
+void ResetLoadOptions() { Options = {}; }
 
 }  // namespace chart

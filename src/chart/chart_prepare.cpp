@@ -156,7 +156,8 @@ int64_t IdNoteTerm(IdObjects& objectsByGroup, MeasureStarts& starts) {
   std::vector<LnObjEntry> active(256);
   LnObjEntry current = LnObj.empty() ? LnObjEntry{} : LnObj[0];
   for (size_t s = 0; s < active.size(); ++s) {
-    if (s < LnObj.size() && LnObj[s].On && !(MinimumMode && CourseMode)) current = LnObj[s];
+    if (s < LnObj.size() && LnObj[s].On && !(Options.MinimumMode && Options.CourseMode))
+      current = LnObj[s];
     active[s] = current;
   }
   for (auto& objects : objectsByGroup) {
@@ -194,16 +195,7 @@ int64_t IdNoteTerm(IdObjects& objectsByGroup, MeasureStarts& starts) {
 
 }  // namespace
 
-void ResetPreparedValues() {
-  SongLengthMs = 0;
-  ChartId = 0;
-  PlayerOfSide = {0, 1};
-  PlayerCount = 1;
-  GaugeGain = {0, 0};
-  ScorePerNote = {0, 0};
-  JudgeWindows = {0, 0, 0, 0};
-  ScrollerText.clear();
-}
+void ResetPreparedValues() { Prepared = {}; }
 
 void SortObjects() {
   const size_t n = static_cast<size_t>(std::max(ObjectCount, 0));
@@ -278,25 +270,28 @@ void SetPlayValues() {
   const bool exGauge = Hooks.ExGauge && Hooks.ExGauge();
   for (int p = 0; p < 2; ++p) {
     // A player without notes never judges one; 0 keeps the values finite.
-    GaugeGain[p] = exGauge ? 0.05f
-                   : NoteCount[p] != 0
-                       ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
-                       : 0.0f;
-    ScorePerNote[p] = CourseMode ? 1.0 : NoteCount[p] != 0 ? 100000.0 / NoteCount[p] : 0.0;
+    Prepared.GaugeGain[p] =
+        exGauge ? 0.05f
+        : NoteCount[p] != 0
+            ? static_cast<float>(static_cast<double>(CurrentChart.Total) / NoteCount[p])
+            : 0.0f;
+    Prepared.ScorePerNote[p] = Options.CourseMode  ? 1.0
+                               : NoteCount[p] != 0 ? 100000.0 / NoteCount[p]
+                                                   : 0.0;
   }
 
   const int32_t player = CurrentChart.Player;
-  if (player == 0 || player == 1) PlayerCount = 1;
-  if (player >= 2 && player <= 4) PlayerCount = 2;
+  if (player == 0 || player == 1) Prepared.PlayerCount = 1;
+  if (player >= 2 && player <= 4) Prepared.PlayerCount = 2;
 
   // #RANK beyond the table's rows takes the nearest row (4 plays like 3, -1 like 0).
   const int32_t row = std::clamp(CurrentChart.Rank, 0, 3);
-  for (int k = 0; k < 4; ++k) JudgeWindows[k] = core::JudgeWindowTable[row * 4 + k];
+  for (int k = 0; k < 4; ++k) Prepared.JudgeWindows[k] = core::JudgeWindowTable[row * 4 + k];
 }
 
 bool BMSPrepare() {
-  core::WriteLog("[BMSPrepare] minimum: " + Flag(MinimumMode), 1);
-  PlayerOfSide = {0, 1};
+  core::WriteLog("[BMSPrepare] minimum: " + Flag(Options.MinimumMode), 1);
+  Prepared.PlayerOfSide = {0, 1};
 
   core::WriteLog("adding sepalator... (" + std::to_string(LastMeasure) + ")");
   for (int32_t m = 0; m <= LastMeasure + 1; ++m) {
@@ -404,7 +399,7 @@ bool BMSPrepare() {
         continue;
       }
       lastNotePos[lane] = object.Pos;
-      if (!MinimumMode) {
+      if (!Options.MinimumMode) {
         if (object.Value != scheduleSound[lane] && LaneSoundCount < kLaneSoundCapacity) {
           // From halfway between the lane's previous note and this one, an empty press plays
           // this note's sound.
@@ -429,26 +424,26 @@ bool BMSPrepare() {
                 : IdCount.ReaderCount[0] + IdCount.ReaderCount[1] +
                       (int64_t{NoteCount[0]} + NoteCount[1] - notesRead) + lnObjMarkers;
 
-  SongLengthMs = LengthMsOf(tempoChanges, false, true);
-  CurrentChart.LengthMs = SongLengthMs;
+  Prepared.SongLengthMs = LengthMsOf(tempoChanges, false, true);
+  CurrentChart.LengthMs = Prepared.SongLengthMs;
 
   if (CurrentChart.Player == kPlayerDouble) {
-    PlayerOfSide[1] = 0;
+    Prepared.PlayerOfSide[1] = 0;
     NoteCount[0] += NoteCount[1];
     NoteCount[1] = 0;
   }
 
   // The note term as charts have always been counted, so stored replays keep matching.
-  ChartId = ChartIdOf(idNotes, CurrentChart.PlayLevel, CurrentChart.Rank,
-                      CurrentChart.Bpm, LengthMsOf(tempoChanges, true, false));
+  Prepared.ChartId = ChartIdOf(idNotes, CurrentChart.PlayLevel, CurrentChart.Rank, CurrentChart.Bpm,
+                               LengthMsOf(tempoChanges, true, false));
 
   core::WriteLog("BMSInfo --------", 1);
-  core::WriteLog("* BMS-ID: " + std::to_string(ChartId));
+  core::WriteLog("* BMS-ID: " + std::to_string(Prepared.ChartId));
   core::WriteLog("* " + std::to_string(ObjectCount) + "objects, " + std::to_string(LastMeasure) +
                  "measures");
   core::WriteLog("* TotalNotes 1:" + std::to_string(NoteCount[0]) +
                  " 2:" + std::to_string(NoteCount[1]));
-  core::WriteLog("* length " + std::to_string(SongLengthMs) + "ms, " +
+  core::WriteLog("* length " + std::to_string(Prepared.SongLengthMs) + "ms, " +
                      std::to_string(ObjectCount > 0 ? ChartObjects[ObjectCount - 1].Pos : 0) +
                      "pixels",
                  -1);
@@ -459,10 +454,11 @@ bool BMSPrepare() {
                          CurrentChart.Artist + " - quelvatori");
 
   const int32_t pad = Hooks.ScrollerPad ? std::clamp(Hooks.ScrollerPad(), 0, 4096) : 0;
-  ScrollerText = (CourseMode ? std::string("COURSE MODE!")
-                             : CurrentChart.Title + " / " + CurrentChart.Artist) +
-                 std::string(static_cast<size_t>(pad), ' ');
-  if (core::GameState == core::kStatePlaying) ScrollerText = core::ConvertToRomaji(ScrollerText);
+  Prepared.ScrollerText = (Options.CourseMode ? std::string("COURSE MODE!")
+                                              : CurrentChart.Title + " / " + CurrentChart.Artist) +
+                          std::string(static_cast<size_t>(pad), ' ');
+  if (core::GameState == core::kStatePlaying)
+    Prepared.ScrollerText = core::ConvertToRomaji(Prepared.ScrollerText);
 
   const float effectiveBpm = CurrentChart.Bpm * core::Config.RealHiSpeed;
   if (Hooks.SetPlayClockTempo)
@@ -478,7 +474,7 @@ bool BMSPrepare() {
     ok = false;
   }
 
-  if (!MinimumMode && ResourcesLinked) RemoveUndefinedChartSounds();
+  if (!Options.MinimumMode && ResourcesLinked) RemoveUndefinedChartSounds();
   core::WriteLog("complete.", -1);
   return ok;
 }

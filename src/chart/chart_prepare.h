@@ -9,16 +9,18 @@
 namespace chart {
 
 // --- Per-chart play values group -------------------------------------------------------------
-inline int32_t SongLengthMs = 0;
-inline int32_t ChartId = 0;  // stored in replay files
-// The player whose statistics lanes 11-19 (entry 0) and 21-29 (entry 1) feed.
-inline std::array<int32_t, 2> PlayerOfSide{0, 1};
-inline uint8_t PlayerCount = 1;
-inline std::array<float, 2> GaugeGain{};
-inline std::array<double, 2> ScorePerNote{};
-inline std::array<float, 4> JudgeWindows{};
-inline std::string ScrollerText;
-// Lane sounds of up to this many changes are kept for empty presses.
+struct PreparedValues {
+  int32_t SongLengthMs = 0;
+  int32_t ChartId = 0;  // stored in replay files
+  // The player whose statistics lanes 11-19 (entry 0) and 21-29 (entry 1) feed.
+  std::array<int32_t, 2> PlayerOfSide{0, 1};
+  uint8_t PlayerCount = 1;
+  std::array<float, 2> GaugeGain{};
+  std::array<double, 2> ScorePerNote{};
+  std::array<float, 4> JudgeWindows{};
+  std::string ScrollerText;
+};
+inline PreparedValues Prepared{};
 void ResetPreparedValues();
 
 // The per-chart values a play reads, from the header and the note counts: the default #TOTAL

@@ -46,7 +46,7 @@ void LoadPicture(const std::string& file, SharedSurface& surface, platform::Rect
   platform::Image image;
   platform::SurfacePtr made;
   if (platform::LoadPictureFile(platform::ResolvePath(file), image))
-    made = platform::ImageToSurface(image, media::ScreenDepth);
+    made = platform::ImageToSurface(image, media::Screen.ScreenDepth);
   rect.right = made ? made->Width() : 0;
   rect.bottom = made ? made->Height() : 0;
   surface = std::move(made);
@@ -85,9 +85,9 @@ void DefineChartSound(int32_t id, const std::string& file) {
   WavDefined[id] = 1;
   auto& sounds = media::ChartSounds;
 
-  if (CourseMode && !CourseEditing) {
+  if (Options.CourseMode && !CourseEditing) {
     // Every course song keeps its own sounds; they are never loaded through LoadWav.
-    media::SoundPtr sound = sounds.Add(media::CourseSoundKey(CourseSongIndex, id));
+    media::SoundPtr sound = sounds.Add(media::CourseSoundKey(Options.CourseSongIndex, id));
     sound->FileName(file);
     sound->ForgetLoadFailure();
     if (core::Config.CourseLoadMode == 2) LoadSoundFile(*sound);
@@ -108,8 +108,8 @@ void DefineChartSound(int32_t id, const std::string& file) {
 
 void DefineChartImage(int32_t id, const std::string& file) {
   if (!IsId(id)) return;
-  if (CourseMode) {
-    const int32_t song = CourseSongIndex;
+  if (Options.CourseMode) {
+    const int32_t song = Options.CourseSongIndex;
     if (!IsCourseImageRow(song)) return;
     CourseBgaPath[song][id] = file;
     CourseBgaLoaded[song][id] = false;
@@ -132,7 +132,7 @@ bool LoadWav(int32_t id) {
   if (id <= 0 || !IsId(id) || WavDefined[id] == 0) return false;
   const std::string key = media::ChartSoundKey(id);
   bool loadedNow = true;
-  if (!(CourseMode && PlayingNow())) {
+  if (!(Options.CourseMode && PlayingNow())) {
     media::SoundPtr sound = media::ChartSounds.item(key);
     if (!sound || sound->Enabled()) {
       core::WriteLog("loadwav: " + std::to_string(id) + " > cancelled");
@@ -158,8 +158,8 @@ bool LoadWav(int32_t id) {
 void LoadBGAImage(int32_t id) {
   if (!IsId(id)) return;
   const int32_t startMs = core::GetTime();
-  if (CourseMode) {
-    const int32_t song = CourseSongIndex;
+  if (Options.CourseMode) {
+    const int32_t song = Options.CourseSongIndex;
     BmpFile[id] = IsCourseImageRow(song) ? CourseBgaPath[song][id] : std::string();
   }
   const std::string& file = BmpFile[id];
@@ -217,7 +217,7 @@ void UnloadBMS(bool keepSounds) {
   for (const media::SoundPtr& sound : media::ChartSounds) sound->ForgetLoadFailure();
   if (keepSounds) return;
   media::ChartSounds.StopAll();
-  if (CourseMode) media::ChartSounds.ReleaseLike("c*[#]*");
+  if (Options.CourseMode) media::ChartSounds.ReleaseLike("c*[#]*");
 }
 
 }  // namespace chart

@@ -21,19 +21,19 @@ void ReleaseStagePicture() {
 void BMSLoadCourse() {
   LinkChartResources();
   MakeCourseImageRows();
-  MinimumMode = false;
+  Options.MinimumMode = false;
   BMSInit();
   const std::span<ChartHeader> songs =
       Hooks.CourseSongs ? Hooks.CourseSongs() : std::span<ChartHeader>{};
   const int32_t songCount = static_cast<int32_t>(songs.size());
   LnObj.assign(songs.size() + 1, LnObjEntry{});
-  CourseMode = true;
+  Options.CourseMode = true;
   MeasureBase = 0;
   LastMeasure = 0;
   core::WriteLog("[BMSLoad:Course] numsongs:" + std::to_string(songCount));
 
   for (int32_t s = 0; s < songCount; ++s) {
-    if (LoadCancel) return;
+    if (Options.LoadCancel) return;
     ChartHeader& song = songs[static_cast<size_t>(s)];
     ReleaseStagePicture();
     if (!song.StageFile.empty() && core::Config.CourseLoadMode == 2 &&
@@ -41,7 +41,7 @@ void BMSLoadCourse() {
       Hooks.LoadStagePicture(core::GetPathPart(song.FilePath) + song.StageFile);
 
     const int32_t basePos = ObjectCount > 0 ? ChartObjects[ObjectCount - 1].Pos : 0;
-    CourseSongIndex = s;
+    Options.CourseSongIndex = s;
     // Song 0 starts at measure 2; each later one two measures after the highest so far, the
     // measure between holding its song change (highest 40 -> next song from 42 + 2 = 44).
     MeasureBase = LastMeasure + 2;
@@ -58,9 +58,9 @@ void BMSLoadCourse() {
     song.PlayLevel = CurrentChart.PlayLevel;
     song.Bpm = CurrentChart.Bpm;
   }
-  if (LoadCancel) return;
+  if (Options.LoadCancel) return;
   ReleaseStagePicture();
-  CourseSongIndex = 0;
+  Options.CourseSongIndex = 0;
   MeasureBase = 0;
   BMSPrepare();
 }

@@ -35,19 +35,21 @@ platform::Rect Canvas(const platform::Surface& bga) {
   return platform::Rect{0, 0, std::min(kBgaCanvas, bga.Width()), std::min(kBgaCanvas, bga.Height())};
 }
 
-bool AreaIs256() { return media::BgaWidth == kBgaCanvas && media::BgaHeight == kBgaCanvas; }
+bool AreaIs256() {
+  return media::Screen.BgaWidth == kBgaCanvas && media::Screen.BgaHeight == kBgaCanvas;
+}
 
 platform::Rect Area() {
-  return platform::Rect{BgaX, BgaY, BgaX + media::BgaWidth, BgaY + media::BgaHeight};
+  return platform::Rect{BgaX, BgaY, BgaX + media::Screen.BgaWidth, BgaY + media::Screen.BgaHeight};
 }
 
 // The chart image of id as ChangeBGA finds it: in a course the song's preloaded image is taken
 // over (or loaded) once per song; elsewhere a bitmap left for on-demand loading is loaded now.
 platform::Surface* ResolveImage(int32_t id) {
   if (!IsId(id)) return nullptr;
-  if (chart::CourseMode) {
+  if (chart::Options.CourseMode) {
     if (chart::BmpLoaded[static_cast<size_t>(id)] == 0) {
-      const int32_t song = chart::CourseSongIndex;
+      const int32_t song = chart::Options.CourseSongIndex;
       if (chart::IsCourseImageRow(song) && chart::CourseBgaSurface[static_cast<size_t>(song)][static_cast<size_t>(id)]) {
         chart::TakeCourseImage(song, id);
       } else {
@@ -107,8 +109,8 @@ void ChangeBGA() {
   platform::Surface* bga = media::ddsBGA.get();
   if (!bga) return;
   bga->BltColorFill(platform::Rect{}, 0);
-  const int32_t base = play::BgaBaseId;
-  const int32_t layer = play::BgaLayerId;
+  const int32_t base = play::Frame.BgaBaseId;
+  const int32_t layer = play::Frame.BgaLayerId;
   if (core::Config.Debug) {
     core::AddBootLogLine("ChangeBGA : " + std::to_string(base) + "/" + std::to_string(layer), true);
   }
@@ -116,14 +118,16 @@ void ChangeBGA() {
     if (!ddsStagePicture) return;
     // Letterboxed for the area; on the canvas in the proportion that the stretch onto the area
     // turns back into that rectangle.
-    platform::Rect r = StagePictureRect(media::BgaWidth, media::BgaHeight);
+    platform::Rect r = StagePictureRect(media::Screen.BgaWidth, media::Screen.BgaHeight);
     const platform::Rect canvas = Canvas(*bga);
-    if (!AreaIs256() && media::BgaWidth > 0 && media::BgaHeight > 0) {
+    if (!AreaIs256() && media::Screen.BgaWidth > 0 && media::Screen.BgaHeight > 0) {
       auto scale = [](int32_t v, int32_t from, int32_t to) {
         return platform::RoundHalfEven32(static_cast<double>(v) * to / from);
       };
-      r = platform::Rect{scale(r.left, media::BgaWidth, canvas.right), scale(r.top, media::BgaHeight, canvas.bottom),
-                         scale(r.right, media::BgaWidth, canvas.right), scale(r.bottom, media::BgaHeight, canvas.bottom)};
+      r = platform::Rect{scale(r.left, media::Screen.BgaWidth, canvas.right),
+                         scale(r.top, media::Screen.BgaHeight, canvas.bottom),
+                         scale(r.right, media::Screen.BgaWidth, canvas.right),
+                         scale(r.bottom, media::Screen.BgaHeight, canvas.bottom)};
     }
     bga->Blt(r, *ddsStagePicture, rcStagePicture, kWait);
     return;
@@ -137,7 +141,7 @@ void DrawBGA() {
   platform::Surface* bga = media::ddsBGA.get();
   const play::BgaStep step = play::AdvanceBga();
   if (step.Poor) {
-    const int32_t id = play::PoorBgaId;
+    const int32_t id = play::Frame.PoorBgaId;
     platform::Surface* poor = IsId(id) ? chart::ddsBMP[static_cast<size_t>(id)].get() : nullptr;
     if (!poor || !back) return;  // the area stays as the frame left it
     const platform::Rect src = ImageRect(id, *poor);
@@ -152,7 +156,7 @@ void DrawBGA() {
     return;
   }
   if (step.Recompose) ChangeBGA();
-  if (play::BgaBaseId == -1 && play::BgaLayerId == -1) return;
+  if (play::Frame.BgaBaseId == -1 && play::Frame.BgaLayerId == -1) return;
   if (!back || !bga) return;
   if (AreaIs256()) {
     back->BltFast(BgaX, BgaY, *bga, Canvas(*bga), kWait);
@@ -170,9 +174,9 @@ bool LoadStagePicture(const std::string& path) {
   if (path.empty() || !core::FileExists(file)) return false;
   platform::Image image;
   if (!platform::LoadPictureFile(file, image)) return false;
-  platform::SurfacePtr picture = platform::ImageToSurface(image, media::ScreenDepth);
+  platform::SurfacePtr picture = platform::ImageToSurface(image, media::Screen.ScreenDepth);
   if (!picture) return false;
-  ddsStagePicture = platform::Surface::Create(640, 480, media::ScreenDepth);
+  ddsStagePicture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
   if (!ddsStagePicture) return false;
   rcStagePicture = platform::Rect{0, 0, 640, 480};
   ddsStagePicture->BltColorFill(platform::Rect{}, 0);

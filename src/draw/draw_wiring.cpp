@@ -19,19 +19,19 @@ void WireHooks() {
   };
   // The scores of the name entry in the skin's player-1 score number font.
   play::Hooks.DrawNameEntry = [](const std::vector<play::NameEntryText>& frame) {
-    DrawNameEntryScreen(frame, &SkinNumFonts[ScorePos[0].Id]);
+    DrawNameEntryScreen(frame, &SkinNumFonts[Positions.ScorePos[0].Id]);
   };
   play::Hooks.LoadSkin = [](const std::string& path) { loadSkin(path, 0); };
   play::Hooks.UpdateOptionIcons = UpdateOptionIcons;
   play::Hooks.ApplyScratchSide = ApplyScratchSide;
   play::Hooks.GetIntroLayout = [] {
     // The READY intro writes the title over player 1's judge line.
-    const SkinPos& j = JudgeAreaPos[0][0];
+    const SkinPos& j = Positions.JudgeAreaPos[0][0];
     return play::IntroLayout{.X = j.X,
                              .Y = j.Y,
                              .ClipWidth = SkinClips[j.Id].Width,
-                             .CharW = media::SysCharW,
-                             .CharH = media::SysCharH};
+                             .CharW = media::Screen.SysCharW,
+                             .CharH = media::Screen.SysCharH};
   };
   media::Hooks.ReloadSkin = ReloadSkin;
   media::Hooks.ReleaseSkinSurfaces = ReleaseSkinSurfaces;

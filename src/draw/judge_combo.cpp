@@ -43,7 +43,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
 
   // 4.-7. The judgement image, zoomed with the beat and stretched as it appears.
   float z = JudgeZoom(d, chartPos, still);
-  const SkinPos& j = JudgePos[static_cast<size_t>(a)][static_cast<size_t>(s.LastJudge)];
+  const SkinPos& j = Positions.JudgePos[static_cast<size_t>(a)][static_cast<size_t>(s.LastJudge)];
   const SkinClip& k = SkinClips[j.Id];
   const platform::Rect dst = JudgeImageRect(j, k, d, chartPos, z, still);
   const int32_t badgeY = j.Y + k.Height;
@@ -51,7 +51,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
 
   // 8. A broken combo rises one pixel every 10 ms beside the image, jittering.
   if (play::ComboBreakFrame(a, flash)) {
-    const SkinNumFont& font = SkinNumFonts[ComboFont];
+    const SkinNumFont& font = SkinNumFonts[Positions.ComboFont];
     platform::Surface* surface = nullptr;
     const int32_t x = dst.right - static_cast<int32_t>(std::floor(10 * ScreenRandom())) + 5;
     const int32_t y = j.Y - MsSince(now, s.ComboBreakStartMs) / 10;
@@ -73,14 +73,14 @@ void DrawJudgeCombo(int32_t side, bool flash) {
   // 13. The badges, or the combo graph: the current combo as a share of the longest one.
   if (flash) {
     const int32_t x = platform::RoundHalfEven32(dst.right + std::sqrt(static_cast<double>(e)));
-    if (play::OptPressure) {
-      if (!PutBadge(PressureClip, x, badgeY)) return;
+    if (play::Options.OptPressure) {
+      if (!PutBadge(Positions.PressureClip, x, badgeY)) return;
     } else if (s.Combo == s.MaxCombo) {
       const bool missed = s.JudgeCounts[3] != 0 || s.JudgeCounts[4] != 0;
-      if (!PutBadge(missed ? MaxComboClip : NoMissClip, x, badgeY)) return;
+      if (!PutBadge(missed ? Positions.MaxComboClip : Positions.NoMissClip, x, badgeY)) return;
     } else {
-      if (!PutBadge(ComboGraphBgClip, dst.right, badgeY)) return;
-      const SkinClip* graph = ClipOf(ComboGraphClip);
+      if (!PutBadge(Positions.ComboGraphBgClip, dst.right, badgeY)) return;
+      const SkinClip* graph = ClipOf(Positions.ComboGraphClip);
       if (!graph || s.MaxCombo == 0) return;
       platform::Rect bar = graph->CurrentRect;
       bar.right = static_cast<int32_t>(bar.left + static_cast<int64_t>(graph->Width) * s.Combo / s.MaxCombo);
@@ -90,7 +90,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
   }
 
   // 14. The digits in a row from the image's right edge, bobbing with the beat.
-  const SkinNumFont& font = SkinNumFonts[ComboFont];
+  const SkinNumFont& font = SkinNumFonts[Positions.ComboFont];
   platform::Surface* digits = SkinSurfaces[font.Surface].get();
   if (!digits || !media::ddsBack) return;
   int32_t x = dst.right;

@@ -20,7 +20,7 @@ namespace draw {
 
 namespace {
 
-int32_t Baseline() { return play::OptHalfJudgeLine ? JudgeLineY / 2 : JudgeLineY; }
+int32_t Baseline() { return play::Options.OptHalfJudgeLine ? JudgeLineY / 2 : JudgeLineY; }
 
 // The half-judge-line place of an object: rising from below toward JudgeLineY \ 2, without
 // offset and speed factor. JudgeLineY 480, 100 units ahead at hi-speed 1: y 340.
@@ -31,7 +31,9 @@ int32_t HalfLineY(double distance, int32_t player) {
 // Note-pass copies are cut at the screen's edges: a note or tile standing partly above the top
 // shows its visible part (a held long note's body reaches the top edge).
 void PutCut(const SkinClip& k, const platform::Rect& src, int32_t x, int32_t y) {
-  if (HasArea(src)) BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, x, y, ImageOf(k), src, kKeyWait);
+  if (HasArea(src))
+    BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, x, y, ImageOf(k), src,
+                   kKeyWait);
 }
 void PutCut(uint8_t slot, int32_t x, int32_t y) { PutCut(SkinClips[slot], SkinClips[slot].CurrentRect, x, y); }
 
@@ -46,14 +48,15 @@ class NoteDrawer final : public play::NoteWalkVisitor {
   void MeasureLine(const play::WalkedObject& w) override {
     const SkinLane& lane = SkinLanes[static_cast<size_t>(10 + 10 * w.Player)];
     PutCut(lane.NoteClip, lane.X, lane.NoteYOffset + w.Y);
-    if (play::OptHalfJudgeLine) PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
+    if (play::Options.OptHalfJudgeLine)
+      PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
   }
 
   void LaneNote(const play::WalkedObject& w) override {
     if (!w.Visible) return;
     const chart::ChartObject& o = chart::ChartObjects[static_cast<size_t>(w.Index)];
     const SkinLane& lane = SkinLanes[static_cast<size_t>(o.Channel)];
-    if (play::OptHalfJudgeLine) {
+    if (play::Options.OptHalfJudgeLine) {
       PutCut(lane.NoteClip, lane.X, HalfLineY(w.Distance, w.Player));
       return;
     }
@@ -106,8 +109,8 @@ void DrawHeldLongNotes() {
 void DrawNoteWalk() {
   NoteDrawer drawer;
   play::WalkNotes(play::NoteWalkGeometry{.JudgeLineY = JudgeLineY,
-                                         .HalfJudgeLine = play::OptHalfJudgeLine,
-                                         .Players = chart::PlayerCount},
+                                         .HalfJudgeLine = play::Options.OptHalfJudgeLine,
+                                         .Players = chart::Prepared.PlayerCount},
                   &drawer);
 }
 

@@ -16,8 +16,8 @@ void UpdateOptionIcons() {
     slots[1] = n <= 4 ? n : kIconNone;
     // Later settings win: RANDOM over EXRANDOM, VEXA over ACCEL, REPLAY over AUTOPLAY.
     slots[2] = kIconNone;
-    if (play::OptExRandom) slots[2] = kIconExRandom;
-    if (chart::OptRandom) slots[2] = kIconRandom;
+    if (play::Options.OptExRandom) slots[2] = kIconExRandom;
+    if (chart::Options.OptRandom) slots[2] = kIconRandom;
     slots[3] = kIconNone;
     slots[4] = kIconNone;
     if (s.Accel) slots[4] = kIconAccel;
@@ -25,7 +25,7 @@ void UpdateOptionIcons() {
     slots[5] = kIconNone;
     if (s.DEMOMode) slots[5] = kIconAutoplay;
     if (s.ShowRec) slots[5] = kIconReplay;
-    slots[6] = play::OptPressure ? kIconPressure : kIconNone;
+    slots[6] = play::Options.OptPressure ? kIconPressure : kIconNone;
   }
 }
 

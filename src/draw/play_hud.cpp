@@ -37,18 +37,18 @@ std::string FpsText(double fps) {
 
 void DrawFrameNumbers() {
   const auto& c = play::PlayClock;
-  PutNumber(BpmPos, Decimal(static_cast<int64_t>(std::floor(c.EffectiveBpm))), BpmPos.P3);
-  PutNumber(PlayPos, play::FormatMinSec(c.ElapsedMs), 0);
-  PutNumber(PlayFullPos, play::FormatMinSec(chart::SongLengthMs), 0);
-  PutNumber(StagePos, Decimal(int64_t{chart::CourseSongIndex} + 1), StagePos.P3);
-  if (auto percent = ProgressPercent(c.ElapsedMs, chart::SongLengthMs)) {
-    PutNumber(CoursePos, Decimal(*percent), CoursePos.P3);
+  PutNumber(Positions.BpmPos, Decimal(static_cast<int64_t>(std::floor(c.EffectiveBpm))), Positions.BpmPos.P3);
+  PutNumber(Positions.PlayPos, play::FormatMinSec(c.ElapsedMs), 0);
+  PutNumber(Positions.PlayFullPos, play::FormatMinSec(chart::Prepared.SongLengthMs), 0);
+  PutNumber(Positions.StagePos, Decimal(int64_t{chart::Options.CourseSongIndex} + 1), Positions.StagePos.P3);
+  if (auto percent = ProgressPercent(c.ElapsedMs, chart::Prepared.SongLengthMs)) {
+    PutNumber(Positions.CoursePos, Decimal(*percent), Positions.CoursePos.P3);
   }
-  const std::string title = MarqueeText(chart::ScrollerText, ScrollerPad, c.ElapsedMs);
-  if (!title.empty()) DrawSysText(TitleRect.X, TitleRect.Y, title);
+  const std::string title = MarqueeText(chart::Prepared.ScrollerText, ScrollerPad, c.ElapsedMs);
+  if (!title.empty()) DrawSysText(Positions.TitleRect.X, Positions.TitleRect.Y, title);
 }
 
-void DrawFpsNumber() { PutNumber(FpsPos, FpsText(media::FPS), 0); }
+void DrawFpsNumber() { PutNumber(Positions.FpsPos, FpsText(media::Screen.FPS), 0); }
 
 void DrawPlayerNumbers(int32_t p) {
   if (p < 0 || p > 1) return;
@@ -57,39 +57,40 @@ void DrawPlayerNumbers(int32_t p) {
   const int32_t drawLimit = core::Config.DRAWLIMIT;
   if (drawLimit < 2) {
     for (int32_t kind = 0; kind <= 4; ++kind) {
-      const SkinPos& pos = JudgeCountPos[pi][static_cast<size_t>(kind)];
+      const SkinPos& pos = Positions.JudgeCountPos[pi][static_cast<size_t>(kind)];
       PutNumber(pos, Decimal(s.JudgeCounts[static_cast<size_t>(4 - kind)]), pos.P3);
     }
   }
-  PutNumber(ScorePos[pi], Decimal(platform::RoundHalfEven64(s.ShownScore)), ScorePos[pi].P3);
-  PutNumber(JPtsPos[pi], Decimal(platform::RoundHalfEven64(s.ShownJPts)), JPtsPos[pi].P3);
+  PutNumber(Positions.ScorePos[pi], Decimal(platform::RoundHalfEven64(s.ShownScore)), Positions.ScorePos[pi].P3);
+  PutNumber(Positions.JPtsPos[pi], Decimal(platform::RoundHalfEven64(s.ShownJPts)), Positions.JPtsPos[pi].P3);
   if (drawLimit < 3) {
-    PutNumber(MaxComboPos[pi], Decimal(s.MaxCombo), MaxComboPos[pi].P3);
+    PutNumber(Positions.MaxComboPos[pi], Decimal(s.MaxCombo), Positions.MaxComboPos[pi].P3);
     // The real gauge, not the eased one.
-    PutNumber(GaugeNumPos[pi], Decimal(static_cast<int64_t>(std::floor(s.Gauge))), GaugeNumPos[pi].P3);
+    const SkinPos& gauge = Positions.GaugeNumPos[pi];
+    PutNumber(gauge, Decimal(static_cast<int64_t>(std::floor(s.Gauge))), gauge.P3);
   }
   if (drawLimit < 2) {
     const int32_t level = FanLevel(s.Gauge);
     if (level >= 0) {
-      const SkinPos& fan = FanPos[pi][static_cast<size_t>(level)];
+      const SkinPos& fan = Positions.FanPos[pi][static_cast<size_t>(level)];
       PutClip(fan.Id, fan.X, fan.Y);
     }
-    const SkinPos& bg = play::ExGauge ? ExGaugePosBG[pi] : GaugePosBG[pi];
+    const SkinPos& bg = play::Options.ExGauge ? Positions.ExGaugePosBG[pi] : Positions.GaugePosBG[pi];
     PutClip(bg.Id, bg.X, bg.Y);
   }
   // The gauge bar, then its tip; the tip stays lit while the bar shrinks or flickers.
-  const SkinPos& gp = play::ExGauge ? ExGaugePos[pi] : GaugePos[pi];
+  const SkinPos& gp = play::Options.ExGauge ? Positions.ExGaugePos[pi] : Positions.GaugePos[pi];
   const SkinClip& k = SkinClips[gp.Id];
   const int32_t sinceJudge = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(s.LastJudgeMs));
   const double u = sinceJudge > 300 ? ScreenRandom() : 0;
-  if (auto g = GaugeBar(gp, k, GaugeStep, s.ShownGauge, sinceJudge, u)) {
+  if (auto g = GaugeBar(gp, k, Positions.GaugeStep, s.ShownGauge, sinceJudge, u)) {
     StretchClipRect(k, g->BarSrc, g->BarDst, kKeyWait);
     StretchClipRect(k, g->TipSrc, g->TipDst, kKeyWait);
   }
   if (drawLimit < 3) {
     const uint8_t cls = s.JPtsMax == 0 ? 6 : play::ClassFromRatio(s.JPts / static_cast<float>(s.JPtsMax));
     if (cls < kClasses) {
-      const SkinPos& pos = ClassPos[pi][cls];
+      const SkinPos& pos = Positions.ClassPos[pi][cls];
       PutClip(pos.Id, pos.X, pos.Y - ClassImageRise(play::PlayClock.ChartPos));
     }
   }

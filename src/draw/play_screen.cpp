@@ -40,7 +40,8 @@ int32_t MsSince(int32_t now, int32_t start) {
 // between the two players' lanes and draws nothing of its own).
 template <typename F>
 void ForEachFrameLane(F&& lane) {
-  const int32_t last = std::min<int32_t>((chart::PlayerCount - 1) * 10 + 19, play::kLaneLast);
+  const int32_t last =
+      std::min<int32_t>((chart::Prepared.PlayerCount - 1) * 10 + 19, play::kLaneLast);
   for (int32_t c = play::kLaneFirst; c <= last; ++c) {
     if (c == 17 || c == 27) continue;
     lane(c);
@@ -49,7 +50,7 @@ void ForEachFrameLane(F&& lane) {
 
 // Step 7: lane lines (DRAWLIMIT below 3) and the keyboard image of each player.
 void DrawLaneLinesAndKeyboards(int32_t drawLimit) {
-  for (int32_t p = 0; p < chart::PlayerCount && p < 2; ++p) {
+  for (int32_t p = 0; p < chart::Prepared.PlayerCount && p < 2; ++p) {
     const int32_t side = SideOfPlayer(p);
     if (drawLimit < 3) {
       for (int32_t j = 0; j <= LaneLineCount[static_cast<size_t>(p)] && j < kSkinSlots; ++j) {
@@ -59,7 +60,7 @@ void DrawLaneLinesAndKeyboards(int32_t drawLimit) {
         PutClip(pos.Id, pos.X, pos.Y);
       }
     }
-    const SkinPos& key = KeyboardPos[static_cast<size_t>(2 * p + side)];
+    const SkinPos& key = Positions.KeyboardPos[static_cast<size_t>(2 * p + side)];
     PutClip(key.Id, key.X, key.Y);
   }
 }
@@ -75,10 +76,10 @@ void DrawLaneElements(int32_t drawLimit, float& step) {
       const int32_t next = ls.LaneNextNote;
       if (!blink && next >= 0 && next < chart::ObjectCount) {
         const double apart = std::fabs(chart::ChartObjects[static_cast<size_t>(next)].Pos - play::PlayClock.ChartPos);
-        blink = apart < chart::JudgeWindows[0];
+        blink = apart < chart::Prepared.JudgeWindows[0];
       }
       if (blink) {
-        const SkinPos& pos = BlinkPos[static_cast<size_t>(side)][static_cast<size_t>(c)];
+        const SkinPos& pos = Positions.BlinkPos[static_cast<size_t>(side)][static_cast<size_t>(c)];
         PutClip(pos.Id, pos.X, pos.Y);
       }
     }
@@ -96,13 +97,13 @@ void DrawProgressBars() {
   const auto& c = play::PlayClock;
   const int32_t measure = platform::RoundHalfEven32(c.CurrentMeasure);
   const double beat = 48.0 * chart::MeasureLengthOf(measure);
-  for (size_t i = 0; i < LenPos.size(); ++i) {
-    if (!LenDefined[i]) continue;
-    const SkinPos& pos = LenPos[i];
-    if (pos.P3 != 0 && chart::PlayerCount != 2) continue;
+  for (size_t i = 0; i < Positions.LenPos.size(); ++i) {
+    if (!Positions.LenDefined[i]) continue;
+    const SkinPos& pos = Positions.LenPos[i];
+    if (pos.P3 != 0 && chart::Prepared.PlayerCount != 2) continue;
     const SkinClip& k = SkinClips[pos.Id];
-    if (auto copy = ProgressBarCopy(pos, k, c.ElapsedMs, chart::SongLengthMs, c.ChartPos, c.MeasureStartPos, beat,
-                                    core::Config.RealHiSpeed)) {
+    if (auto copy = ProgressBarCopy(pos, k, c.ElapsedMs, chart::Prepared.SongLengthMs, c.ChartPos,
+                                    c.MeasureStartPos, beat, core::Config.RealHiSpeed)) {
       PutClipRect(k, copy->Src, copy->X, copy->Y);
     }
   }
@@ -113,19 +114,19 @@ void DrawLayers() {
   for (int32_t i = 0; i <= SkinLayerCount && i < kSkinSlots; ++i) {
     const uint8_t s = SkinLayerList[static_cast<size_t>(i)];
     if (SkinLayerX[s] < 0 || SkinLayerY[s] < 0) continue;
-    if (SkinLayerTwoPlayers[s] && chart::PlayerCount == 1) continue;
+    if (SkinLayerTwoPlayers[s] && chart::Prepared.PlayerCount == 1) continue;
     const SkinClip& k = SkinClips[SkinLayerClip[s]];
     if (!HasArea(k.CurrentRect)) continue;
-    BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, SkinLayerX[s], SkinLayerY[s], ImageOf(k), k.CurrentRect,
-                   kKeyWait);
+    BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, SkinLayerX[s], SkinLayerY[s],
+                   ImageOf(k), k.CurrentRect, kKeyWait);
   }
 }
 
 // Step 12: the judge-line image of each player.
 void DrawJudgeLines() {
-  for (int32_t p = 0; p < chart::PlayerCount && p < 2; ++p) {
-    const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
-    PutClip(j.Id, j.X, play::OptHalfJudgeLine ? j.Y / 2 : j.Y);
+  for (int32_t p = 0; p < chart::Prepared.PlayerCount && p < 2; ++p) {
+    const SkinPos& j = Positions.JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
+    PutClip(j.Id, j.X, play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
   }
 }
 
@@ -137,11 +138,11 @@ void DrawBombs(int32_t now) {
     const play::LaneState& ls = play::Lanes[static_cast<size_t>(c)];
     SkinClip* k = nullptr;
     if (ls.BombKind != 0) {
-      if (ls.BombKind > BombPos.size()) return;
-      k = &SkinClips[BombPos[ls.BombKind - 1u].Id];
+      if (ls.BombKind > Positions.BombPos.size()) return;
+      k = &SkinClips[Positions.BombPos[ls.BombKind - 1u].Id];
       if (play::EndBombIfOver(c, static_cast<double>(k->Frames) * k->Speed)) return;
     } else if (ls.LongNoteHold.Holding) {
-      k = &SkinClips[BombPos[3].Id];
+      k = &SkinClips[Positions.BombPos[3].Id];
     } else {
       return;
     }
@@ -154,10 +155,11 @@ void DrawBombs(int32_t now) {
     }
     if (!HasArea(k->CurrentRect)) return;
     const SkinLane& lane = SkinLanes[static_cast<size_t>(c)];
-    const SkinPos& j = JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
+    const SkinPos& j = Positions.JudgeAreaPos[static_cast<size_t>(p)][static_cast<size_t>(SideOfPlayer(p))];
     const auto [x, y] = BombPlace(lane.X, SkinClips[lane.NoteClip].Width, *k,
-                                  play::OptHalfJudgeLine ? j.Y / 2 : j.Y);
-    BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, x, y, ImageOf(*k), k->CurrentRect, kKeyWait);
+                                  play::Options.OptHalfJudgeLine ? j.Y / 2 : j.Y);
+    BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, x, y, ImageOf(*k),
+                   k->CurrentRect, kKeyWait);
   });
 }
 
@@ -168,7 +170,7 @@ void DrawOptionIcons(int32_t p) {
   for (int slot : kDrawOrder) {
     const int32_t v = OptionIconSlots[static_cast<size_t>(p)][static_cast<size_t>(slot)];
     if (v < 0 || v >= kOptionIconEntries) continue;
-    const SkinPos& pos = OptionIconPos[static_cast<size_t>(p)][static_cast<size_t>(v)];
+    const SkinPos& pos = Positions.OptionIconPos[static_cast<size_t>(p)][static_cast<size_t>(v)];
     PutClip(pos.Id, pos.X, pos.Y);
   }
 }
@@ -176,8 +178,8 @@ void DrawOptionIcons(int32_t p) {
 // Step 18: the transition; its state (end, volumes, the switch from the zoom to the shatter)
 // is play::AdvancePlayTransition's.
 void DrawPlayTransition(int32_t now) {
-  const int32_t effect = play::TransitionEffect;
-  const int32_t e = MsSince(now, play::TransitionStartMs);
+  const int32_t effect = play::Flags.TransitionEffect;
+  const int32_t e = MsSince(now, play::Flags.TransitionStartMs);
   platform::Surface* back = media::ddsBack.get();
   const platform::Rect screen{0, 0, 640, 480};
   if (effect == play::kTransitionStageZoom && back) {
@@ -191,8 +193,8 @@ void DrawPlayTransition(int32_t now) {
   }
   if (effect == play::kTransitionTileShatter && back && media::ddsCapture) {
     for (int32_t i = 0; i < kTiles; ++i) {
-      BltFastClipped(back, screen, (i % 20) * 32, TileY(i, TileDelay[static_cast<size_t>(i)], e),
-                     media::ddsCapture.get(), TileRects[static_cast<size_t>(i)], kWait);
+      BltFastClipped(back, screen, (i % 20) * 32, TileY(i, PlayScreen.TileDelay[static_cast<size_t>(i)], e),
+                     media::ddsCapture.get(), PlayScreen.TileRects[static_cast<size_t>(i)], kWait);
     }
   }
   play::AdvancePlayTransition();
@@ -202,7 +204,7 @@ void DrawPlayTransition(int32_t now) {
 // Step 19: the message line, then its ageing.
 void DrawMessageLine() {
   const media::OnScreenMessageState& m = media::OnScreenMessage;
-  if (m.MessageShown) DrawSysText(MessageRect.X, MessageRect.Y, m.MessageText);
+  if (m.MessageShown) DrawSysText(Positions.MessageRect.X, Positions.MessageRect.Y, m.MessageText);
   play::AgeMessageLine();
 }
 
@@ -231,7 +233,7 @@ bool PutClip(int32_t slot, int32_t x, int32_t y, uint32_t flags) {
 bool StretchCut(const platform::Surface* image, const platform::Rect& src, const platform::Rect& dst, uint32_t flags) {
   platform::Surface* back = media::ddsBack.get();
   if (!image || !back || !HasArea(src) || !HasArea(dst)) return false;
-  const platform::Rect& c = media::rcScreenSrc;
+  const platform::Rect& c = media::Screen.rcScreenSrc;
   if (dst.left >= c.left && dst.top >= c.top && dst.right <= c.right && dst.bottom <= c.bottom) {
     return back->Blt(dst, *image, src, flags);
   }
@@ -275,7 +277,7 @@ void DrawPlayScreen() {
   // background; 3 also the BGA, lane lines, blinks, layers, max combo, gauge number, class
   // and icons.
   const int32_t now = core::GetTime();
-  float step = static_cast<float>(1.0 / media::FPS);
+  float step = static_cast<float>(1.0 / media::Screen.FPS);
   const int32_t drawLimit = core::Config.DRAWLIMIT;
   play::AdvanceFlashPhase();
   UpdateClipFrames();
@@ -284,24 +286,26 @@ void DrawPlayScreen() {
   // nothing of the black fill to see: the fill is spared.
   const platform::Surface* picture = drawLimit < 2 ? SkinBackSurface.get() : nullptr;
   const bool covers = picture && back && picture->Width() >= 640 && picture->Height() >= 480 &&
-                      picture->Depth() == back->Depth() && media::rcScreenSrc == platform::Rect{0, 0, 640, 480};
-  if (back && !covers) back->BltColorFill(media::rcScreenSrc, 0);
+                      picture->Depth() == back->Depth() &&
+                      media::Screen.rcScreenSrc == platform::Rect{0, 0, 640, 480};
+  if (back && !covers) back->BltColorFill(media::Screen.rcScreenSrc, 0);
   if (picture && back) back->BltFast(0, 0, *picture, platform::Rect{0, 0, 640, 480}, kWait);
   if (drawLimit < 3) DrawBGA();
   DrawLaneLinesAndKeyboards(drawLimit);
   DrawLaneElements(drawLimit, step);
-  if (drawLimit < 2 && play::PlayClock.ElapsedMs < chart::SongLengthMs) DrawProgressBars();
+  if (drawLimit < 2 && play::PlayClock.ElapsedMs < chart::Prepared.SongLengthMs) DrawProgressBars();
   if (drawLimit < 3) DrawLayers();
-  if (play::OptExRandom) play::RandomizeIncomingNotes();
+  if (play::Options.OptExRandom) play::RandomizeIncomingNotes();
   DrawJudgeLines();
   DrawHeldLongNotes();
   DrawNoteWalk();
   if (drawLimit < 2) DrawFrameNumbers();
   DrawFpsNumber();
   DrawBombs(now);
-  const int32_t shown = chart::PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
+  const int32_t shown =
+      chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
   for (int32_t p = 0; p < shown && p < 2; ++p) {
-    DrawJudgeCombo(p, play::FlashPhase);
+    DrawJudgeCombo(p, play::Flags.FlashPhase);
     DrawPlayerNumbers(p);
     if (drawLimit < 3) DrawOptionIcons(p);
   }
@@ -331,15 +335,16 @@ void UpdateClipFrames() {
 }
 
 void InitTileTable() {
-  ScreenRng.seed(static_cast<uint32_t>(core::GetTime()));
+  PlayScreen.ScreenRng.seed(static_cast<uint32_t>(core::GetTime()));
   for (int32_t i = 0; i < kTiles; ++i) {
-    TileDelay[static_cast<size_t>(i)] = static_cast<int16_t>(platform::RoundHalfEven32(ScreenRandom() * 480) + 480);
+    PlayScreen.TileDelay[static_cast<size_t>(i)] =
+        static_cast<int16_t>(platform::RoundHalfEven32(ScreenRandom() * 480) + 480);
     const int32_t x = (i % 20) * 32, y = (i / 20) * 32;
-    TileRects[static_cast<size_t>(i)] = platform::Rect{x, y, x + 32, y + 32};
+    PlayScreen.TileRects[static_cast<size_t>(i)] = platform::Rect{x, y, x + 32, y + 32};
   }
 }
 
-double ScreenRandom() { return static_cast<double>(ScreenRng()) / 4294967296.0; }
+double ScreenRandom() { return static_cast<double>(PlayScreen.ScreenRng()) / 4294967296.0; }
 
 void WirePlayScreenHooks() {
   play::Hooks.DrawPlayScreen = DrawPlayScreen;
@@ -353,11 +358,7 @@ void WirePlayScreenHooks() {
   chart::Hooks.ReleaseStagePicture = ReleaseStagePicture;
 }
 
-void ResetPlayScreen() {
-  ScreenRng.seed(5489u);
-  TileRects = {};
-  TileDelay = {};
-}
+void ResetPlayScreen() { PlayScreen = {}; }
 
 // --- Layout rules --------------------------------------------------------------------------
 

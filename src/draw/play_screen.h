@@ -24,17 +24,19 @@ namespace draw {
 
 // --- Play-screen group (reset: ResetPlayScreen) --------------------------------------------
 
-// The screen's own random numbers (the gauge flicker, the jitter of a broken combo): drawing
-// never takes numbers from the play's generator, so a drawn play and a headless one pick the
-// same random lanes and hi-speeds.
-inline std::mt19937 ScreenRng{5489u};
-double ScreenRandom();  // uniform in [0, 1)
-
-// The tile shatter: tile i is the 32 x 32 square of column i mod 20, row i \ 20, falling
-// TileDelay(i) pixels (480 to 960) during the 500 ms of the transition.
 inline constexpr int kTiles = 300;
-inline std::array<platform::Rect, kTiles> TileRects{};
-inline std::array<int16_t, kTiles> TileDelay{};
+struct PlayScreenState {
+  // The screen's own random numbers (the gauge flicker, the jitter of a broken combo): drawing
+  // never takes numbers from the play's generator, so a drawn play and a headless one pick the
+  // same random lanes and hi-speeds.
+  std::mt19937 ScreenRng{5489u};
+  // The tile shatter: tile i is the 32 x 32 square of column i mod 20, row i \ 20, falling
+  // TileDelay(i) pixels (480 to 960) during the 500 ms of the transition.
+  std::array<platform::Rect, kTiles> TileRects{};
+  std::array<int16_t, kTiles> TileDelay{};
+};
+inline PlayScreenState PlayScreen{};
+double ScreenRandom();  // uniform in [0, 1)
 
 void ResetPlayScreen();
 

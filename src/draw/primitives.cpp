@@ -87,7 +87,7 @@ void DrawNumberText(const SkinNumFont& font, int32_t x, int32_t y, std::string t
     if (glyph <= 15) {
       const int64_t gx = x + cell * static_cast<int64_t>(i) - shift;
       if (gx >= INT32_MIN && gx <= INT32_MAX) {
-        BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, static_cast<int32_t>(gx), y,
+        BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, static_cast<int32_t>(gx), y,
                        surface, font.Glyphs[glyph], platform::kBltSrcColorKey | platform::kBltWait);
       }
     }
@@ -140,7 +140,7 @@ void PlayInterfaceSound(std::string_view key) {
 
 void FadeScreen(uint8_t direction, int32_t& durationMs) {
   const int32_t start = core::GetTime();
-  play::TransitionStartMs = start;
+  play::Flags.TransitionStartMs = start;
   if (durationMs == 0) durationMs = 200;
   PlayInterfaceSound("FADE");
   const int32_t step = durationMs / 100;

@@ -89,15 +89,16 @@ platform::Rect ResultBand(int32_t t) {
 
 bool ResultCleared() {
   if (play::Stats[0].Gauge >= 80) return true;
-  const bool secondPlayed = chart::PlayerCount >= 2 && chart::PlayerOfSide[1] == 1;
+  const bool secondPlayed =
+      chart::Prepared.PlayerCount >= 2 && chart::Prepared.PlayerOfSide[1] == 1;
   return secondPlayed && play::Stats[1].Gauge >= 80;
 }
 
 void SplitCourseExScores() {
-  if (!chart::CourseMode) return;
-  const int32_t song = chart::CourseSongIndex;
+  if (!chart::Options.CourseMode) return;
+  const int32_t song = chart::Options.CourseSongIndex;
   if (song < 0) return;
-  auto& ex = play::CourseSongExScore;
+  auto& ex = play::Frame.CourseSongExScore;
   const auto& counts = play::Stats[0].JudgeCounts;
   if (song < play::kCourseSongsMax) ex[static_cast<size_t>(song)] = counts[0] * 2 + counts[1];
   for (int32_t i = std::min(song, play::kCourseSongsMax - 1); i >= 1; --i)
@@ -109,7 +110,8 @@ std::vector<std::string> CourseListTexts() {
   const size_t songs = chart::Hooks.CourseSongs ? chart::Hooks.CourseSongs().size() : 0;
   const size_t rows = std::min(songs, static_cast<size_t>(play::kCourseSongsMax));
   for (size_t i = 0; i < rows; ++i)
-    lines.push_back(std::to_string(i + 1) + ". " + std::to_string(play::CourseSongExScore[i]));
+    lines.push_back(std::to_string(i + 1) + ". " +
+                    std::to_string(play::Frame.CourseSongExScore[i]));
   return lines;
 }
 
@@ -137,7 +139,8 @@ bool KeyLaneHeld() {
 // One player's graphs, drawn dot by dot once: the background sprite, then every column's run
 // of gauge dots and combo dots.
 platform::SurfacePtr BuildGraph(const play::PlayerStats& stats, const platform::Surface* tips) {
-  platform::SurfacePtr graph = platform::Surface::Create(kResultGraphW, kResultGraphH, media::ScreenDepth);
+  platform::SurfacePtr graph =
+      platform::Surface::Create(kResultGraphW, kResultGraphH, media::Screen.ScreenDepth);
   if (!graph) return nullptr;
   graph->SetColorKey(0);
   if (!tips) return graph;
@@ -180,8 +183,8 @@ void ShowResult() {
   PlaySystemSound(cleared ? "CLEARED" : "FAILED", false);
   PlaySystemSound("PTSCOUNT", true);
   play::ClearKeyState();
-  media::rcScreenSrc.top = 240;
-  media::rcScreenSrc.bottom = 240;
+  media::Screen.rcScreenSrc.top = 240;
+  media::Screen.rcScreenSrc.bottom = 240;
 
   // Each frame: background, frame, band, graphs, table, course list, present, keys.
   bool keyPressed = false;
@@ -190,11 +193,11 @@ void ShowResult() {
     // A lost display shows nothing until it is back; keys still end the screen meanwhile.
     if (!media::CheckLostSurfaces()) {
       keyPressed = keyPressed || KeyLaneHeld();
-      if (keyPressed && play::StopRequest) break;
+      if (keyPressed && play::Flags.StopRequest) break;
       continue;
     }
     platform::Surface* screen = media::ddsBack.get();
-    if (screen) screen->BltColorFill(media::rcScreenSrc, 0);
+    if (screen) screen->BltColorFill(media::Screen.rcScreenSrc, 0);
 
     int32_t t = core::GetTime() - t0;
     int32_t h = 279;
@@ -211,10 +214,11 @@ void ShowResult() {
 
     if (tile) {
       for (const TilePosition& p : ResultTilePositions(s))
-        BltFastClipped(screen, media::rcScreenSrc, p.x, p.y, tile.get(), tile->Bounds(), platform::kBltWait);
+        BltFastClipped(screen, media::Screen.rcScreenSrc, p.x, p.y, tile.get(), tile->Bounds(),
+                       platform::kBltWait);
     }
     if (back && screen) screen->BltFast(0, 0, *back, back->Bounds(), kKeyed);
-    media::rcScreenSrc = ResultBand(t);
+    media::Screen.rcScreenSrc = ResultBand(t);
 
     const platform::Rect graphRect{0, 0, 303, h};
     for (size_t p = 0; p < 2; ++p) {
@@ -244,8 +248,8 @@ void ShowResult() {
       }
     }
 
-    if (chart::CourseMode) {
-      const SkinNumFont& font = SkinNumFonts[JudgeCountPos[0][0].Id];
+    if (chart::Options.CourseMode) {
+      const SkinNumFont& font = SkinNumFonts[Positions.JudgeCountPos[0][0].Id];
       const std::vector<std::string> lines = CourseListTexts();
       for (size_t i = 0; i < lines.size(); ++i) {
         platform::Surface* own = nullptr;
@@ -255,25 +259,25 @@ void ShowResult() {
 
     // Outside the band the screen is black, and the whole picture is presented: the band opens
     // from the middle at the picture's own scale in any window.
-    const platform::Rect band = media::rcScreenSrc;
+    const platform::Rect band = media::Screen.rcScreenSrc;
     if (screen) {
       if (band.top > 0) screen->BltColorFill(platform::Rect{0, 0, 640, band.top}, 0);
       if (band.bottom < 480) screen->BltColorFill(platform::Rect{0, band.bottom, 640, 480}, 0);
     }
-    media::rcScreenSrc = platform::Rect{0, 0, 640, 480};
+    media::Screen.rcScreenSrc = platform::Rect{0, 0, 640, 480};
     media::PresentFrame(false, false);
-    media::rcScreenSrc = band;
+    media::Screen.rcScreenSrc = band;
 
     keyPressed = keyPressed || KeyLaneHeld();
-    if (keyPressed && play::StopRequest) break;
+    if (keyPressed && play::Flags.StopRequest) break;
   }
 
   StopSystemSound("FAILED");
   StopSystemSound("CLEARED");
   StopSystemSound("PTSCOUNT");
-  media::rcScreenSrc.top = 0;
-  media::rcScreenSrc.bottom = 480;
-  play::Playing = false;
+  media::Screen.rcScreenSrc.top = 0;
+  media::Screen.rcScreenSrc.bottom = 480;
+  play::Flags.Playing = false;
   fadeMs = 0;
   FadeScreen(1, fadeMs);
 }

@@ -7,6 +7,7 @@
 #include "core/cfg_parser.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "core/utils.h"
 #include "draw/option_icons.h"
 #include "draw/skin_positions.h"
@@ -358,8 +359,8 @@ std::string ReadBga(const std::string& key, const std::string& line) {
 
 std::string ReadSys(const std::string& line) {
   const auto a = SplitArgs(Mid(line, 10));
-  StoreLenient(media::SysCharW, Lenient(Arg(a, 2)), "character width");
-  StoreLenient(media::SysCharH, Lenient(Arg(a, 3)), "character height");
+  StoreLenient(media::Screen.SysCharW, Lenient(Arg(a, 2)), "character width");
+  StoreLenient(media::Screen.SysCharH, Lenient(Arg(a, 3)), "character height");
   return {};
 }
 
@@ -398,25 +399,26 @@ void BuildLaneLineLists() {
 }
 
 void SetBgaGeometry() {
-  const uint8_t players = chart::PlayerCount;
+  const uint8_t players = chart::Prepared.PlayerCount;
   if (players == 1 || players == 2) {
     const SkinBgaRect& r = SkinBgaRects[players - 1u];
     BgaX = r.X;
     BgaY = r.Y;
-    media::BgaWidth = r.Width;
-    media::BgaHeight = r.Height;
+    media::Screen.BgaWidth = r.Width;
+    media::Screen.BgaHeight = r.Height;
   }
   if (media::ddsBGA) return;
-  media::ddsBGA = platform::Surface::Create(media::BgaWidth, media::BgaHeight, media::ScreenDepth);
+  media::ddsBGA = platform::Surface::Create(media::Screen.BgaWidth, media::Screen.BgaHeight,
+                                            media::Screen.ScreenDepth);
   if (media::ddsBGA) {
-    core::WriteLog("BGA Surface Created as " + std::to_string(media::BgaWidth) + "x" +
-                   std::to_string(media::BgaHeight));
+    core::WriteLog("BGA Surface Created as " + std::to_string(media::Screen.BgaWidth) + "x" +
+                   std::to_string(media::Screen.BgaHeight));
   } else {
     // DirectDraw's "invalid parameters" number: a size that is not positive or too large.
     core::WriteLog("Error : can't create BGA surface : -2147024809");
   }
-  media::rcBGA = platform::Rect{0, 0, media::BgaWidth, media::BgaHeight};
-  if (media::ddsBGA) media::ddsBGA->BltColorFill(media::rcBGA, 0);
+  media::Screen.rcBGA = platform::Rect{0, 0, media::Screen.BgaWidth, media::Screen.BgaHeight};
+  if (media::ddsBGA) media::ddsBGA->BltColorFill(media::Screen.rcBGA, 0);
 }
 
 }  // namespace
@@ -454,7 +456,7 @@ void ClearSkinTables() {
   LaneLinePos = {};
   LaneLineList = {};
   LaneLineCount = {-1, -1};
-  media::rcScreenSrc = platform::Rect{0, 0, 640, 480};
+  media::Screen.rcScreenSrc = platform::Rect{0, 0, 640, 480};
 }
 
 void ResetSkinTables() {
@@ -513,8 +515,8 @@ void loadSkin(const std::string& path, int32_t keep) {
     }
   }
   BuildLaneLineLists();
-  if (media::SysCharW != 0) ScrollerPad = TitleRect.Width / media::SysCharW;
-  CurrentSkinPath = path;
+  if (media::Screen.SysCharW != 0) ScrollerPad = Positions.TitleRect.Width / media::Screen.SysCharW;
+  core::Config.brd = path;  // the skin loaded last
   ApplyScratchSide();
   SetBgaGeometry();
 }

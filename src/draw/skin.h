@@ -25,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/settings.h"
 #include "draw/primitives.h"
 #include "platform/surface.h"
 
@@ -147,8 +146,6 @@ inline int32_t ScrollerPad = 0;
 // The BGA area on the screen; the start sequence's values until a skin sets them.
 inline int32_t BgaX = 192;
 inline int32_t BgaY = 128;
-// The skin loaded last is the `brd` setting.
-inline std::string& CurrentSkinPath = core::Config.brd;
 
 // --- Reading report group (reset: ResetSkinTables) -------------------------------------------
 

@@ -73,11 +73,11 @@ SkinPos PosOf(std::string_view id, std::string_view x, std::string_view y) {
 std::string ReadBpm(const std::string& line) {
   // Decimal id; every field that cannot be read keeps its value.
   const auto a = SplitArgs(ValueOf(line));
-  StoreStrict(BpmPos.Id, Arg(a, 0), "id");
-  StoreStrict(BpmPos.X, Arg(a, 1), "x");
-  StoreStrict(BpmPos.Y, Arg(a, 2), "y");
-  StoreStrict(BpmPos.P3, Arg(a, 3), "p3");
-  StoreStrict(BpmPos.P4, Arg(a, 4), "p4");
+  StoreStrict(Positions.BpmPos.Id, Arg(a, 0), "id");
+  StoreStrict(Positions.BpmPos.X, Arg(a, 1), "x");
+  StoreStrict(Positions.BpmPos.Y, Arg(a, 2), "y");
+  StoreStrict(Positions.BpmPos.P3, Arg(a, 3), "p3");
+  StoreStrict(Positions.BpmPos.P4, Arg(a, 4), "p4");
   return {};
 }
 
@@ -90,9 +90,9 @@ void ReadTextRect(SkinTextRect& r, const std::vector<std::string>& a) {
 
 std::string ReadPla(const std::string& key, const std::string& line) {
   if (key == "PLAYPOS") {
-    PlayPos = ParseSkinPos(line);
+    Positions.PlayPos = ParseSkinPos(line);
   } else if (key == "PLAY_FULLPOS") {
-    PlayFullPos = ParseSkinPos(line);
+    Positions.PlayFullPos = ParseSkinPos(line);
   } else {
     return "not PLAYPOS or PLAY_FULLPOS";
   }
@@ -110,7 +110,7 @@ std::string ReadKey(const std::string& key, const std::string& line) {
     return "not KEY1P or KEY2P";
   }
   const size_t side = Mid(key, 7, 1) == "R" ? 1 : 0;
-  KeyboardPos[2 * player + side] = ParseSkinPos(line);
+  Positions.KeyboardPos[2 * player + side] = ParseSkinPos(line);
   return {};
 }
 
@@ -120,8 +120,8 @@ std::string ReadBli(const std::string& key, const std::string& line) {
     return "lane outside 11..29";
   }
   const auto a = SplitArgs(ValueOf(line));
-  BlinkPos[0][static_cast<size_t>(lane)] = PosOf(Arg(a, 0), Arg(a, 1), Arg(a, 2));
-  BlinkPos[1][static_cast<size_t>(lane)] = PosOf(Arg(a, 0), Arg(a, 3), Arg(a, 4));
+  Positions.BlinkPos[0][static_cast<size_t>(lane)] = PosOf(Arg(a, 0), Arg(a, 1), Arg(a, 2));
+  Positions.BlinkPos[1][static_cast<size_t>(lane)] = PosOf(Arg(a, 0), Arg(a, 3), Arg(a, 4));
   return {};
 }
 
@@ -139,7 +139,7 @@ std::string ReadCla(const std::string& key, const std::string& line) {
       const int v = platform::RoundHalfEven32(raised);
       hex = std::string{kDigits[(v >> 4) & 15], kDigits[v & 15]};
     }
-    ClassPos[*player][c] = PosOf(hex, Arg(a, 1), Arg(a, 2));
+    Positions.ClassPos[*player][c] = PosOf(hex, Arg(a, 1), Arg(a, 2));
   }
   return {};
 }
@@ -148,8 +148,8 @@ std::string ReadLen(const std::string& key, const std::string& line) {
   int32_t n = 0;
   const auto v = Strict(Mid(key, platform::Utf8Length(key), 1));
   if (!v || !Store(n, *v) || n < 1 || n > 4) return "bar number not 1..4";
-  LenDefined[static_cast<size_t>(n - 1)] = true;
-  LenPos[static_cast<size_t>(n - 1)] = ParseSkinPos(line);
+  Positions.LenDefined[static_cast<size_t>(n - 1)] = true;
+  Positions.LenPos[static_cast<size_t>(n - 1)] = ParseSkinPos(line);
   return {};
 }
 
@@ -159,7 +159,7 @@ std::string ReadSc(const std::string& key, const std::string& line) {
   if (!kind) return "not a judgement word";
   const auto player = StrictPlayer(Part(parts, 3));
   if (!player) return kBadPlayer;
-  JudgeCountPos[*player][static_cast<size_t>(*kind)] = ParseSkinPos(line);
+  Positions.JudgeCountPos[*player][static_cast<size_t>(*kind)] = ParseSkinPos(line);
   return {};
 }
 
@@ -169,14 +169,14 @@ std::string ReadJud(const std::string& key, const std::string& line) {
     const auto player = LenientPlayer(Mid(Part(parts, 2), 1, 1));
     if (!player) return kBadPlayer;
     const size_t side = Part(parts, 3) == "R" ? 1 : 0;
-    JudgeAreaPos[*player][side] = ParseSkinPos(line);
+    Positions.JudgeAreaPos[*player][side] = ParseSkinPos(line);
     return {};
   }
   if (Part(parts, 1) == "#JUDGE") {
     const int32_t kind = JudgeKindOf(Part(parts, 2)).value_or(0);  // any other word: POOR
     const auto player = LenientPlayer(Mid(Part(parts, 3), 1, 1));
     if (!player) return kBadPlayer;
-    JudgePos[*player][static_cast<size_t>(kind)] = ParseSkinPos(line);
+    Positions.JudgePos[*player][static_cast<size_t>(kind)] = ParseSkinPos(line);
     return {};
   }
   return "not JUDGEPOS or JUDGE";
@@ -186,7 +186,7 @@ std::string ReadBom(const std::string& key, const std::string& line) {
   const std::string word = Part(SplitKey(key, false), 2);
   for (const JudgeWord& w : kBombWords) {
     if (w.Word == word) {
-      BombPos[static_cast<size_t>(w.Kind)] = ParseSkinPos(line);
+      Positions.BombPos[static_cast<size_t>(w.Kind)] = ParseSkinPos(line);
       return {};
     }
   }
@@ -194,18 +194,18 @@ std::string ReadBom(const std::string& key, const std::string& line) {
 }
 
 std::string ReadCom(const std::string& line) {
-  StoreStrict(ComboFont, ValueOf(line), "combo font");
+  StoreStrict(Positions.ComboFont, ValueOf(line), "combo font");
   return {};
 }
 
 std::string ReadSt(const std::string& key, const std::string& line) {
   const std::string word = Part(SplitKey(key, false), 2);
   int32_t* target = nullptr;
-  if (word == "NOMISS") target = &NoMissClip;
-  if (word == "MAXCOMBO") target = &MaxComboClip;
-  if (word == "PRESSURE") target = &PressureClip;
-  if (word == "COMBOGRAPH") target = &ComboGraphClip;
-  if (word == "COMBOGRAPHBG") target = &ComboGraphBgClip;
+  if (word == "NOMISS") target = &Positions.NoMissClip;
+  if (word == "MAXCOMBO") target = &Positions.MaxComboClip;
+  if (word == "PRESSURE") target = &Positions.PressureClip;
+  if (word == "COMBOGRAPH") target = &Positions.ComboGraphClip;
+  if (word == "COMBOGRAPHBG") target = &Positions.ComboGraphBgClip;
   if (!target) return "not a badge word";
   StoreLenient(*target, LenientHex(ValueOf(line)), "clip");
   return {};
@@ -225,29 +225,29 @@ std::string ReadFan(const std::string& key, const std::string& line) {
   }
   const auto player = StrictPlayer(Part(parts, 2));
   if (!player) return kBadPlayer;
-  FanPos[*player][index] = ParseSkinPos(line);
+  Positions.FanPos[*player][index] = ParseSkinPos(line);
   return {};
 }
 
 std::string ReadExg(const std::string& key, const std::string& line) {
   const auto parts = SplitKey(key, true);
   std::array<SkinPos, 2>* table = nullptr;
-  if (Part(parts, 1) == "#EXGAUGEPOSBG") table = &ExGaugePosBG;
-  if (Part(parts, 1) == "#EXGAUGEPOS") table = &ExGaugePos;
+  if (Part(parts, 1) == "#EXGAUGEPOSBG") table = &Positions.ExGaugePosBG;
+  if (Part(parts, 1) == "#EXGAUGEPOS") table = &Positions.ExGaugePos;
   if (!table) return "not EXGAUGEPOS or EXGAUGEPOSBG";
   return PlayerPosition(key, line, *table);
 }
 
 std::string ReadGau(const std::string& key, const std::string& line) {
   if (Mid(key, 1, 8) == "GAUGESTE") {
-    if (!StoreFloat(GaugeStep, Lenient(Mid(line, 12)))) NoteUnreadable("gauge step");
+    if (!StoreFloat(Positions.GaugeStep, Lenient(Mid(line, 12)))) NoteUnreadable("gauge step");
     return {};
   }
   const auto parts = SplitKey(key, true);
   std::array<SkinPos, 2>* table = nullptr;
-  if (Part(parts, 1) == "#GAUGEPOSBG") table = &GaugePosBG;
-  if (Part(parts, 1) == "#GAUGEPOS") table = &GaugePos;
-  if (Part(parts, 1) == "#GAUGE") table = &GaugeNumPos;
+  if (Part(parts, 1) == "#GAUGEPOSBG") table = &Positions.GaugePosBG;
+  if (Part(parts, 1) == "#GAUGEPOS") table = &Positions.GaugePos;
+  if (Part(parts, 1) == "#GAUGE") table = &Positions.GaugeNumPos;
   if (!table) return "not GAUGESTEP, GAUGEPOS, GAUGEPOSBG or GAUGE";
   return PlayerPosition(key, line, *table);
 }
@@ -257,8 +257,8 @@ std::string ReadOp(const std::string& key, const std::string& line) {
   for (const OptionWord& w : kOptionWords) {
     if (w.Word != word) continue;
     const auto a = SplitArgs(ValueOf(line));
-    OptionIconPos[0][static_cast<size_t>(w.Icon)] = PosOf(Arg(a, 0), Arg(a, 1), Arg(a, 2));
-    OptionIconPos[1][static_cast<size_t>(w.Icon)] = PosOf(Arg(a, 0), Arg(a, 3), Arg(a, 4));
+    Positions.OptionIconPos[0][static_cast<size_t>(w.Icon)] = PosOf(Arg(a, 0), Arg(a, 1), Arg(a, 2));
+    Positions.OptionIconPos[1][static_cast<size_t>(w.Icon)] = PosOf(Arg(a, 0), Arg(a, 3), Arg(a, 4));
     return {};
   }
   return "not an option word";
@@ -278,29 +278,29 @@ std::string ReadSkinPositionLine(std::string_view group, const std::string& rawK
   const std::string line = upper ? platform::ToUpperAscii(rawLine) : rawLine;
   if (group == "BPM") return ReadBpm(line);
   if (group == "SON") {
-    ReadTextRect(TitleRect, SplitArgs(Mid(line, 11)));
+    ReadTextRect(Positions.TitleRect, SplitArgs(Mid(line, 11)));
     return {};
   }
   if (group == "PLA") return ReadPla(key, line);
   if (group == "KEY") return ReadKey(key, line);
   if (group == "BLI") return ReadBli(key, line);
   if (group == "MSG") {
-    ReadTextRect(MessageRect, SplitArgs(ValueOf(line)));
+    ReadTextRect(Positions.MessageRect, SplitArgs(ValueOf(line)));
     return {};
   }
-  if (group == "COU") return CoursePos = ParseSkinPos(line), std::string{};
-  if (group == "STA") return StagePos = ParseSkinPos(line), std::string{};
-  if (group == "FPS") return FpsPos = ParseSkinPos(line), std::string{};
+  if (group == "COU") return Positions.CoursePos = ParseSkinPos(line), std::string{};
+  if (group == "STA") return Positions.StagePos = ParseSkinPos(line), std::string{};
+  if (group == "FPS") return Positions.FpsPos = ParseSkinPos(line), std::string{};
   if (group == "CLA") return ReadCla(key, line);
   if (group == "LEN") return ReadLen(key, line);
   if (group == "SC_") return ReadSc(key, line);
   if (group == "JUD") return ReadJud(key, line);
   if (group == "BOM") return ReadBom(key, line);
-  if (group == "SCO") return PlayerPosition(key, line, ScorePos);
+  if (group == "SCO") return PlayerPosition(key, line, Positions.ScorePos);
   if (group == "COM") return ReadCom(line);
-  if (group == "J-P") return PlayerPosition(key, line, JPtsPos);
+  if (group == "J-P") return PlayerPosition(key, line, Positions.JPtsPos);
   if (group == "ST_") return ReadSt(key, line);
-  if (group == "MAX") return PlayerPosition(key, line, MaxComboPos);
+  if (group == "MAX") return PlayerPosition(key, line, Positions.MaxComboPos);
   if (group == "FAN") return ReadFan(key, line);
   if (group == "EXG") return ReadExg(key, line);
   if (group == "GAU") return ReadGau(key, line);
@@ -309,44 +309,18 @@ std::string ReadSkinPositionLine(std::string_view group, const std::string& rawK
 }
 
 void ClearSkinPositions() {
-  KeyboardPos = {};
-  BlinkPos = {};
-  LenPos = {};
-  LenDefined = {};
-  JudgeAreaPos = {};
-  MaxComboPos = {};
-  GaugeNumPos = {};
-  FanPos = {};
-  GaugePos = {};
-  OptionIconPos = {};
+  Positions.KeyboardPos = {};
+  Positions.BlinkPos = {};
+  Positions.LenPos = {};
+  Positions.LenDefined = {};
+  Positions.JudgeAreaPos = {};
+  Positions.MaxComboPos = {};
+  Positions.GaugeNumPos = {};
+  Positions.FanPos = {};
+  Positions.GaugePos = {};
+  Positions.OptionIconPos = {};
 }
 
-void ResetSkinPositions() {
-  ClearSkinPositions();
-  BpmPos = {};
-  PlayPos = {};
-  PlayFullPos = {};
-  CoursePos = {};
-  StagePos = {};
-  FpsPos = {};
-  TitleRect = {};
-  MessageRect = {};
-  ClassPos = {};
-  JudgeCountPos = {};
-  JudgePos = {};
-  BombPos = {};
-  ScorePos = {};
-  JPtsPos = {};
-  ComboFont = 0;
-  NoMissClip = 0;
-  MaxComboClip = 0;
-  PressureClip = 0;
-  ComboGraphClip = 0;
-  ComboGraphBgClip = 0;
-  GaugePosBG = {};
-  ExGaugePos = {};
-  ExGaugePosBG = {};
-  GaugeStep = 0;
-}
+void ResetSkinPositions() { Positions = {}; }
 
 }  // namespace draw

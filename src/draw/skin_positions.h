@@ -56,44 +56,47 @@ inline constexpr int kOptionIconEntries = 41;
 
 // --- Skin positions group (reset: ResetSkinPositions; loadSkin clears the marked ones) -----
 
-// Number positions: Id a number font, P3 the pad width.
-inline SkinPos BpmPos{};
-inline SkinPos PlayPos{};
-inline SkinPos PlayFullPos{};
-inline SkinPos CoursePos{};
-inline SkinPos StagePos{};
-inline SkinPos FpsPos{};
-inline SkinTextRect TitleRect{};
-inline SkinTextRect MessageRect{};  // the message line of ShowMessage is drawn at X, Y
-inline std::array<SkinPos, 4> KeyboardPos{};  // 2 x player + side; cleared
-// [side][lane channel 11..29]; cleared
-inline std::array<std::array<SkinPos, 30>, 2> BlinkPos{};
-inline std::array<std::array<SkinPos, kClasses>, 2> ClassPos{};  // [player][class]
-inline std::array<SkinPos, 4> LenPos{};                           // cleared
-inline std::array<bool, 4> LenDefined{};                          // cleared
-inline std::array<std::array<SkinPos, kJudgeKinds>, 2> JudgeCountPos{};  // [player][kind]
-inline std::array<std::array<SkinPos, kJudgeKinds>, 2> JudgePos{};       // [player][kind]
-inline std::array<std::array<SkinPos, 2>, 2> JudgeAreaPos{};  // [player][side]; cleared
-inline std::array<SkinPos, 4> BombPos{};  // 0 GOOD, 1 GREAT, 2 PERFECT, 3 LONG
-inline std::array<SkinPos, 2> ScorePos{};
-inline std::array<SkinPos, 2> JPtsPos{};
-inline std::array<SkinPos, 2> MaxComboPos{};  // cleared
-inline std::array<SkinPos, 2> GaugeNumPos{};  // cleared
-inline uint8_t ComboFont = 0;                 // number font of the combo
-inline int32_t NoMissClip = 0;
-inline int32_t MaxComboClip = 0;
-inline int32_t PressureClip = 0;
-inline int32_t ComboGraphClip = 0;
-inline int32_t ComboGraphBgClip = 0;
-// [player][level 0..3 for the gauge levels 0, 20, 80, 99]; cleared
-inline std::array<std::array<SkinPos, 4>, 2> FanPos{};
-inline std::array<SkinPos, 2> GaugePos{};  // cleared
-inline std::array<SkinPos, 2> GaugePosBG{};
-inline std::array<SkinPos, 2> ExGaugePos{};
-inline std::array<SkinPos, 2> ExGaugePosBG{};
-inline float GaugeStep = 0;
-// [player][icon number 0..40; 1 to 17 used, see OptionIcon]; cleared
-inline std::array<std::array<SkinPos, kOptionIconEntries>, 2> OptionIconPos{};
+struct SkinPositions {
+  // Number positions: Id a number font, P3 the pad width.
+  SkinPos BpmPos{};
+  SkinPos PlayPos{};
+  SkinPos PlayFullPos{};
+  SkinPos CoursePos{};
+  SkinPos StagePos{};
+  SkinPos FpsPos{};
+  SkinTextRect TitleRect{};
+  SkinTextRect MessageRect{};  // the message line of ShowMessage is drawn at X, Y
+  std::array<SkinPos, 4> KeyboardPos{};  // 2 x player + side; cleared
+  // [side][lane channel 11..29]; cleared
+  std::array<std::array<SkinPos, 30>, 2> BlinkPos{};
+  std::array<std::array<SkinPos, kClasses>, 2> ClassPos{};  // [player][class]
+  std::array<SkinPos, 4> LenPos{};                           // cleared
+  std::array<bool, 4> LenDefined{};                          // cleared
+  std::array<std::array<SkinPos, kJudgeKinds>, 2> JudgeCountPos{};  // [player][kind]
+  std::array<std::array<SkinPos, kJudgeKinds>, 2> JudgePos{};       // [player][kind]
+  std::array<std::array<SkinPos, 2>, 2> JudgeAreaPos{};  // [player][side]; cleared
+  std::array<SkinPos, 4> BombPos{};  // 0 GOOD, 1 GREAT, 2 PERFECT, 3 LONG
+  std::array<SkinPos, 2> ScorePos{};
+  std::array<SkinPos, 2> JPtsPos{};
+  std::array<SkinPos, 2> MaxComboPos{};  // cleared
+  std::array<SkinPos, 2> GaugeNumPos{};  // cleared
+  uint8_t ComboFont = 0;                 // number font of the combo
+  int32_t NoMissClip = 0;
+  int32_t MaxComboClip = 0;
+  int32_t PressureClip = 0;
+  int32_t ComboGraphClip = 0;
+  int32_t ComboGraphBgClip = 0;
+  // [player][level 0..3 for the gauge levels 0, 20, 80, 99]; cleared
+  std::array<std::array<SkinPos, 4>, 2> FanPos{};
+  std::array<SkinPos, 2> GaugePos{};  // cleared
+  std::array<SkinPos, 2> GaugePosBG{};
+  std::array<SkinPos, 2> ExGaugePos{};
+  std::array<SkinPos, 2> ExGaugePosBG{};
+  float GaugeStep = 0;
+  // [player][icon number 0..40; 1 to 17 used, see OptionIcon]; cleared
+  std::array<std::array<SkinPos, kOptionIconEntries>, 2> OptionIconPos{};
+};
+inline SkinPositions Positions{};
 
 // The option words of OP_ lines and their icon numbers (the skin format's spelling).
 struct OptionWord {

@@ -19,7 +19,7 @@ std::string ExtensionOf(const std::string& path) {
 
 void Finish(bool ok, const platform::Image& image, platform::SurfacePtr& surface,
             platform::Rect& rect) {
-  surface = ok ? platform::ImageToSurface(image, ScreenDepth) : nullptr;
+  surface = ok ? platform::ImageToSurface(image, Screen.ScreenDepth) : nullptr;
   if (!surface) {
     rect.right = 0;
     rect.bottom = 0;

@@ -40,7 +40,7 @@ enum class Edge { kNone, kDown, kUp };
 
 // The edge rule: a change against what was last reported, reported once.
 Edge ApplyEdge(int32_t code, bool down) {
-  bool& flag = KeyDownFlags[static_cast<size_t>(code)];
+  bool& flag = Input.KeyDownFlags[static_cast<size_t>(code)];
   if (down && !flag) {
     flag = true;
     return Edge::kDown;
@@ -56,8 +56,8 @@ Edge ApplyEdge(int32_t code, bool down) {
 // so no edge is lost or invented.
 void ReadKeyboard() {
   platform::KeyboardBytes state;
-  if (DIKeyboard && platform::Input().ReadKeyboard(state)) {
-    KeyboardState = state;
+  if (Input.DIKeyboard && platform::Input().ReadKeyboard(state)) {
+    Input.KeyboardState = state;
     return;
   }
   InitDI_Keyboard(platform::kGameWindow);
@@ -73,14 +73,14 @@ bool IsNavigationKey(int32_t code) {
 
 void ArmNavRepeat(int32_t code) {
   if (!IsListScreen(core::GameState) || !IsNavigationKey(code)) return;
-  NavRepeatSinceMs = core::NowMs;
-  NavRepeatPhase = 1;
-  NavRepeatCode = static_cast<uint8_t>(code);
+  Input.NavRepeatSinceMs = core::NowMs;
+  Input.NavRepeatPhase = 1;
+  Input.NavRepeatCode = static_cast<uint8_t>(code);
 }
 
 void DisarmNavRepeat() {
-  NavRepeatPhase = 0;
-  NavRepeatCode = 0;
+  Input.NavRepeatPhase = 0;
+  Input.NavRepeatCode = 0;
 }
 
 struct JoystickInput {
@@ -105,7 +105,7 @@ JoystickInput ReadJoystickInput(int32_t j) {
     in.down[3] = in.reading.y > kAxisThreshold;
   }
   const int32_t buttons =
-      std::clamp(DIJoyCaps[static_cast<size_t>(j)].buttons, 0, platform::kMaxJoystickButtons);
+      std::clamp(Input.DIJoyCaps[static_cast<size_t>(j)].buttons, 0, platform::kMaxJoystickButtons);
   for (int32_t b = 0; b < buttons; ++b) {
     in.down[static_cast<size_t>(4 + b)] = in.reading.buttons[static_cast<size_t>(b)] != 0;
   }
@@ -146,7 +146,7 @@ void SendBtnDown(int32_t code) {
 void InitDI_Keyboard(uint32_t windowHandle) {
   (void)windowHandle;  // SDL delivers the keys of our one window
   core::WriteLog("[InitDI_Keyboard]", 1);
-  DIKeyboard = false;
+  Input.DIKeyboard = false;
   const platform::KeyboardInitResult result = platform::Input().InitKeyboard();
   if (!result.ok) {
     for (const KeyboardInitFailure& failure : kKeyboardInitFailures) {
@@ -158,7 +158,7 @@ void InitDI_Keyboard(uint32_t windowHandle) {
     core::WriteLog("Error: " + platform::FormatInt(result.error), -1);
     return;
   }
-  DIKeyboard = true;
+  Input.DIKeyboard = true;
   core::WriteLog("DirectInput [Keyboard] Initialized", -1);
 }
 
@@ -166,7 +166,7 @@ void InitDI_Joysticks(uint32_t windowHandle) {
   (void)windowHandle;
   const int32_t found = std::max(platform::Input().CountJoysticks(), 0);
   // Only 11 slots exist; one more would index past them, so it is reported and left out.
-  JoystickCount = static_cast<uint8_t>(std::min(found, kMaxJoysticks));
+  Input.JoystickCount = static_cast<uint8_t>(std::min(found, kMaxJoysticks));
   for (int32_t i = 0; i < found; ++i) {
     std::string error;
     if (i >= kMaxJoysticks) {
@@ -174,7 +174,7 @@ void InitDI_Joysticks(uint32_t windowHandle) {
     } else {
       platform::JoystickCaps caps;
       error = platform::Input().OpenJoystick(i, caps);
-      DIJoyCaps[static_cast<size_t>(i)] = error.empty() ? caps : platform::JoystickCaps{0, 0};
+      Input.DIJoyCaps[static_cast<size_t>(i)] = error.empty() ? caps : platform::JoystickCaps{0, 0};
     }
     if (!error.empty()) {
       platform::ShowMessageBox(std::string(kJoystickInitFailed) + "\n" + error, kMessageBoxTitle,
@@ -187,7 +187,7 @@ void PollInputInGame() {
   ReadKeyboard();
   core::GetTime();
   for (int32_t code = 0; code < platform::kScanCodeCount; ++code) {
-    switch (ApplyEdge(code, KeyboardState[static_cast<size_t>(code)] != 0)) {
+    switch (ApplyEdge(code, Input.KeyboardState[static_cast<size_t>(code)] != 0)) {
       case Edge::kDown:
         SendKeyDown(code);
         ArmNavRepeat(code);
@@ -199,7 +199,7 @@ void PollInputInGame() {
       case Edge::kNone: break;
     }
   }
-  for (int32_t j = 0; j < JoystickCount; ++j) {
+  for (int32_t j = 0; j < Input.JoystickCount; ++j) {
     JoystickEdges(j, ReadJoystickInput(j), SendKeyDown, [](int32_t code) {
       SendKeyUp(code);
       DisarmNavRepeat();
@@ -212,7 +212,7 @@ void PollInputInMenu(int32_t devices) {
   if (devices == 0 || devices == 1) {
     ReadKeyboard();
     for (int32_t code = 0; code < platform::kScanCodeCount; ++code) {
-      switch (ApplyEdge(code, KeyboardState[static_cast<size_t>(code)] != 0)) {
+      switch (ApplyEdge(code, Input.KeyboardState[static_cast<size_t>(code)] != 0)) {
         case Edge::kDown:
           SendBtnDown(code);
           ArmNavRepeat(code);
@@ -228,7 +228,7 @@ void PollInputInMenu(int32_t devices) {
   }
   std::string readout;
   if (devices == 0 || devices == 2) {
-    for (int32_t j = 0; j < JoystickCount; ++j) {
+    for (int32_t j = 0; j < Input.JoystickCount; ++j) {
       const JoystickInput in = ReadJoystickInput(j);
       if (core::Config.JoyXYEnable) {
         readout += platform::FormatInt(j + 1) + "> [X:" + platform::FormatInt(in.reading.x) +
@@ -242,7 +242,7 @@ void PollInputInMenu(int32_t devices) {
 
 void PollJoysticks() {
   bool changed = false;
-  for (int32_t j = 0; j < JoystickCount; ++j) {
+  for (int32_t j = 0; j < Input.JoystickCount; ++j) {
     if (platform::Input().PollJoystick(j)) changed = true;
   }
   if (changed) platform::SignalInputEvent();
@@ -258,14 +258,7 @@ int16_t KeyFunctionOf(int32_t code) { return KeyFunctionOf(core::KeyMap, code); 
 void ResetInput() {
   platform::CloseSdlJoysticks();
   platform::ReleaseAllKeys();
-  DIKeyboard = false;
-  JoystickCount = 0;
-  DIJoyCaps = {};
-  KeyboardState = {};
-  KeyDownFlags = {};
-  NavRepeatPhase = 0;
-  NavRepeatSinceMs = 0;
-  NavRepeatCode = 0;
+  Input = {};
 }
 
 }  // namespace media

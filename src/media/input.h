@@ -24,17 +24,20 @@ inline constexpr int32_t kAxisThreshold = 100;
 
 // ---- module state ----
 
-inline bool DIKeyboard = false;  // the keyboard is open
-inline uint8_t JoystickCount = 0;
-inline std::array<platform::JoystickCaps, kMaxJoysticks> DIJoyCaps{};
-inline platform::KeyboardBytes KeyboardState{};
-inline std::array<bool, kMaxInputCode + 1> KeyDownFlags{};
+struct InputState {
+  bool DIKeyboard = false;  // the keyboard is open
+  uint8_t JoystickCount = 0;
+  std::array<platform::JoystickCaps, kMaxJoysticks> DIJoyCaps{};
+  platform::KeyboardBytes KeyboardState{};
+  std::array<bool, kMaxInputCode + 1> KeyDownFlags{};
 
-// The main loop's keyboard navigation repeat. The main loop owns and runs it; it lives here so
-// that the poll can arm it without calling upward. Phase 0 idle, 1 waiting, 2 repeating.
-inline uint8_t NavRepeatPhase = 0;
-inline int32_t NavRepeatSinceMs = 0;
-inline uint8_t NavRepeatCode = 0;
+  // The main loop's keyboard navigation repeat. The main loop owns and runs it; it lives here so
+  // that the poll can arm it without calling upward. Phase 0 idle, 1 waiting, 2 repeating.
+  uint8_t NavRepeatPhase = 0;
+  int32_t NavRepeatSinceMs = 0;
+  uint8_t NavRepeatCode = 0;
+};
+inline InputState Input{};
 
 // Key edges go to the key dispatch and the key dialog through media/media_hooks.h.
 

@@ -23,8 +23,6 @@ namespace {
 
 std::unique_ptr<platform::Display> g_realDisplay;
 
-platform::Display& Screen() { return platform::CurrentDisplay(); }
-
 int32_t BitsPerPixel() { return (core::Config.ScreenColors + 1) * 8; }
 
 void DrawSysTextOnBack(int32_t x, int32_t y, std::string_view text) {
@@ -46,7 +44,9 @@ const platform::TextFont* DefaultFont() {
   return fallback.get();
 }
 
-const platform::TextFont* LogFont() { return MessageLogFont ? MessageLogFont : DefaultFont(); }
+const platform::TextFont* LogFont() {
+  return Screen.MessageLogFont ? Screen.MessageLogFont : DefaultFont();
+}
 
 }  // namespace
 
@@ -96,58 +96,58 @@ bool DXInit() {
   // The sound device's root is opened by the sound layer itself; nothing can fail here.
   core::DebugLog("+ DirectX8 object created.");
   core::DebugLog("+ Succeed.");
-  DXReady = true;
+  Screen.DXReady = true;
   return true;
 }
 
 void SaveWindowRect(bool) {
-  WindowRect.right = 640;
-  WindowRect.bottom = 480;
+  Screen.WindowRect.right = 640;
+  Screen.WindowRect.bottom = 480;
 }
 
 void SetupWindow() {
-  ScreenMode.windowed = core::Config.ddmode_Windowed;
-  ScreenMode.halfSize = core::Config.ddmode_Windowed && core::Config.ddmode_Windowed_Half;
-  ScreenMode.vsync = !core::Config.NOVSync;
-  ScreenMode.depth = platform::DepthForScreenColors(core::Config.ScreenColors);
+  Screen.ScreenMode.windowed = core::Config.ddmode_Windowed;
+  Screen.ScreenMode.halfSize = core::Config.ddmode_Windowed && core::Config.ddmode_Windowed_Half;
+  Screen.ScreenMode.vsync = !core::Config.NOVSync;
+  Screen.ScreenMode.depth = platform::DepthForScreenColors(core::Config.ScreenColors);
 }
 
 void InitDD() {
   core::WriteLog("[InitDD]", 1);
   SetupWindow();  // the settings may have changed since the window was sized
-  ScreenDepth = ScreenMode.depth;
-  platform::Display& display = Screen();
-  if (!display.Open(ScreenMode)) {
+  Screen.ScreenDepth = Screen.ScreenMode.depth;
+  platform::Display& display = platform::CurrentDisplay();
+  if (!display.Open(Screen.ScreenMode)) {
     core::WriteLog("Error: Can't create DirectDraw object. : " + display.LastError(), -1);
-    DisplayReady = false;
+    Screen.DisplayReady = false;
     return;
   }
-  DisplayReady = true;
+  Screen.DisplayReady = true;
   display.Show(true);
   core::WriteLog("Display mode changed to 640x480x" + std::to_string(BitsPerPixel()) +
                  " : error = 0");
   // Surfaces live in system memory: there is no video memory to report.
   core::WriteLog("Primary Surface created. VRAM FREE:0", -1);
-  rcBGAClear.right = 256;
-  rcBGAClear.bottom = 256;
+  Screen.rcBGAClear.right = 256;
+  Screen.rcBGAClear.bottom = 256;
 }
 
 void CreateSurfaces() {
-  if (!DisplayReady) return;
+  if (!Screen.DisplayReady) return;
   core::WriteLog("[CreateSurfaces]", 1);
   ddsBack.reset();
   ddsBGA.reset();
   core::WriteLog("VRAM 0bytes free");
   core::WriteLog("Creating surfaces...");
 
-  ddsBack = platform::Surface::Create(640, 480, ScreenDepth);
+  ddsBack = platform::Surface::Create(640, 480, Screen.ScreenDepth);
   if (ddsBack) {
     ddsBack->foreColor = platform::Rgb{0, 0, 255};
     ddsBack->fillStyle = 1;
     ddsBack->fillColor = platform::Rgb{0, 0, 128};
     ddsBack->SetColorKey(0);
-    ddsBack->font = GameWindowFont;
-    if (!GameWindowFont) {
+    ddsBack->font = Screen.GameWindowFont;
+    if (!Screen.GameWindowFont) {
       core::WriteLog("FONT sets to:" + core::Config.Font);
       ddsBack->font = DefaultFont();
     }
@@ -155,17 +155,17 @@ void CreateSurfaces() {
     core::WriteLog("Error : can't create back surface : 0");
   }
 
-  ddsBGA = platform::Surface::Create(BgaWidth, BgaHeight, ScreenDepth);
+  ddsBGA = platform::Surface::Create(Screen.BgaWidth, Screen.BgaHeight, Screen.ScreenDepth);
   if (!ddsBGA) core::WriteLog("Error : can't create BGA surface : 0");
-  rcBGA = platform::Rect{0, 0, BgaWidth, BgaHeight};
-  if (ddsBGA) ddsBGA->BltColorFill(rcBGA, 0);
+  Screen.rcBGA = platform::Rect{0, 0, Screen.BgaWidth, Screen.BgaHeight};
+  if (ddsBGA) ddsBGA->BltColorFill(Screen.rcBGA, 0);
 
-  ddsCapture = platform::Surface::Create(640, 480, ScreenDepth);
+  ddsCapture = platform::Surface::Create(640, 480, Screen.ScreenDepth);
   if (ddsCapture) {
-    ddsCapture->BltColorFill(WindowRect, 0);
+    ddsCapture->BltColorFill(Screen.WindowRect, 0);
     ddsCapture->SetColorKey(0);
   }
-  ddsPreview = platform::Surface::Create(192, 144, ScreenDepth);
+  ddsPreview = platform::Surface::Create(192, 144, Screen.ScreenDepth);
   core::WriteLog("", -1);
 }
 
@@ -184,7 +184,8 @@ void PresentFrame(bool forceNoVSync, bool noOverlay) {
                                                      core::NowMs - OnScreenMessage.MessageStartMs);
     if (OnScreenMessage.MessageText.empty()) OnScreenMessage.MessageShown = false;
   }
-  if (!noOverlay) DrawSysTextOnBack(310, 479 - SysCharH, "FPS:" + FormatOneDecimal(FPS));
+  if (!noOverlay)
+    DrawSysTextOnBack(310, 479 - Screen.SysCharH, "FPS:" + FormatOneDecimal(Screen.FPS));
   if (core::Config.Debug) {
     // Surfaces live in system memory, so both video-memory figures are 0 ("#.0" of 0 is ".0").
     DrawSysTextOnBack(320, 400, "VRAM: .0 / .0");
@@ -197,63 +198,64 @@ void PresentFrame(bool forceNoVSync, bool noOverlay) {
   }
 
   if (ddsBack) {
-    platform::Display& display = Screen();
+    platform::Display& display = platform::CurrentDisplay();
     const bool vsync = !(forceNoVSync || core::Config.NOVSync);
     if (core::Config.DirectBlt) {
-      WindowRect = ScreenMode.windowed ? display.WindowScreenRect() : platform::Rect{0, 0, 640, 480};
+      Screen.WindowRect =
+          Screen.ScreenMode.windowed ? display.WindowScreenRect() : platform::Rect{0, 0, 640, 480};
     }
-    display.Present(*ddsBack, rcScreenSrc,
+    display.Present(*ddsBack, Screen.rcScreenSrc,
                     platform::PresentOptions{.blit = core::Config.DirectBlt, .waitVBlank = vsync});
   }
-  WindowRect = rcScreenSrc;
+  Screen.WindowRect = Screen.rcScreenSrc;
 
   PollJoysticks();
 
-  ++FpsFrames;
-  const int32_t elapsed = now - FpsLastMs;
+  ++Screen.FpsFrames;
+  const int32_t elapsed = now - Screen.FpsLastMs;
   if (elapsed >= 200) {
-    FPS = static_cast<double>(FpsFrames) * 1000.0 / elapsed;
-    FpsLastMs = now;
-    FpsFrames = 0;
+    Screen.FPS = static_cast<double>(Screen.FpsFrames) * 1000.0 / elapsed;
+    Screen.FpsLastMs = now;
+    Screen.FpsFrames = 0;
   }
 }
 
 bool CheckLostSurfaces() {
-  platform::Display& display = Screen();
+  platform::Display& display = platform::CurrentDisplay();
   const bool ok = display.TestCooperativeLevel();
-  if (ok && !SurfacesLost) return true;
+  if (ok && !Screen.SurfacesLost) return true;
   if (!ok) {
-    if (!SurfacesLost) {
-      SurfacesLost = true;
-      PausedForLostDisplay = Hooks.PauseForLostDisplay && Hooks.PauseForLostDisplay();
+    if (!Screen.SurfacesLost) {
+      Screen.SurfacesLost = true;
+      Screen.PausedForLostDisplay = Hooks.PauseForLostDisplay && Hooks.PauseForLostDisplay();
     }
     platform::PumpMessages();
     platform::SleepMs(50);
     return false;
   }
-  SurfacesLost = false;
+  Screen.SurfacesLost = false;
   display.RestoreAllSurfaces();
   CreateSurfaces();
   if (Hooks.ReloadSkin) Hooks.ReloadSkin();
   FontBMP.ReLoadFontConfig();
   if (core::GameState == core::kStatePlaying || core::GameState == core::kStateResult) {
-    if (PausedForLostDisplay && Hooks.ResumeAfterLostDisplay) Hooks.ResumeAfterLostDisplay();
+    if (Screen.PausedForLostDisplay && Hooks.ResumeAfterLostDisplay) Hooks.ResumeAfterLostDisplay();
   } else {
     if (Hooks.ReloadSelectImages) Hooks.ReloadSelectImages();
   }
-  PausedForLostDisplay = false;
+  Screen.PausedForLostDisplay = false;
   return true;
 }
 
 void TermDD() {
-  platform::Display& display = Screen();
+  platform::Display& display = platform::CurrentDisplay();
   display.Show(false);
   ddsBack.reset();
   ddsBGA.reset();
   if (Hooks.ReleaseSkinSurfaces) Hooks.ReleaseSkinSurfaces();
   if (Hooks.ReleaseChartImages) Hooks.ReleaseChartImages();
   display.Close();
-  DisplayReady = false;
+  Screen.DisplayReady = false;
 }
 
 void ReleaseDirectX() {
@@ -262,28 +264,12 @@ void ReleaseDirectX() {
 }
 
 void ResetScreen() {
-  DXReady = false;
-  DisplayReady = false;
-  ScreenMode = {};
-  ScreenDepth = platform::PixelDepth::k16;
+  Screen = {};
   ddsBack.reset();
   ddsCapture.reset();
   ddsPreview.reset();
   ddsBGA.reset();
-  WindowRect = {};
-  rcScreenSrc = {0, 0, 640, 480};
-  rcBGA = {};
-  rcBGAClear = {};
-  BgaWidth = BgaHeight = 0;
-  SysCharW = SysCharH = 0;
-  SurfacesLost = false;
-  PausedForLostDisplay = false;
-  FPS = 0;
-  FpsFrames = 0;
-  FpsLastMs = 0;
   OnScreenMessage = {};
-  GameWindowFont = nullptr;
-  MessageLogFont = nullptr;
 }
 
 }  // namespace media

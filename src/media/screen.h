@@ -18,35 +18,44 @@ namespace media {
 
 // --- Screen state -----------------------------------------------------------------------------
 
-inline bool DXReady = false;
-inline bool DisplayReady = false;  // the display device exists (InitDD succeeded)
-inline platform::DisplayMode ScreenMode{};  // chosen by SetupWindow, opened by InitDD
-inline platform::PixelDepth ScreenDepth = platform::PixelDepth::k16;
+struct ScreenState {
+  bool DXReady = false;
+  bool DisplayReady = false;           // the display device exists (InitDD succeeded)
+  platform::DisplayMode ScreenMode{};  // chosen by SetupWindow, opened by InitDD
+  platform::PixelDepth ScreenDepth = platform::PixelDepth::k16;
 
+  platform::Rect WindowRect{};
+  platform::Rect rcScreenSrc{0, 0, 640, 480};
+  platform::Rect rcBGA{};
+  platform::Rect rcBGAClear{};
+
+  // The BGA area and the "sys" font cell, written by the skin reader.
+  int32_t BgaWidth = 0;
+  int32_t BgaHeight = 0;
+  uint8_t SysCharW = 0;
+  uint8_t SysCharH = 0;
+
+  bool SurfacesLost = false;
+  // Set when the lost display paused a running play, so that recovery resumes only that pause
+  // (never a pause of the player's own or a chart stop).
+  bool PausedForLostDisplay = false;
+
+  double FPS = 0;
+  int32_t FpsFrames = 0;
+  int32_t FpsLastMs = 0;
+
+  // Fonts of the game window: the back buffer's text font and the message-log font. Filled by
+  // the game window when it makes its fonts; until then a default face is used.
+  const platform::TextFont* GameWindowFont = nullptr;
+  const platform::TextFont* MessageLogFont = nullptr;
+};
+inline ScreenState Screen{};
+
+// The surfaces every screen composes on.
 inline platform::SurfacePtr ddsBack;     // 640 x 480, every frame is composed here
 inline platform::SurfacePtr ddsCapture;  // 640 x 480 copy of the screen for transitions
 inline platform::SurfacePtr ddsPreview;  // 192 x 144 song-select preview
 inline platform::SurfacePtr ddsBGA;      // BgaWidth x BgaHeight BGA composition
-
-inline platform::Rect WindowRect{};
-inline platform::Rect rcScreenSrc{0, 0, 640, 480};
-inline platform::Rect rcBGA{};
-inline platform::Rect rcBGAClear{};
-
-// The BGA area and the "sys" font cell, written by the skin reader.
-inline int32_t BgaWidth = 0;
-inline int32_t BgaHeight = 0;
-inline uint8_t SysCharW = 0;
-inline uint8_t SysCharH = 0;
-
-inline bool SurfacesLost = false;
-// Set when the lost display paused a running play, so that recovery resumes only that pause
-// (never a pause of the player's own or a chart stop).
-inline bool PausedForLostDisplay = false;
-
-inline double FPS = 0;
-inline int32_t FpsFrames = 0;
-inline int32_t FpsLastMs = 0;
 
 // The one-line status message shown over presented frames.
 struct OnScreenMessageState {
@@ -55,11 +64,6 @@ struct OnScreenMessageState {
   int32_t MessageStartMs = 0;
 };
 inline OnScreenMessageState OnScreenMessage{};
-
-// Fonts of the game window: the back buffer's text font and the message-log font. Filled by
-// the game window when it makes its fonts; until then a default face is used.
-inline const platform::TextFont* GameWindowFont = nullptr;
-inline const platform::TextFont* MessageLogFont = nullptr;
 
 // The steps of the layers above (lost-display pause and reloads, releases at shut-down, the end
 // of the program) are the hooks of media/media_hooks.h.

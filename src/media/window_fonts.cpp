@@ -27,7 +27,7 @@ void CreateWindowFonts() {
   // face's own proportions.
   WindowFonts.Font26Title = Make(26, 200);
   WindowFonts.Font12 = Make(12, 0);
-  MessageLogFont = WindowFonts.Font12.get();
+  Screen.MessageLogFont = WindowFonts.Font12.get();
   ++WindowFontsGeneration;
 }
 
@@ -36,7 +36,7 @@ void EnsureWindowFonts() {
 }
 
 void DeleteWindowFonts() {
-  if (MessageLogFont == WindowFonts.Font12.get()) MessageLogFont = nullptr;
+  if (Screen.MessageLogFont == WindowFonts.Font12.get()) Screen.MessageLogFont = nullptr;
   WindowFonts = WindowFontSet{};
   ++WindowFontsGeneration;
 }

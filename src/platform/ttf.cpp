@@ -140,11 +140,24 @@ void Blend(Surface& dst, const SDL_Surface* glyphs, int32_t x, int32_t y, Rgb co
   }
 }
 
-// Draws one line with its top-left at (x, y); returns its width.
-int32_t DrawLine(Surface& dst, const TextFont::Impl& f, int32_t x, int32_t y, std::string_view s,
-                 Rgb color, const Rect& clip) {
+struct SurfaceRelease {
+  void operator()(SDL_Surface* s) const {
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+  }
+};
+
+// One run of a line rendered in white as ARGB8888, so that alpha is the coverage, locked for
+// reading; dy moves it so that its baseline is the main face's.
+struct RunGlyphs {
+  std::unique_ptr<SDL_Surface, SurfaceRelease> argb;
+  int32_t dy;
+};
+
+// The runs of a line in order; a run that does not render is left out.
+std::vector<RunGlyphs> RenderRuns(const TextFont::Impl& f, std::string_view s) {
   const int mainAscent = TTF_FontAscent(f.main);
-  int32_t pen = x;
+  std::vector<RunGlyphs> out;
   for (const Run& r : RunsOf(f, s)) {
     if (r.text.empty()) continue;
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -152,14 +165,21 @@ int32_t DrawLine(Surface& dst, const TextFont::Impl& f, int32_t x, int32_t y, st
     SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? glyphs
                             : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (argb) {
-      SDL_LockSurface(argb);
-      Blend(dst, argb, pen, y + mainAscent - TTF_FontAscent(r.font), color, clip);
-      SDL_UnlockSurface(argb);
-      pen += argb->w;
-      if (argb != glyphs) SDL_FreeSurface(argb);
-    }
-    SDL_FreeSurface(glyphs);
+    if (argb != glyphs) SDL_FreeSurface(glyphs);
+    if (!argb) continue;
+    SDL_LockSurface(argb);
+    out.push_back(RunGlyphs{std::unique_ptr<SDL_Surface, SurfaceRelease>(argb), mainAscent - TTF_FontAscent(r.font)});
+  }
+  return out;
+}
+
+// Draws one line with its top-left at (x, y); returns its width.
+int32_t DrawLine(Surface& dst, const TextFont::Impl& f, int32_t x, int32_t y, std::string_view s,
+                 Rgb color, const Rect& clip) {
+  int32_t pen = x;
+  for (const RunGlyphs& run : RenderRuns(f, s)) {
+    Blend(dst, run.argb.get(), pen, y + run.dy, color, clip);
+    pen += run.argb->w;
   }
   return pen - x;
 }
@@ -201,7 +221,7 @@ std::vector<std::string> BreakLines(const TextFont::Impl& f, std::string_view s,
           lines.push_back(line);
           line = std::string(word);
         } else {
-          line = trial;
+          line = std::move(trial);
         }
         i += word.size();
       }
@@ -248,6 +268,19 @@ int32_t TextFont::TextWidth(std::string_view utf8) const { return WidthOf(*impl_
 
 const std::string& TextFont::FacePath() const { return impl_->path; }
 
+std::vector<std::string> BreakTextLines(const TextFont& font, std::string_view text, int32_t width,
+                                        bool wordBreak) {
+  return BreakLines(font.impl(), text, width, wordBreak);
+}
+
+std::string SingleLine(std::string_view text) {
+  std::string one;
+  for (char c : text) {
+    if (c != '\r' && c != '\n') one.push_back(c);
+  }
+  return one;
+}
+
 int32_t DrawSurfaceText(Surface& surface, const TextFont& font, Rect rect, std::string_view utf8,
                         Rgb color, uint32_t flags, const Rgb* background) {
   Rect clip = rect;
@@ -259,11 +292,7 @@ int32_t DrawSurfaceText(Surface& surface, const TextFont& font, Rect rect, std::
   const std::string text = (flags & kTextExpandTabs) ? ExpandTabs(utf8) : std::string(utf8);
   std::vector<std::string> lines;
   if (flags & kTextSingleLine) {
-    std::string one;
-    for (char c : text) {
-      if (c != '\r' && c != '\n') one.push_back(c);
-    }
-    lines.push_back(std::move(one));
+    lines.push_back(SingleLine(text));
   } else {
     lines = BreakLines(font.impl(), text, rect.Width(), (flags & kTextWordBreak) != 0);
   }
@@ -291,52 +320,31 @@ int32_t DrawSurfaceText(Surface& surface, const TextFont& font, Rect rect, std::
 
 TextMask RenderTextMask(const TextFont& font, std::string_view utf8) {
   TextMask mask;
-  std::string line;
-  for (char c : utf8) {
-    if (c != '\r' && c != '\n') line.push_back(c);
-  }
+  const std::string line = SingleLine(utf8);
   const TextFont::Impl& f = font.impl();
   mask.height = TTF_FontHeight(f.main);
   if (mask.height <= 0 || line.empty()) {
     mask.height = std::max(mask.height, 0);
     return mask;
   }
-  const int mainAscent = TTF_FontAscent(f.main);
-  struct Piece {
-    SDL_Surface* argb;
-    int32_t dy;
-  };
-  std::vector<Piece> pieces;
-  for (const Run& r : RunsOf(f, line)) {
-    if (r.text.empty()) continue;
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!glyphs) continue;
-    SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
-                            ? glyphs
-                            : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (argb != glyphs) SDL_FreeSurface(glyphs);
-    if (!argb) continue;
-    pieces.push_back(Piece{argb, mainAscent - TTF_FontAscent(r.font)});
-    mask.width += argb->w;
-  }
+  const std::vector<RunGlyphs> runs = RenderRuns(f, line);
+  for (const RunGlyphs& run : runs) mask.width += run.argb->w;
   mask.alpha.assign(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height), 0);
   int32_t pen = 0;
-  for (const Piece& p : pieces) {
-    SDL_LockSurface(p.argb);
-    for (int gy = 0; gy < p.argb->h; ++gy) {
-      const int32_t y = gy + p.dy;
+  for (const RunGlyphs& run : runs) {
+    const SDL_Surface* argb = run.argb.get();
+    for (int gy = 0; gy < argb->h; ++gy) {
+      const int32_t y = gy + run.dy;
       if (y < 0 || y >= mask.height) continue;
-      const auto* row = static_cast<const uint8_t*>(p.argb->pixels) + static_cast<size_t>(gy) * p.argb->pitch;
+      const auto* row = static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(gy) * argb->pitch;
       uint8_t* out = mask.alpha.data() + static_cast<size_t>(y) * mask.width + pen;
-      for (int gx = 0; gx < p.argb->w; ++gx) {
+      for (int gx = 0; gx < argb->w; ++gx) {
         uint32_t v;
         std::memcpy(&v, row + 4 * gx, 4);
         out[gx] = static_cast<uint8_t>(v >> 24);
       }
     }
-    SDL_UnlockSurface(p.argb);
-    pen += p.argb->w;
-    SDL_FreeSurface(p.argb);
+    pen += argb->w;
   }
   return mask;
 }

@@ -63,6 +63,14 @@ inline constexpr uint32_t kTextNoPrefix = 0x800;
 int32_t DrawSurfaceText(Surface& surface, const TextFont& font, Rect rect, std::string_view utf8,
                         Rgb color, uint32_t flags, const Rgb* background = nullptr);
 
+// The lines text is drawn in: broken at "\n" (a "\r" before it dropped) and, with wordBreak, at
+// blanks where a line grows past width (a word longer than the width stands alone on its line),
+// as GDI's word break does.
+std::vector<std::string> BreakTextLines(const TextFont& font, std::string_view text, int32_t width,
+                                        bool wordBreak);
+// The text as one line: its line ends dropped.
+std::string SingleLine(std::string_view text);
+
 // One line of text as coverage (0 none .. 255 full per pixel, row by row), width x height with
 // height the font's line height: what DrawSurfaceText would draw for the line, kept so that text
 // drawn every frame is rasterised once. Line ends are dropped.

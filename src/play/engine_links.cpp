@@ -34,9 +34,9 @@ std::string ChartSoundKey(int32_t id, bool course, int32_t courseSong) {
 
 void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
   if (!SoundDefined(id)) return;
-  const bool course = chart::CourseMode;
-  if (course && chart::MinimumMode) return;  // the preview plays no course sounds
-  const std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
+  const bool course = chart::Options.CourseMode;
+  if (course && chart::Options.MinimumMode) return;  // the preview plays no course sounds
+  const std::string key = ChartSoundKey(id, course, chart::Options.CourseSongIndex);
   media::SoundPtr sound = media::ChartSounds.item(key);
   // A single chart's sound not loaded yet is loaded now; course sounds never are.
   if (!course && !(sound && sound->Enabled())) {
@@ -44,16 +44,18 @@ void PlayChartSound(int32_t id, int32_t /*pos*/, int32_t /*spare*/) {
     sound = media::ChartSounds.item(key);
   }
   if (sound) {
-    sound->CurrentVolume(KeySoundVolume(TransitionEffect, TransitionStartMs, core::NowMs));
+    sound->CurrentVolume(
+        KeySoundVolume(Flags.TransitionEffect, Flags.TransitionStartMs, core::NowMs));
     sound->bufferPlay(true, 0);
   }
 }
 
 void StopChartSound(int32_t id) {
   if (!SoundDefined(id)) return;
-  bool course = chart::CourseMode && !chart::MinimumMode && core::Config.CourseLoadMode == 2;
+  bool course =
+      chart::Options.CourseMode && !chart::Options.MinimumMode && core::Config.CourseLoadMode == 2;
   // The sound looked up is the one that is stopped: a course sound is never under "#" & id.
-  const std::string key = ChartSoundKey(id, course, chart::CourseSongIndex);
+  const std::string key = ChartSoundKey(id, course, chart::Options.CourseSongIndex);
   if (!links::ChartSoundLoaded(key)) return;
   if (media::SoundPtr sound = media::ChartSounds.item(key)) sound->bufferStop();
 }
@@ -85,15 +87,17 @@ bool ChartSoundLoaded(const std::string& key) {
 }
 
 bool ChartSoundLoaded(int32_t id) {
-  return ChartSoundLoaded(ChartSoundKey(id, chart::CourseMode, chart::CourseSongIndex));
+  return ChartSoundLoaded(
+      ChartSoundKey(id, chart::Options.CourseMode, chart::Options.CourseSongIndex));
 }
 
 bool LoadWav(int32_t id) {
-  if (chart::CourseMode) {
+  if (chart::Options.CourseMode) {
     // Course sounds load on demand by their own key ("c1#35"): loading by identifier would
     // find nothing during a course play and only repeat its message every frame.
     if (id > 0 && id < chart::kIdCount && chart::WavDefined[static_cast<size_t>(id)]) {
-      ChartSoundsLoadLike("c" + std::to_string(chart::CourseSongIndex) + "[#]" + std::to_string(id));
+      ChartSoundsLoadLike("c" + std::to_string(chart::Options.CourseSongIndex) + "[#]" +
+                          std::to_string(id));
     }
     return false;
   }

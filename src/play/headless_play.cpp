@@ -128,7 +128,8 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
   const int64_t maxFrames =
       options.MaxFrames > 0
           ? options.MaxFrames
-          : (2 * static_cast<int64_t>(std::max(0, chart::SongLengthMs)) + 300000) / frameMs;
+          : (2 * static_cast<int64_t>(std::max(0, chart::Prepared.SongLengthMs)) + 300000) /
+                frameMs;
   display.onPresent = [&](const platform::Surface&) {
     if (options.BetweenFrames) options.BetweenFrames(core::GetTime());
     ++result.Frames;
@@ -140,9 +141,9 @@ HeadlessPlayResult RunHeadlessPlay(const std::string& chartPath, const HeadlessP
     }
     clock.Advance(static_cast<uint32_t>(advance));
     mixUpTo(clock.NowMs());
-    if (result.Frames >= maxFrames && !StopRequest) {
+    if (result.Frames >= maxFrames && !Flags.StopRequest) {
       stoppedByCap = true;
-      StopRequest = true;
+      Flags.StopRequest = true;
     }
   };
 

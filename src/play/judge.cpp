@@ -104,9 +104,9 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   const int32_t lane = o.Channel;
   if (lane < kLaneFirst || lane > kLaneLast || lane == 20) return false;
   const int32_t side = lane / 10 - 1;
-  if (TransitionEffect == kTransitionFailFadeOut) return false;
+  if (Flags.TransitionEffect == kTransitionFailFadeOut) return false;
 
-  const auto& windows = chart::JudgeWindows;
+  const auto& windows = chart::Prepared.JudgeWindows;
   if (timing == 0) timing = static_cast<float>(PlayClock.ChartPos - o.Pos);
   const bool early = timing <= -windows[3];
 
@@ -118,10 +118,10 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
     // as exact: 1 late after 1 late gives d = 0.
     float absTiming = std::fabs(timing);
     if (absTiming < windows[0]) {
-      d = std::fabs(timing - PrevDiff[side]) < absTiming ? 0.0f : absTiming;
-      PrevDiff[side] = timing;
+      d = std::fabs(timing - Judging.PrevDiff[side]) < absTiming ? 0.0f : absTiming;
+      Judging.PrevDiff[side] = timing;
     } else {
-      PrevDiff[side] = 0;
+      Judging.PrevDiff[side] = 0;
       d = absTiming;
     }
   } else {
@@ -143,12 +143,12 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   }
 
   stored = d;
-  int32_t p = chart::PlayerOfSide[side];
+  int32_t p = chart::Prepared.PlayerOfSide[side];
   if (p < 0 || p > 1) p = 0;
   PlayerStats& s = Stats[p];
 
-  if (MissShown) BgaDirty = true;
-  MissShown = false;
+  if (Flags.MissShown) Frame.BgaDirty = true;
+  Flags.MissShown = false;
 
   core::GetTime();
   const int32_t now = core::NowMs;
@@ -165,27 +165,28 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
     }
   }
   s.LastJudge = rule->Kind;
-  JudgeColour = rule->Colour;
+  Judging.JudgeColour = rule->Colour;
 
   if (rule->KeepsCombo) {
     s.Combo += 1;
-    if (ExGauge) {
+    if (Options.ExGauge) {
       s.Gauge += rule->GaugeExDelta;
     } else {
-      s.Gauge += chart::GaugeGain[p] * rule->GaugeNormalGainFactor;
+      s.Gauge += chart::Prepared.GaugeGain[p] * rule->GaugeNormalGainFactor;
     }
-    if (!ExGauge || rule->ScoreWithExGauge) s.Score += rule->ScoreFactor * chart::ScorePerNote[p];
+    if (!Options.ExGauge || rule->ScoreWithExGauge)
+      s.Score += rule->ScoreFactor * chart::Prepared.ScorePerNote[p];
     o.Judged = true;
     ls.BombKind = rule->Bomb;
     ls.BombStartMs = now;
   } else {
-    s.Gauge -= ExGauge ? -rule->GaugeExDelta : rule->GaugeLoss;
-    MissShown = true;
-    MissPos = platform::RoundHalfEven32(PlayClock.ChartPos);
+    s.Gauge -= Options.ExGauge ? -rule->GaugeExDelta : rule->GaugeLoss;
+    Flags.MissShown = true;
+    Flags.MissPos = platform::RoundHalfEven32(PlayClock.ChartPos);
     s.ShownGauge = std::max(0.0f, s.Gauge - 20);
-    if (rule->Kind == kJudgePoor && d == kMissTiming && !ExGauge) s.Gauge -= kMissExtraLoss;
+    if (rule->Kind == kJudgePoor && d == kMissTiming && !Options.ExGauge) s.Gauge -= kMissExtraLoss;
     if (!early) {
-      if (OptPressure && TransitionEffect != kTransitionFailFadeOut) StopOnFail();
+      if (Options.OptPressure && Flags.TransitionEffect != kTransitionFailFadeOut) StopOnFail();
       if (s.Combo > 10) {
         s.ComboBreakShown = true;
         s.ComboBreakStartMs = now;
@@ -207,11 +208,11 @@ bool JudgeNote(int32_t objIndex, float timing, bool useStored, float& stored) {
   if (s.Gauge > 100) s.Gauge = 100;
   // The survival gauge fails when it reaches 0, not only below it: an empty survival gauge
   // that still plays on would contradict the clear rule ("a gauge that reached 0 has failed").
-  if (ExGauge && s.Gauge <= 0) {
+  if (Options.ExGauge && s.Gauge <= 0) {
     s.Gauge = 0;
-    if (!Failed) {
-      Failed = true;
-      FailedAtMs = now;
+    if (!Flags.Failed) {
+      Flags.Failed = true;
+      Flags.FailedAtMs = now;
     }
   } else if (s.Gauge < 0) {
     s.Gauge = 0;
@@ -241,7 +242,7 @@ void ReleaseLane(int32_t lane) {
   if (!hold.Active) return;
   if (hold.Holding) {
     float diff = hold.PressDiff;
-    if (PlayClock.ChartPos + chart::JudgeWindows[2] >= hold.EndPos) {
+    if (PlayClock.ChartPos + chart::Prepared.JudgeWindows[2] >= hold.EndPos) {
       // Released within the GOOD window before the end, or later: the press decides.
       hold.Active = false;
       hold.Holding = false;
@@ -257,8 +258,8 @@ void ReleaseLane(int32_t lane) {
 }
 
 void StopOnFail() {
-  FailStop = true;
-  FailStopMs = core::GetTime();
+  Flags.FailStop = true;
+  Flags.FailStopMs = core::GetTime();
   links::ChartSoundsPauseAll();
   links::PlaySystemSound("FAILED");
   PlayClock.SavedBpm = PlayClock.CurrentBpm;
@@ -295,7 +296,7 @@ void AdvanceLaneNextNote(int32_t lane) {
 }
 
 void JudgeLateNotes() {
-  int32_t players = chart::PlayerCount >= 2 ? 2 : 1;
+  int32_t players = chart::Prepared.PlayerCount >= 2 ? 2 : 1;
   const int32_t last = players * 10 + 9;
   for (int32_t c = kLaneFirst; c <= last; ++c) {
     int32_t lane = c == 17 ? 16 : c == 27 ? 26 : c;
@@ -319,9 +320,6 @@ void JudgeLateNotes() {
   }
 }
 
-void ResetJudge() {
-  JudgeColour = kColourNone;
-  PrevDiff = {};
-}
+void ResetJudge() { Judging = {}; }
 
 }  // namespace play

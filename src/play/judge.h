@@ -36,6 +36,6 @@ void AdvanceLaneNextNote(int32_t lane);
 // presses. Lanes 17 and 27 count as 16 and 26.
 void JudgeLateNotes();
 
-void ResetJudge();  // JudgeColour and PrevDiff to their start-up values (tests)
+void ResetJudge();  // Judging to its start-up values (tests)
 
 }  // namespace play

@@ -36,7 +36,7 @@ std::string LastPlayLogPath() { return core::AppPath + "/lastplay.txt"; }
 
 void AppendLastPlay(int32_t number, const chart::ChartHeader& header) {
   std::string bytes =
-      platform::EncodeFileLines(FormatLastPlayBlock(number, header, chart::PlayerCount));
+      platform::EncodeFileLines(FormatLastPlayBlock(number, header, chart::Prepared.PlayerCount));
   // A failed write (a full disk) leaves the file as it was, never half a block.
   platform::AppendToFile(LastPlayLogPath(), bytes);
 }

@@ -70,7 +70,7 @@ std::vector<NameEntryText> BuildNameEntryFrame(int32_t place, int32_t nowMs) {
         text(240, y, ZeroPadded(Stats[0].JPts, 5));
       }
     } else {
-      const RankingEntry& e = RankingTable[static_cast<size_t>(j)];
+      const RankingEntry& e = ScoreTable.RankingTable[static_cast<size_t>(j)];
       text(40, y, e.Name);
       score(160, y, e.Score);
       text(240, y, ZeroPadded(e.JPts, 5));

@@ -83,7 +83,7 @@ void BMSResume(int32_t time, bool resumeSounds, PauseReason reason) {
   if (c.SoundPauseReasons & reason) {
     c.SoundPauseReasons &= static_cast<uint8_t>(~reason);
     // The PRESSURE freeze keeps its sounds paused until it ends.
-    if (c.SoundPauseReasons == 0 && resumeSounds && !FailStop) links::ChartSoundsResumeAll();
+    if (c.SoundPauseReasons == 0 && resumeSounds && !Flags.FailStop) links::ChartSoundsResumeAll();
   }
   if (c.PauseReasons != 0) return;
 
@@ -111,7 +111,7 @@ void StartChartStop(int32_t stopId) {
   auto& c = PlayClock;
   // Stop numbers outside the table count as length 0; so do negative lengths, which would
   // move the chart forward.
-  const double length = chart::StopLength(chart::CourseSongIndex, stopId);
+  const double length = chart::StopLength(chart::Options.CourseSongIndex, stopId);
   // Measured at the chart's tempo, not at UnitsPerMs: that is 0 while another STOP or the
   // PRESSURE freeze holds the clock. 192 units at 120 BPM and speed 1.0: 192 / 0.096 = 2000 ms.
   int32_t durationMs = platform::RoundHalfEven32(UnitsToMs(length, c.CurrentBpm));
@@ -164,7 +164,7 @@ void StartChartStopAt(int32_t stopId, double pos) {
     StartChartStop(stopId);
     return;
   }
-  const double length = chart::StopLength(chart::CourseSongIndex, stopId);
+  const double length = chart::StopLength(chart::Options.CourseSongIndex, stopId);
   const double startMs = ElapsedAt(pos);
   // 192 units at 120 BPM from 1990.4 ms on: the chart goes on 2000 ms later, at 3990 ms play time.
   const int32_t pausedMs = platform::RoundHalfEven32(startMs);
@@ -181,9 +181,9 @@ void StartChartStopAt(int32_t stopId, double pos) {
 
 void SeekPlayPosition(int32_t target, bool byPosition) {
   auto& c = PlayClock;
-  BgaBaseId = -1;
-  BgaLayerId = -1;
-  BgaDirty = true;
+  Frame.BgaBaseId = -1;
+  Frame.BgaLayerId = -1;
+  Frame.BgaDirty = true;
 
   const int32_t count = chart::ObjectCount;
   int32_t lastPos = count > 0 ? chart::ChartObjects[count - 1].Pos : 0;
@@ -197,12 +197,12 @@ void SeekPlayPosition(int32_t target, bool byPosition) {
   c.CurrentBpm = chart::CurrentChart.Bpm;
   c.EffectiveBpm = c.CurrentBpm * PlaySpeed();
   c.UnitsPerMs = c.EffectiveBpm / 1250.0;
-  LaneSoundCursor = 0;
-  PreloadCursor = 0;
+  Frame.LaneSoundCursor = 0;
+  Frame.PreloadCursor = 0;
   c.NextObject = 0;
   c.PosOffset = 0;
-  PoorBgaId = 0;
-  MissShown = false;
+  Frame.PoorBgaId = 0;
+  Flags.MissShown = false;
 
   int32_t i = 0;
   if (target != 0) {

@@ -49,7 +49,7 @@ bool HasSound(int32_t channel) {
 void HandleReplayEvent(const ReplayKeyRecord& ev) {
   switch (ev.Code) {
     case kReplayEnd:
-      StopRequest = true;
+      Flags.StopRequest = true;
       ShowMessage("ESC Pressed");
       return;
     case kReplayHiSpeed1P:
@@ -78,7 +78,7 @@ void HandleReplayEvent(const ReplayKeyRecord& ev) {
   ls.LaneHeld = true;
   ls.BeamTarget = 1;
   PlayChartSound(ls.LaneSound);
-  if (ls.LaneNextNote != -1 && !Failed) {
+  if (ls.LaneNextNote != -1 && !Flags.Failed) {
     float value = ev.Value;
     if (JudgeNote(ls.LaneNextNote, 0, true, value)) ls.LaneNextNote = -1;
   }
@@ -124,27 +124,30 @@ void ChangeCourseSong(int32_t value) {
     core::WriteLog("Err: course song " + std::to_string(value) + " out of range");
     return;
   }
-  int32_t song = chart::CourseSongIndex;
+  int32_t song = chart::Options.CourseSongIndex;
   if (song >= 0 && song < kCourseSongsMax) {
-    CourseSongExScore[static_cast<size_t>(song)] = Stats[0].JudgeCounts[0] * 2 + Stats[0].JudgeCounts[1];
+    Frame.CourseSongExScore[static_cast<size_t>(song)] =
+        Stats[0].JudgeCounts[0] * 2 + Stats[0].JudgeCounts[1];
   }
-  chart::CourseSongIndex = value;
+  chart::Options.CourseSongIndex = value;
   song = value;
   chart::CurrentChart = *next;
   const auto& h = chart::CurrentChart;
   core::SetWindowCaption("[" + h.Genre + "] " + h.Title + " / " + h.Artist + " - quelvatori");
   ShowMessage("Song: [" + std::to_string(value + 1) + "] " + h.Title + " / " + h.Artist);
   const int32_t pad = chart::Hooks.ScrollerPad ? std::max(0, chart::Hooks.ScrollerPad()) : 0;
-  chart::ScrollerText =
-      core::ConvertToRomaji(h.Title + " / " + h.Artist + std::string(static_cast<size_t>(pad), ' '));
+  chart::Prepared.ScrollerText = core::ConvertToRomaji(h.Title + " / " + h.Artist +
+                                                       std::string(static_cast<size_t>(pad), ' '));
   for (int id = 0; id < chart::kIdCount; ++id) {
     const bool loaded = chart::IsCourseImageRow(song) && chart::CourseBgaLoaded[song][id];
     chart::BmpLoaded[static_cast<size_t>(id)] = loaded ? 255 : 0;
   }
   int32_t rank = std::clamp(h.Rank, 0, 3);
-  for (int k = 0; k < 4; ++k) chart::JudgeWindows[static_cast<size_t>(k)] = core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
-  BgaBaseId = -1;
-  BgaLayerId = -1;
+  for (int k = 0; k < 4; ++k)
+    chart::Prepared.JudgeWindows[static_cast<size_t>(k)] =
+        core::JudgeWindowTable[static_cast<size_t>(rank * 4 + k)];
+  Frame.BgaBaseId = -1;
+  Frame.BgaLayerId = -1;
 
   const int32_t t0 = core::GetTime();
   if (song >= 1) links::ChartSoundsReleaseExceptPlayingLike("c" + std::to_string(song - 1) + "[#]*");
@@ -160,15 +163,15 @@ void ChangeCourseSong(int32_t value) {
   if (core::Config.CourseEffect && Hooks.LoadStagePicture) {
     const std::string folder = core::GetPathPart(h.FilePath);
     if (Hooks.LoadStagePicture(folder + h.StageFile)) {
-      TransitionEffect = kTransitionStageZoom;
-      TransitionStartMs = core::NowMs;
+      Flags.TransitionEffect = kTransitionStageZoom;
+      Flags.TransitionStartMs = core::NowMs;
     }
   }
   core::GetTime();
   // The time spent loading does not advance the chart.
   PlayClock.PlayStartMs = static_cast<int32_t>(static_cast<uint32_t>(PlayClock.PlayStartMs) +
                                                static_cast<uint32_t>(MsSince(t0)));
-  PreloadCursor = 0;
+  Frame.PreloadCursor = 0;
 }
 
 void ProcessDueObject(int32_t index) {
@@ -189,15 +192,15 @@ void ProcessDueObject(int32_t index) {
       }
       return;
     case 4:
-      BgaBaseId = o.Value;
-      BgaDirty = true;
+      Frame.BgaBaseId = o.Value;
+      Frame.BgaDirty = true;
       return;
     case 7:
-      BgaLayerId = o.Value;
-      BgaDirty = true;
+      Frame.BgaLayerId = o.Value;
+      Frame.BgaDirty = true;
       return;
     case 6:
-      PoorBgaId = o.Value;
+      Frame.PoorBgaId = o.Value;
       return;
     case 9:
       StartChartStopAt(o.Value, o.Pos);
@@ -223,22 +226,22 @@ void ProcessDueObject(int32_t index) {
 void PreloadSounds() {
   const auto& c = PlayClock;
   const double limit = c.ChartPos + kPreloadAhead;
-  int32_t i = std::max(c.NextObject, PreloadCursor);
+  int32_t i = std::max(c.NextObject, Frame.PreloadCursor);
   bool allLoaded = true;
   for (; i < chart::ObjectCount; ++i) {
     const auto& o = chart::ChartObjects[i];
     if (o.Pos > limit) break;
     if (!HasSound(o.Channel)) {
-      if (allLoaded) PreloadCursor = i + 1;
+      if (allLoaded) Frame.PreloadCursor = i + 1;
       continue;
     }
     if (links::ChartSoundLoaded(o.Value)) {
-      if (allLoaded) PreloadCursor = i + 1;
+      if (allLoaded) Frame.PreloadCursor = i + 1;
       continue;
     }
     links::LoadWav(o.Value);
     if (links::ChartSoundLoaded(o.Value)) {
-      if (allLoaded) PreloadCursor = i + 1;
+      if (allLoaded) Frame.PreloadCursor = i + 1;
     } else {
       allLoaded = false;  // asked again next frame
     }
@@ -246,7 +249,7 @@ void PreloadSounds() {
 }
 
 void UpdateGaugeGraph() {
-  const int32_t length = chart::SongLengthMs;
+  const int32_t length = chart::Prepared.SongLengthMs;
   if (length == 0) return;
   // 30 s into a 60 s chart: 30000 / 60000 * 285 = 142.5, which rounds to 142.
   int32_t x = platform::RoundHalfEven32(static_cast<double>(PlayClock.ElapsedMs) / length * kGraphWidth);
@@ -276,12 +279,12 @@ void PlayFrame() {
   UpdatePlayClock();
 
   // 2. End of the PRESSURE freeze: the play fails.
-  if (FailStop && !Failed && MsSince(FailStopMs) > kFailStopMs) {
+  if (Flags.FailStop && !Flags.Failed && MsSince(Flags.FailStopMs) > kFailStopMs) {
     links::ChartSoundsResumeAll();
     SetBPM(c.SavedBpm);
-    Failed = true;
-    FailedAtMs = core::NowMs;
-    FailStop = false;
+    Flags.Failed = true;
+    Flags.FailedAtMs = core::NowMs;
+    Flags.FailStop = false;
   }
 
   // 3. Long notes whose end has passed.
@@ -298,14 +301,14 @@ void PlayFrame() {
   }
 
   // 4. Lane sounds of empty presses from the schedule.
-  while (LaneSoundCursor >= 0 && LaneSoundCursor < chart::LaneSoundCount &&
-         LaneSoundCursor < chart::kLaneSoundCapacity &&
-         chart::LaneSoundSchedule[static_cast<size_t>(LaneSoundCursor)].Pos < c.ChartPos) {
-    const auto& entry = chart::LaneSoundSchedule[static_cast<size_t>(LaneSoundCursor)];
+  while (Frame.LaneSoundCursor >= 0 && Frame.LaneSoundCursor < chart::LaneSoundCount &&
+         Frame.LaneSoundCursor < chart::kLaneSoundCapacity &&
+         chart::LaneSoundSchedule[static_cast<size_t>(Frame.LaneSoundCursor)].Pos < c.ChartPos) {
+    const auto& entry = chart::LaneSoundSchedule[static_cast<size_t>(Frame.LaneSoundCursor)];
     if (entry.Channel >= kLaneFirst && entry.Channel <= kLaneLast) {
       Lanes[static_cast<size_t>(entry.Channel)].LaneSound = entry.WavId;
     }
-    ++LaneSoundCursor;
+    ++Frame.LaneSoundCursor;
   }
 
   // 5. Replay playback.
@@ -333,26 +336,26 @@ void PlayFrame() {
   UpdateGaugeGraph();
 
   // 9. Escape held long enough ends the play with the closing wipe.
-  if (EscHeld && MsSince(EscHeldSinceMs) > kEscHoldMs) {
-    TransitionStartMs = core::NowMs;
-    TransitionEffect = kTransitionFadeOut;
-    ExitAfterTransition = 1;
+  if (Flags.EscHeld && MsSince(Flags.EscHeldSinceMs) > kEscHoldMs) {
+    Flags.TransitionStartMs = core::NowMs;
+    Flags.TransitionEffect = kTransitionFadeOut;
+    Flags.ExitAfterTransition = 1;
     AddReplayKeyRecord(kReplayEnd, platform::RoundHalfEven32(c.ChartPos), 0, 0);
-    EscHeld = false;
+    Flags.EscHeld = false;
   }
 
   // 10. Draw, judge late notes, present; then ease the shown values.
-  if (!chart::MinimumMode) {
+  if (!chart::Options.MinimumMode) {
     RenderPlayFrame(c.NextObject);
     SmoothTimerProc(false);
   }
 
   // 11. The chart is complete once every object has been processed.
-  if (c.NextObject >= chart::ObjectCount) Playing = false;
+  if (c.NextObject >= chart::ObjectCount) Flags.Playing = false;
 }
 
 void SmoothTimerProc(bool fromTimer) {
-  const double fps = media::FPS;
+  const double fps = media::Screen.FPS;
   // Below 10 (gauge) or 18 (score, J-PTS) frames per second a step would overshoot: take the
   // value at once. 60 fps: the gauge closes 10 / 60 of its distance per call.
   const double k = fps > 0 ? 1.0 / fps : std::numeric_limits<double>::infinity();
@@ -385,7 +388,7 @@ void SmoothTimerProc(bool fromTimer) {
       }
     }
   }
-  if (fromTimer && (StopRequest || !Playing)) {
+  if (fromTimer && (Flags.StopRequest || !Flags.Playing)) {
     platform::KillWindowTimer(platform::kGameWindow, kSmoothTimerId);
   }
 }
@@ -429,25 +432,25 @@ void RenderPlayFrame(int32_t objIndex) {
 }
 
 void AdvancePlayTransition() {
-  const int32_t e = MsSince(TransitionStartMs);
-  switch (TransitionEffect) {
+  const int32_t e = MsSince(Flags.TransitionStartMs);
+  switch (Flags.TransitionEffect) {
     case kTransitionFadeOut:
       if (e > 200) {
-        TransitionEffect = kTransitionNone;
+        Flags.TransitionEffect = kTransitionNone;
         EndPlayAfterFade();
       }
       // Chart sounds fade from full volume to silence over the 200 ms.
-      if (Playing) links::ChartSoundsSetVolumeAll(-e * 50);
+      if (Flags.Playing) links::ChartSoundsSetVolumeAll(-e * 50);
       return;
     case 2:  // opening wipe
       if (e > 200) {
-        TransitionEffect = kTransitionNone;
+        Flags.TransitionEffect = kTransitionNone;
         EndPlayAfterFade();
       }
       return;
     case kTransitionFailFadeOut:
       if (e > 2000) {
-        TransitionEffect = kTransitionNone;
+        Flags.TransitionEffect = kTransitionNone;
         EndPlayAfterFade();
       }
       // Full volume for a second, then down to -5000 at 2000 ms (values above 0 are refused).
@@ -456,13 +459,13 @@ void AdvancePlayTransition() {
     case kTransitionStageZoom:
       if (e > 500 || core::Config.DontStretch) {
         if (Hooks.ChangeBga) Hooks.ChangeBga();
-        TransitionEffect = kTransitionTileShatter;
-        TransitionStartMs = core::NowMs;
+        Flags.TransitionEffect = kTransitionTileShatter;
+        Flags.TransitionStartMs = core::NowMs;
       }
       return;
     case kTransitionTileShatter:
       // f grows by 0.02 every 10 ms and reaches 1 at 500 ms.
-      if (static_cast<float>(e / 10) / 50.0f >= 1.0f) TransitionEffect = kTransitionNone;
+      if (static_cast<float>(e / 10) / 50.0f >= 1.0f) Flags.TransitionEffect = kTransitionNone;
       return;
     default:
       return;
@@ -497,14 +500,8 @@ void RenderPlayFrameHeadless(int32_t objIndex) {
 }
 
 void ResetPlayFrame() {
-  BgaBaseId = -1;
-  BgaLayerId = -1;
-  PoorBgaId = 0;
-  BgaDirty = false;
-  LaneSoundCursor = 0;
-  CourseSongExScore = {};
+  Frame = {};
   PlayRng.seed(5489u);
-  PreloadCursor = 0;
 }
 
 }  // namespace play

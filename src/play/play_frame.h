@@ -32,6 +32,6 @@ void AdvancePlayTransition();
 // The message line loses characters once it is older than a second, then disappears.
 void AgeMessageLine();
 
-void ResetPlayFrame();  // the frame-processing state to its start-up values (tests)
+void ResetPlayFrame();  // Frame to its start-up values, PlayRng to its fixed seed (tests)
 
 }  // namespace play

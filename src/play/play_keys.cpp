@@ -26,8 +26,8 @@ void ToggleScratchSide(int player) {
 void PlayKeyDown(int16_t code) {
   core::GetTime();
   if (code == kCodeEscape) {
-    EscHeldSinceMs = core::NowMs;
-    EscHeld = true;
+    Flags.EscHeldSinceMs = core::NowMs;
+    Flags.EscHeld = true;
   }
   if (code == kCodeF12) {
     if (PlayClock.Paused) {
@@ -39,7 +39,7 @@ void PlayKeyDown(int16_t code) {
   if (code == kCodeF1) ToggleScratchSide(0);
   if (code == kCodeF2) ToggleScratchSide(1);
 
-  if (PausedByUser() || FailStop || core::Config.ShowRec) return;
+  if (PausedByUser() || Flags.FailStop || core::Config.ShowRec) return;
   if (code < 0 || code >= core::kKeyMapSize) return;
   // Only lane functions reach the lane tables; the navigation functions 1..9 are no lanes.
   int32_t lane = core::KeyMap[static_cast<size_t>(code)];
@@ -60,15 +60,16 @@ void PlayKeyDown(int16_t code) {
   }
   LaneState& ls = Lanes[static_cast<size_t>(lane)];
   ls.BeamTarget = 1;
-  JudgeColour = kColourNone;
+  Judging.JudgeColour = kColourNone;
 
   float used = 0;
-  if (ls.LaneNextNote != -1 && !Failed) {
+  if (ls.LaneNextNote != -1 && !Flags.Failed) {
     if (JudgeNote(ls.LaneNextNote, 0, false, used)) AdvanceLaneNextNote(lane);
   }
   PlayChartSound(ls.LaneSound);
   if (ReplayRecording()) {
-    AddReplayKeyRecord(lane, platform::RoundHalfEven32(PlayClock.ChartPos), used, JudgeColour);
+    AddReplayKeyRecord(lane, platform::RoundHalfEven32(PlayClock.ChartPos), used,
+                       Judging.JudgeColour);
   }
 }
 

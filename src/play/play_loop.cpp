@@ -48,7 +48,7 @@ void ResetPlayerForPlay(PlayerStats& s) {
   s.LastJudge = kJudgeNone;
   s.LastJudgeMs = 0;
   s.JudgeCounts = {};
-  s.Gauge = ExGauge ? 100.0f : 22.0f;
+  s.Gauge = Options.ExGauge ? 100.0f : 22.0f;
   s.ShownGauge = s.Gauge;
   // The display triggers of the previous play do not show in this one.
   s.ComboBreakShown = false;
@@ -137,13 +137,13 @@ void ShowMessage(const std::string& text) {
 
 void ClearKeyState() {
   for (auto& l : Lanes) l.LaneHeld = false;
-  for (size_t code = 0; code <= 400 && code < media::KeyDownFlags.size(); ++code) {
-    media::KeyDownFlags[code] = false;
+  for (size_t code = 0; code <= 400 && code < media::Input.KeyDownFlags.size(); ++code) {
+    media::Input.KeyDownFlags[code] = false;
   }
 }
 
 void EndPlayAfterFade() {
-  if (ExitAfterTransition == 1) StopRequest = true;
+  if (Flags.ExitAfterTransition == 1) Flags.StopRequest = true;
 }
 
 void FatalError(const std::string& title, const std::string& text) {
@@ -174,11 +174,11 @@ void InitPlayState() {
   const int32_t last = std::min<int32_t>(chart::ObjectCount, static_cast<int32_t>(chart::ChartObjects.size()) - 1);
   for (int32_t i = 0; i <= last; ++i) chart::ChartObjects[static_cast<size_t>(i)].Judged = false;
   links::ChartSoundsStopAll();
-  PreloadCursor = 0;
+  Frame.PreloadCursor = 0;
   // 4. Option icons.
   if (Hooks.UpdateOptionIcons) Hooks.UpdateOptionIcons();
   // 5. Player values, unless an endless play goes on with its next chart.
-  if (!(EndlessPlay && chart::CourseSongIndex != 0)) {
+  if (!(Options.EndlessPlay && chart::Options.CourseSongIndex != 0)) {
     for (auto& s : Stats) ResetPlayerForPlay(s);
     if (Hooks.ClearBga) Hooks.ClearBga();
   }
@@ -197,8 +197,8 @@ void PlayLoop() {
   auto& c = PlayClock;
   // 1.
   if (Hooks.BuildShatterTiles) Hooks.BuildShatterTiles();
-  StopRequest = false;
-  Playing = true;
+  Flags.StopRequest = false;
+  Flags.Playing = true;
   core::WriteLog("[PlayLoop]");
   // 2. The clock restarts at position 0 with the header tempo.
   RestartPlayClock();
@@ -206,53 +206,53 @@ void PlayLoop() {
   // 3. The loading screen shatters into the play screen.
   links::PlaySystemSound("SONGREADY");
   CaptureBackBuffer();
-  TransitionEffect = kTransitionTileShatter;
-  TransitionStartMs = core::GetTime();
-  ExitAfterTransition = 0;
+  Flags.TransitionEffect = kTransitionTileShatter;
+  Flags.TransitionStartMs = core::GetTime();
+  Flags.ExitAfterTransition = 0;
   // 4.
   ShowMessage("R E A D Y ?");
-  PlayAltered = false;
+  Flags.PlayAltered = false;
   // 5. READY intro.
   RunIntro();
 
   // 6. A stop request during the intro skips the play.
   bool timerStarted = false;
-  if (!StopRequest) {
+  if (!Flags.StopRequest) {
     // 7. Easing timer; linked hi-speeds start from 1.
     platform::SetWindowTimer(platform::kGameWindow, kSmoothTimerId, 1,
                              [](platform::WindowHandle, uint32_t) { SmoothTimerProc(true); });
     timerStarted = true;
     ResetHiSpeedLinks();
     // 8.
-    FailStop = false;
+    Flags.FailStop = false;
     core::GameState = core::kStatePlaying;
-    Failed = false;
-    ChartCompleted = false;
+    Flags.Failed = false;
+    Flags.ChartCompleted = false;
     // 9. First frame; a play that starts paused shows frames until it resumes.
     do {
       PlayFrame();
       RenderPlayFrame(0);
       SmoothTimerProc(false);
-    } while (c.Paused && !StopRequest);
+    } while (c.Paused && !Flags.StopRequest);
     // 10. One frame per pass: chart end, failure, then the frame itself.
-    while (!StopRequest) {
+    while (!Flags.StopRequest) {
       core::GetTime();
-      if (c.NextObject >= chart::ObjectCount && TransitionEffect == kTransitionNone) {
-        if (EndlessPlay) {
+      if (c.NextObject >= chart::ObjectCount && Flags.TransitionEffect == kTransitionNone) {
+        if (Options.EndlessPlay) {
           // The next chart's tile shatter starts from this picture.
           CaptureBackBuffer();
           break;
         }
-        TransitionStartMs = core::NowMs;
-        TransitionEffect = kTransitionFadeOut;
-        ExitAfterTransition = 1;
+        Flags.TransitionStartMs = core::NowMs;
+        Flags.TransitionEffect = kTransitionFadeOut;
+        Flags.ExitAfterTransition = 1;
         links::PlaySystemSound("FADE");
-        ChartCompleted = true;
+        Flags.ChartCompleted = true;
       }
-      if (Failed && TransitionEffect == kTransitionNone) {
-        TransitionEffect = kTransitionFailFadeOut;
-        ExitAfterTransition = 1;
-        TransitionStartMs = core::NowMs;
+      if (Flags.Failed && Flags.TransitionEffect == kTransitionNone) {
+        Flags.TransitionEffect = kTransitionFailFadeOut;
+        Flags.ExitAfterTransition = 1;
+        Flags.TransitionStartMs = core::NowMs;
         links::PlaySystemSound("FADE");
       }
       PlayFrame();
@@ -271,27 +271,8 @@ void PlayLoop() {
 void ResetPlayState() {
   Stats = {};
   Lanes = {};
-  StopRequest = false;
-  Playing = false;
-  PlayAltered = false;
-  Failed = false;
-  FailedAtMs = 0;
-  FailStop = false;
-  FailStopMs = 0;
-  ChartCompleted = false;
-  EscHeld = false;
-  EscHeldSinceMs = 0;
-  MissShown = false;
-  MissPos = 0;
-  TransitionEffect = kTransitionNone;
-  TransitionStartMs = 0;
-  ExitAfterTransition = 0;
-  ExGauge = false;
-  OptPressure = false;
-  OptExRandom = false;
-  OptHalfJudgeLine = false;
-  FlashPhase = false;
-  EndlessPlay = false;
+  Flags = {};
+  Options = {};
 }
 
 }  // namespace play

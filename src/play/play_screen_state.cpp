@@ -40,24 +40,24 @@ constexpr float kBeamArrived = 0.01f;
 
 void AdvanceFlashPhase() {
   if (core::Config.NOVSync) {
-    FlashPhase = (core::NowMs % 11) % 2 != 0;
+    Flags.FlashPhase = (core::NowMs % 11) % 2 != 0;
   } else {
-    FlashPhase = !FlashPhase;
+    Flags.FlashPhase = !Flags.FlashPhase;
   }
 }
 
 BgaStep AdvanceBga() {
   BgaStep step;
-  if (MissShown) {
+  if (Flags.MissShown) {
     step.Poor = true;
-    if (PlayClock.ChartPos - MissPos > kPoorBgaUnits) {
-      MissShown = false;
-      BgaDirty = true;
+    if (PlayClock.ChartPos - Flags.MissPos > kPoorBgaUnits) {
+      Flags.MissShown = false;
+      Frame.BgaDirty = true;
     }
     return step;
   }
-  step.Recompose = BgaDirty;
-  BgaDirty = false;
+  step.Recompose = Frame.BgaDirty;
+  Frame.BgaDirty = false;
   return step;
 }
 
@@ -67,10 +67,10 @@ BeamStep AdvanceBeam(int32_t lane, float& step) {
   LaneState& ls = Lanes[static_cast<size_t>(lane)];
   if (ls.BeamTarget != kBeamIdle) {
     if (ls.BeamTarget == 0) {
-      if (media::FPS < 5) step = kBeamSlowFallStep;
+      if (media::Screen.FPS < 5) step = kBeamSlowFallStep;
       ls.BeamLevel = static_cast<float>(ls.BeamLevel + (0 - ls.BeamLevel) * kBeamFall * step - kBeamFallBias);
     } else {
-      if (media::FPS < 50) step = kBeamSlowRiseStep;
+      if (media::Screen.FPS < 50) step = kBeamSlowRiseStep;
       ls.BeamLevel = (static_cast<float>(ls.BeamTarget) - ls.BeamLevel) * kBeamRise * step + ls.BeamLevel;
     }
     if (ls.BeamLevel > 0) {
@@ -105,7 +105,7 @@ bool EndBombIfOver(int32_t lane, double animationMs) {
 
 int32_t JudgeDisplayPlayer(int32_t side, bool flash) {
   if (side < 0 || side > 1) return -1;
-  const int32_t a = chart::PlayerOfSide[static_cast<size_t>(side)];
+  const int32_t a = chart::Prepared.PlayerOfSide[static_cast<size_t>(side)];
   if (a < 0 || a > 1) return -1;
   PlayerStats& s = Stats[static_cast<size_t>(a)];
   const bool shows = s.LastJudge == 4 || (s.LastJudge >= 0 && flash);
@@ -235,23 +235,24 @@ void PlayScreenStateSteps() {
   AdvanceFlashPhase();
   const int32_t drawLimit = core::Config.DRAWLIMIT;
   if (drawLimit < 3) AdvanceBga();
-  const int32_t lastLane = (chart::PlayerCount - 1) * 10 + 19;
-  float step = static_cast<float>(1.0 / media::FPS);
+  const int32_t lastLane = (chart::Prepared.PlayerCount - 1) * 10 + 19;
+  float step = static_cast<float>(1.0 / media::Screen.FPS);
   for (int32_t c = kLaneFirst; c <= lastLane && c <= kLaneLast; ++c) {
     if (c == 17 || c == 27) continue;
     AdvanceBeam(c, step);
   }
-  if (OptExRandom) RandomizeIncomingNotes();
+  if (Options.OptExRandom) RandomizeIncomingNotes();
   WalkNotes(NoteWalkGeometry{.JudgeLineY = kNoSkinJudgeLineY,
-                             .HalfJudgeLine = OptHalfJudgeLine,
-                             .Players = chart::PlayerCount},
+                             .HalfJudgeLine = Options.OptHalfJudgeLine,
+                             .Players = chart::Prepared.PlayerCount},
             nullptr);
   for (int32_t c = kLaneFirst; c <= lastLane && c <= kLaneLast; ++c) {
     if (c == 17 || c == 27) continue;
     EndBombIfOver(c, 0);
   }
-  const int32_t shownPlayers = chart::PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
-  for (int32_t p = 0; p < shownPlayers && p < 2; ++p) JudgeDisplayPlayer(p, FlashPhase);
+  const int32_t shownPlayers =
+      chart::Prepared.PlayerCount - (chart::CurrentChart.Player == chart::kPlayerDouble ? 1 : 0);
+  for (int32_t p = 0; p < shownPlayers && p < 2; ++p) JudgeDisplayPlayer(p, Flags.FlashPhase);
   AdvancePlayTransition();
   AgeMessageLine();
 }

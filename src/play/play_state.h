@@ -6,8 +6,8 @@
 // Values kept elsewhere and only read here: the per-chart GaugeGain, ScorePerNote, NoteCount,
 // JudgeWindows and PlayerOfSide (chart model, set by chart preparation); the load options
 // OptRandom and MinimumMode (chart loading); the on-screen message and the measured FPS (the
-// screen, media::OnScreenMessage and media::FPS); the screen state (core::GameState); the saved
-// hi-speeds ActHiSpeed and RandomHiSpeed and the other settings (core::Config).
+// screen, media::OnScreenMessage and media::Screen.FPS); the screen state (core::GameState); the
+// saved hi-speeds ActHiSpeed and RandomHiSpeed and the other settings (core::Config).
 #pragma once
 
 #include <array>
@@ -121,20 +121,7 @@ constexpr bool IsNoteLane(int32_t ch) {
   return (ch >= 11 && ch <= 29) && ch != 17 && ch != 27 && ch != 20;
 }
 
-// ---- play flags --------------------------------------------------------------------------
-
-inline bool StopRequest = false;  // ends the play loop (and the preview)
-inline bool Playing = false;      // cleared when every object has been processed
-inline bool PlayAltered = false;  // play speed or autoplay changed during the play: no ranking
-inline bool Failed = false;
-inline int32_t FailedAtMs = 0;
-inline bool FailStop = false;  // the PRESSURE freeze runs
-inline int32_t FailStopMs = 0;
-inline bool ChartCompleted = false;
-inline bool EscHeld = false;
-inline int32_t EscHeldSinceMs = 0;
-inline bool MissShown = false;
-inline int32_t MissPos = 0;
+// ---- play flags and options --------------------------------------------------------------
 
 // Screen transitions the engine starts and waits for (drawn by the renderer).
 inline constexpr int32_t kTransitionNone = 0;
@@ -142,23 +129,38 @@ inline constexpr int32_t kTransitionFadeOut = 1;
 inline constexpr int32_t kTransitionFailFadeOut = 3;
 inline constexpr int32_t kTransitionTileShatter = 200;
 inline constexpr int32_t kTransitionStageZoom = 201;
-inline int32_t TransitionEffect = kTransitionNone;
-inline int32_t TransitionStartMs = 0;
-inline int32_t ExitAfterTransition = 0;
 
-// ---- play options (the option keys change them; settings-backed ones live in core::Config) --
+struct PlayFlags {
+  bool StopRequest = false;  // ends the play loop (and the preview)
+  bool Playing = false;      // cleared when every object has been processed
+  bool PlayAltered = false;  // play speed or autoplay changed during the play: no ranking
+  bool Failed = false;
+  int32_t FailedAtMs = 0;
+  bool FailStop = false;  // the PRESSURE freeze runs
+  int32_t FailStopMs = 0;
+  bool ChartCompleted = false;
+  bool EscHeld = false;
+  int32_t EscHeldSinceMs = 0;
+  bool MissShown = false;
+  int32_t MissPos = 0;
+  int32_t TransitionEffect = kTransitionNone;
+  int32_t TransitionStartMs = 0;
+  int32_t ExitAfterTransition = 0;
+  // Blink phase of the frame: the judgements other than PERFECT and the badges show only when
+  // set (play_screen_state.h).
+  bool FlashPhase = false;
+};
+inline PlayFlags Flags{};
 
-inline bool ExGauge = false;      // survival gauge
-inline bool OptPressure = false;  // PRESSURE
-inline bool OptExRandom = false;  // per-note random
-inline bool OptHalfJudgeLine = false;  // the judge line at half its height, notes rising to it
-inline bool EndlessPlay = false;  // endless mode: player values carry over between charts
-
-// ---- play screen --------------------------------------------------------------------------
-
-// Blink phase of the frame: the judgements other than PERFECT and the badges show only when
-// set (play_screen_state.h).
-inline bool FlashPhase = false;
+// The option keys change these; the settings-backed options live in core::Config.
+struct PlayOptions {
+  bool ExGauge = false;           // survival gauge
+  bool OptPressure = false;       // PRESSURE
+  bool OptExRandom = false;       // per-note random
+  bool OptHalfJudgeLine = false;  // the judge line at half its height, notes rising to it
+  bool EndlessPlay = false;       // endless mode: player values carry over between charts
+};
+inline PlayOptions Options{};
 
 // ---- play clock -----------------------------------------------------------------------------
 
@@ -197,29 +199,34 @@ inline PlayClockState PlayClock{};
 
 // ---- judging --------------------------------------------------------------------------------
 
-// Colour of the last judgement, stored with recorded presses.
-inline int32_t JudgeColour = kColourNone;
-// Signed difference remembered by the consistency rule, per lane group (11-19, 21-29). Kept
-// for the whole run, not reset between plays.
-inline std::array<float, 2> PrevDiff{};
+struct JudgeState {
+  // Colour of the last judgement, stored with recorded presses.
+  int32_t JudgeColour = kColourNone;
+  // Signed difference remembered by the consistency rule, per lane group (11-19, 21-29). Kept
+  // for the whole run, not reset between plays.
+  std::array<float, 2> PrevDiff{};
+};
+inline JudgeState Judging{};
 
 // ---- frame processing ---------------------------------------------------------------------
 
-// BGA the composer shows: image identifiers, -1 none.
-inline int32_t BgaBaseId = -1;
-inline int32_t BgaLayerId = -1;
-inline int32_t PoorBgaId = 0;  // image shown after a miss
-inline bool BgaDirty = false;  // the BGA must be composed again
-
-// Next entry of the chart's lane-sound schedule to apply.
-inline int32_t LaneSoundCursor = 0;
-// First object whose sound the preloading has not found loaded yet (earlier ones need no
-// second look); 0 after every seek.
-inline int32_t PreloadCursor = 0;
-
 // EX score (PERFECT x 2 + GREAT) of player 0 at the end of each course song.
 inline constexpr int kCourseSongsMax = 128;
-inline std::array<int32_t, kCourseSongsMax> CourseSongExScore{};
+
+struct FrameState {
+  // BGA the composer shows: image identifiers, -1 none.
+  int32_t BgaBaseId = -1;
+  int32_t BgaLayerId = -1;
+  int32_t PoorBgaId = 0;  // image shown after a miss
+  bool BgaDirty = false;  // the BGA must be composed again
+  // Next entry of the chart's lane-sound schedule to apply.
+  int32_t LaneSoundCursor = 0;
+  // First object whose sound the preloading has not found loaded yet (earlier ones need no
+  // second look); 0 after every seek.
+  int32_t PreloadCursor = 0;
+  std::array<int32_t, kCourseSongsMax> CourseSongExScore{};
+};
+inline FrameState Frame{};
 
 // Random numbers of the play (hi-speed per measure, per-note random); a fixed seed by
 // ResetPlayFrame makes tests repeatable.

@@ -12,7 +12,7 @@
 namespace play {
 
 void WireHooks() {
-  chart::Hooks.ExGauge = [] { return ExGauge; };
+  chart::Hooks.ExGauge = [] { return Options.ExGauge; };
   chart::Hooks.ResetPlayClockOffset = [] { PlayClock.PosOffset = 0; };
   chart::Hooks.ResetPlayCounters = [] {
     for (auto& s : Stats) {
@@ -29,7 +29,7 @@ void WireHooks() {
   chart::Hooks.ShowMessage = [](const std::string& text) { ShowMessage(text); };
 
   media::Hooks.PauseForLostDisplay = [] {
-    if (!Playing || PlayClock.Paused) return false;
+    if (!Flags.Playing || PlayClock.Paused) return false;
     BMSPause(0, true, kPauseLostDisplay);
     return true;
   };

@@ -36,15 +36,15 @@ RankingEntry BuildResultEntry(const std::string& name) {
   e.MaxCombo = Saturate16(s.MaxCombo);
   e.ClassIndex = ResultClass(0);
   e.NoteOptionBits = Bit(c.Hidden, 1) | Bit(c.Sudden, 2) | Bit(c.Stealth, 4);
-  e.RandomOptionBits = Bit(chart::OptRandom, 1) | Bit(OptExRandom, 2);
-  e.ScrollOptionBits = Bit(c.Accel, 1) | Bit(c.Vexa, 2) | Bit(OptPressure, 4);
+  e.RandomOptionBits = Bit(chart::Options.OptRandom, 1) | Bit(Options.OptExRandom, 2);
+  e.ScrollOptionBits = Bit(c.Accel, 1) | Bit(c.Vexa, 2) | Bit(Options.OptPressure, 4);
   for (size_t i = 0; i < e.Counts.size(); ++i) e.Counts[i] = Saturate16(s.JudgeCounts[i]);
   return e;
 }
 
 int32_t FindRankingPlace(float score) {
   for (int32_t i = 0; i < kRankingPlaces; ++i) {
-    if (score > RankingTable[static_cast<size_t>(i)].Score) return i;
+    if (score > ScoreTable.RankingTable[static_cast<size_t>(i)].Score) return i;
   }
   return -1;
 }
@@ -52,16 +52,17 @@ int32_t FindRankingPlace(float score) {
 int32_t UpdateRanking() {
   bool cleared = Stats[0].Gauge >= 80;
   if (Hooks.MarkSelectedPlayed) Hooks.MarkSelectedPlayed(cleared);
-  if (cleared) ChartCleared = true;
+  if (cleared) ScoreTable.ChartCleared = true;
   // The play's score is 64-bit; the table holds 32-bit floats. Comparing at the table's width
   // keeps a tie a tie (100000.3 is stored as 100000.296875 and must not displace itself).
   int32_t place = FindRankingPlace(static_cast<float>(Stats[0].Score));
-  if (place < 0 || PlayAltered) return -1;
+  if (place < 0 || Flags.PlayAltered) return -1;
   for (int32_t i = kRankingPlaces - 1; i > place; --i) {
-    RankingTable[static_cast<size_t>(i)] = RankingTable[static_cast<size_t>(i - 1)];
+    ScoreTable.RankingTable[static_cast<size_t>(i)] =
+        ScoreTable.RankingTable[static_cast<size_t>(i - 1)];
   }
   RunNameEntry(place);
-  RankingTable[static_cast<size_t>(place)] = BuildResultEntry(PlayerName);
+  ScoreTable.RankingTable[static_cast<size_t>(place)] = BuildResultEntry(PlayerName);
   return place;
 }
 

@@ -47,7 +47,7 @@ bool SaveUserRec(const std::string& givenPath) {
   core::WriteLog("SaveUserRec:" + path);
 
   ReplayFileData data;
-  data.ChartId = chart::ChartId;
+  data.ChartId = chart::Prepared.ChartId;
   platform::RecordWriter header;
   chart::WriteChartHeader(header, chart::CurrentChart);
   data.HeaderBytes = std::move(header.Bytes());
@@ -78,7 +78,7 @@ bool LoadUserRec(const std::string& givenPath) {
     ShowMessage("Record File is not correct!");
     return false;
   }
-  if (replay->Data.ChartId != chart::ChartId) {
+  if (replay->Data.ChartId != chart::Prepared.ChartId) {
     core::WriteLog("RECORD IS NOT CORRECT!");
     ShowMessage("Record File is not correct!");
     return false;
@@ -98,11 +98,11 @@ bool LoadUserRec(const std::string& givenPath) {
   c.Hidden = r.NoteOptionBits & 1;
   c.Sudden = r.NoteOptionBits & 2;
   c.Stealth = r.NoteOptionBits & 4;
-  chart::OptRandom = r.RandomOptionBits & 1;
-  OptExRandom = r.RandomOptionBits & 2;
+  chart::Options.OptRandom = r.RandomOptionBits & 1;
+  Options.OptExRandom = r.RandomOptionBits & 2;
   c.Accel = r.ScrollOptionBits & 1;
   c.Vexa = r.ScrollOptionBits & 2;
-  OptPressure = r.ScrollOptionBits & 4;
+  Options.OptPressure = r.ScrollOptionBits & 4;
   RestoreHiSpeed(r.HiSpeed);
   // A play speed outside what the keys can set would stop or race the clock; keep the current
   // one when the file holds no number.

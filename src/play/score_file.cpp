@@ -100,12 +100,7 @@ bool ReadRankingEntry(platform::RecordReader& r, RankingEntry& e) {
   return true;
 }
 
-void ResetScoreTable() {
-  RankingTable = {};
-  PlayCount = 0;
-  ChartCleared = false;
-  ScoreFileDamaged = false;
-}
+void ResetScoreTable() { ScoreTable = {}; }
 
 std::vector<uint8_t> EncodeScoreFile(const ScoreFileData& data) {
   platform::RecordWriter w;
@@ -171,21 +166,21 @@ void LoadScoreFileFor(const std::string& chartPath) {
     std::optional<ScoreFileData> data;
     if (platform::ReadWholeFile(path, bytes, kScoreFileReadCap)) data = DecodeScoreFile(bytes);
     if (data) {
-      PlayCount = data->PlayCount;
-      RankingTable = std::move(data->Table);
-      ChartCleared = data->ChartCleared;
+      ScoreTable.PlayCount = data->PlayCount;
+      ScoreTable.RankingTable = std::move(data->Table);
+      ScoreTable.ChartCleared = data->ChartCleared;
     } else {
-      ScoreFileDamaged = true;
+      ScoreTable.ScoreFileDamaged = true;
       core::WriteLog("- score file unreadable: " + path);
     }
   }
-  NormaliseLoadedTable(RankingTable);
+  NormaliseLoadedTable(ScoreTable.RankingTable);
 }
 
 bool SaveScoreFileFor(const std::string& chartPath) {
-  if (PlayCount < std::numeric_limits<int32_t>::max()) PlayCount += 1;
+  if (ScoreTable.PlayCount < std::numeric_limits<int32_t>::max()) ScoreTable.PlayCount += 1;
   if (chartPath.empty()) return false;
-  if (ScoreFileDamaged) {
+  if (ScoreTable.ScoreFileDamaged) {
     // The damaged file is kept under a name that says so, once, and a fresh table is written
     // in its place; otherwise no later play of the chart would ever be recorded.
     const std::string damaged = ScoreFileToRead(chartPath);
@@ -194,7 +189,7 @@ bool SaveScoreFileFor(const std::string& chartPath) {
       core::WriteLog("- damaged score file cannot be set aside, not written over: " + damaged);
       return false;
     }
-    ScoreFileDamaged = false;
+    ScoreTable.ScoreFileDamaged = false;
     if (!aside.empty()) core::WriteLog("- damaged score file set aside as " + aside);
   }
   std::string path = ScoreFileName(chartPath);
@@ -208,7 +203,7 @@ bool SaveScoreFileFor(const std::string& chartPath) {
     core::MakeDirTree(FolderOf(path));
     if (!platform::IsDirectory(FolderOf(path))) return false;
   }
-  ScoreFileData data{PlayCount, RankingTable, ChartCleared};
+  ScoreFileData data{ScoreTable.PlayCount, ScoreTable.RankingTable, ScoreTable.ChartCleared};
   std::vector<uint8_t> bytes = EncodeScoreFile(data);
   // Not shortened first: a longer file keeps its tail, as every writer of this format did.
   return platform::WriteFileAtomic(path, bytes, platform::OldTail::kKeep);

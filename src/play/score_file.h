@@ -45,12 +45,15 @@ bool ReadRankingEntry(platform::RecordReader& r, RankingEntry& e);
 using RankingTableArray = std::array<RankingEntry, kRankingPlaces>;
 
 // The score table of the selected chart.
-inline RankingTableArray RankingTable{};
-inline int32_t PlayCount = 0;
-inline bool ChartCleared = false;
-// The score file was there but could not be read whole. The next save sets it aside as
-// "<name>.damaged" and writes a fresh table.
-inline bool ScoreFileDamaged = false;
+struct ScoreTableState {
+  RankingTableArray RankingTable{};
+  int32_t PlayCount = 0;
+  bool ChartCleared = false;
+  // The score file was there but could not be read whole. The next save sets it aside as
+  // "<name>.damaged" and writes a fresh table.
+  bool ScoreFileDamaged = false;
+};
+inline ScoreTableState ScoreTable{};
 void ResetScoreTable();
 
 struct ScoreFileData {

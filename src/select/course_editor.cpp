@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chart/chart_hooks.h"
+#include "chart/chart_resources.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/log.h"
@@ -35,7 +36,7 @@ constexpr int16_t kCodeInsert = 210;
 constexpr int16_t kCodeDelete = 211;
 constexpr int16_t kCodeF10 = 68;
 
-int32_t Count() { return CourseEditCount; }
+int32_t Count() { return CourseEdit.CourseEditCount; }
 bool IsSongRow(int32_t row) { return row >= 0 && row < Count(); }
 bool IsAddRow(int32_t row) { return row == Count(); }
 
@@ -46,28 +47,28 @@ void EnsureSlots(size_t n) {
 
 // A pick that ended without a song (ESC in the lists) takes back the slot the add row made.
 void SettlePick() {
-  if (!CoursePickAdded) return;
-  CoursePickAdded = false;
-  const int32_t slot = CoursePickSlot;
+  if (!CourseEditor.CoursePickAdded) return;
+  CourseEditor.CoursePickAdded = false;
+  const int32_t slot = CourseEdit.CoursePickSlot;
   if (IsSongRow(slot) && static_cast<size_t>(slot) < CourseSongs.size() &&
       CourseSongs[static_cast<size_t>(slot)].FilePath.empty()) {
     CourseRemoveSong(slot);
-    CourseEditRow = slot;  // the add row again
+    CourseEdit.CourseEditRow = slot;  // the add row again
   }
 }
 
 void StartPick(int32_t slot) {
   PlayInterfaceSound("FADE");
   core::GameState = core::kStateCoursePick;
-  CoursePickSlot = static_cast<uint8_t>(slot);
+  CourseEdit.CoursePickSlot = static_cast<uint8_t>(slot);
   LoadJukeList();
 }
 
 void CloseEditor() {
-  CourseEditPath.clear();
-  CoursePickAdded = false;
+  CourseEditor.CourseEditPath.clear();
+  CourseEditor.CoursePickAdded = false;
   // The course list is checked again for the marks of its courses.
-  ClearCheckIndex = 0;
+  Wheel.ClearCheckIndex = 0;
 }
 
 void Save() {
@@ -90,7 +91,7 @@ void Save() {
     return;
   }
   std::string why;
-  const std::string path = CourseFilePathFor(CourseEditFolder(), CourseEditName, &why);
+  const std::string path = CourseFilePathFor(CourseEditFolder(), CourseEdit.CourseEditName, &why);
   if (path.empty()) {
     play::ShowMessage("ERROR: CAN'T SAVE THE COURSE: " + why);
     return;
@@ -98,8 +99,8 @@ void Save() {
   // 3.
   PlayInterfaceSound("SOUNDCHANGE");
   core::WriteLog("[CreateCourse]");
-  Course.Stars = CourseEditStars;
-  Course.SongCount = CourseEditCount;
+  Course.Stars = CourseEdit.CourseEditStars;
+  Course.SongCount = CourseEdit.CourseEditCount;
   int64_t total = 0;
   for (int32_t i = 0; i < Count(); ++i) total += CourseSongs[static_cast<size_t>(i)].LengthMs;
   Course.TotalMs = static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
@@ -114,62 +115,62 @@ void Save() {
   UpdateCourseList();
   core::WriteLog("ListUpdate");
   CourseSongs.clear();
-  CourseEditCount = 0;
+  CourseEdit.CourseEditCount = 0;
   core::GameState = core::kStateCourseList;
-  CourseEditing = false;
+  chart::CourseEditing = false;
   Course.SongCount = 0;
   CloseEditor();
   core::WriteLog("OK");
 }
 
 void MoveRow(int16_t key) {
-  const int32_t row = CourseEditRow;
+  const int32_t row = CourseEdit.CourseEditRow;
   if (key == kCodeDown) {
-    if (CtrlHeld && IsSongRow(row)) {
+    if (Keys.CtrlHeld && IsSongRow(row)) {
       if (row < Count() - 1) {
         CourseSwapSongs(row, row + 1);
-        CourseEditRow = row + 1;
+        CourseEdit.CourseEditRow = row + 1;
         PlayInterfaceSound("SOUNDCHANGE");
       }
       return;
     }
-    if (CtrlHeld && IsAddRow(row)) return;
-    CourseEditRow = std::min(row + 1, Count());
+    if (Keys.CtrlHeld && IsAddRow(row)) return;
+    CourseEdit.CourseEditRow = std::min(row + 1, Count());
     PlayInterfaceSound("SOUNDCHANGE");
     return;
   }
   // Up
-  if (CtrlHeld) {
+  if (Keys.CtrlHeld) {
     if (row >= 1 && row <= Count() - 1) {
       CourseSwapSongs(row, row - 1);
-      CourseEditRow = row - 1;
+      CourseEdit.CourseEditRow = row - 1;
       PlayInterfaceSound("SOUNDCHANGE");
     }
     return;
   }
-  CourseEditRow = std::max(row - 1, -2);
+  CourseEdit.CourseEditRow = std::max(row - 1, -2);
   PlayInterfaceSound("SOUNDCHANGE");
 }
 
 }  // namespace
 
 void OpenCourseEditor(const std::string& path) {
-  CourseEditing = true;
+  chart::CourseEditing = true;
   CourseLoad(path, false);
-  CourseEditPath = path;
-  CoursePickAdded = false;
-  CoursePickSlot = 0;
-  CourseEditCount = Course.SongCount;
-  CourseEditStars = Course.Stars;
-  CourseEditRow = -2;
-  SavedCourseCursor = ListCursor;
+  CourseEditor.CourseEditPath = path;
+  CourseEditor.CoursePickAdded = false;
+  CourseEdit.CoursePickSlot = 0;
+  CourseEdit.CourseEditCount = Course.SongCount;
+  CourseEdit.CourseEditStars = Course.Stars;
+  CourseEdit.CourseEditRow = -2;
+  CourseEdit.SavedCourseCursor = ListCursor;
   core::GameState = core::kStateCourseEditor;
 }
 
 void CourseRemoveSong(int32_t row) {
   if (!IsSongRow(row)) return;
   const int32_t count = Count() - 1;
-  CourseEditCount = static_cast<uint8_t>(count);
+  CourseEdit.CourseEditCount = static_cast<uint8_t>(count);
   EnsureSlots(static_cast<size_t>(count) + 1);
   for (int32_t i = row; i <= count - 1; ++i) CourseSongs[static_cast<size_t>(i)] = CourseSongs[static_cast<size_t>(i) + 1];
   CourseSongs.resize(static_cast<size_t>(count));
@@ -178,7 +179,7 @@ void CourseRemoveSong(int32_t row) {
 void CourseInsertSong(int32_t row) {
   if (row < 0 || row > Count() || Count() >= kMaxCourseSongs) return;
   const int32_t count = Count() + 1;
-  CourseEditCount = static_cast<uint8_t>(count);
+  CourseEdit.CourseEditCount = static_cast<uint8_t>(count);
   CourseSongs.resize(static_cast<size_t>(count) + 2, EmptyCourseSlot());
   for (int32_t i = count - 1; i >= row; --i) CourseSongs[static_cast<size_t>(i) + 1] = CourseSongs[static_cast<size_t>(i)];
   CourseSongs[static_cast<size_t>(row)] = EmptyCourseSlot();
@@ -192,8 +193,8 @@ void CourseSwapSongs(int32_t a, int32_t b) {
 
 void CreateCourse(int16_t& key) {
   SettlePick();
-  CourseEditRow = std::clamp(CourseEditRow, -2, Count());
-  const int32_t row = CourseEditRow;
+  CourseEdit.CourseEditRow = std::clamp(CourseEdit.CourseEditRow, -2, Count());
+  const int32_t row = CourseEdit.CourseEditRow;
   switch (key) {
     case kCodeEscape:
       LeaveCourseEditorUnsaved();
@@ -202,9 +203,9 @@ void CreateCourse(int16_t& key) {
     case kCodeEnter:
       if (row == -2) {
         PlayInterfaceSound("FADE");
-        if (!CourseNameOpening) {
+        if (!CourseEdit.CourseNameOpening) {
           core::GameState = core::kStateCourseName;
-          CourseNameOpening = true;
+          CourseEdit.CourseNameOpening = true;
         }
       } else if (IsAddRow(row)) {
         if (Count() >= kMaxCourseSongs) {
@@ -215,24 +216,25 @@ void CreateCourse(int16_t& key) {
         CourseSongs.resize(static_cast<size_t>(Count()) + 1, EmptyCourseSlot());
         CourseSongs[static_cast<size_t>(Count())] = EmptyCourseSlot();
         const int32_t slot = Count();
-        CourseEditCount = static_cast<uint8_t>(slot + 1);
-        CoursePickAdded = true;
+        CourseEdit.CourseEditCount = static_cast<uint8_t>(slot + 1);
+        CourseEditor.CoursePickAdded = true;
         StartPick(slot);
       } else if (IsSongRow(row)) {
-        CoursePickAdded = false;
+        CourseEditor.CoursePickAdded = false;
         StartPick(row);
       }
       return;
     case kCodeRight:
       if (row == -1) {
         PlayInterfaceSound("FADE");
-        CourseEditStars = static_cast<uint8_t>(CourseEditStars + 1);  // 255 + 1 gives 0
+        CourseEdit.CourseEditStars = static_cast<uint8_t>(CourseEdit.CourseEditStars + 1);  // 255 + 1 gives 0
       }
       return;
     case kCodeLeft:
       if (row == -1) {
         PlayInterfaceSound("FADE");
-        if (CourseEditStars > 0) CourseEditStars = static_cast<uint8_t>(CourseEditStars - 1);
+        uint8_t& stars = CourseEdit.CourseEditStars;
+        if (stars > 0) stars = static_cast<uint8_t>(stars - 1);
       }
       return;
     case kCodeDelete:
@@ -266,8 +268,8 @@ void CreateCourse(int16_t& key) {
 }
 
 std::string CourseEditFolder() {
-  if (!CourseEditPath.empty()) {
-    std::string folder = core::GetPathPart(CourseEditPath);
+  if (!CourseEditor.CourseEditPath.empty()) {
+    std::string folder = core::GetPathPart(CourseEditor.CourseEditPath);
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     if (!folder.empty()) return folder;
   }
@@ -306,7 +308,7 @@ void DrawCourseEditor() {
   const bool typing = core::GameState == core::kStateCourseName;
   const std::string mark = typing && ((now % 1000) + 1000) % 1000 > 500 ? "_" : "";
   SelectBgmFadeIn();
-  CourseEditRow = std::clamp(CourseEditRow, -2, Count());
+  CourseEdit.CourseEditRow = std::clamp(CourseEdit.CourseEditRow, -2, Count());
   platform::Surface* back = media::ddsBack.get();
   if (!back) {
     media::PresentFrame(false, false);
@@ -316,13 +318,13 @@ void DrawCourseEditor() {
   back->BltColorFill(platform::Rect{0, 0, 640, 480}, 0);
   // 6. The selected row's label is left out about 100 ms of every 500.
   const bool blinkOff = ((now % 500) + 500) % 500 <= 100;
-  const auto shown = [&](int32_t row) { return !(CourseEditRow == row && blinkOff); };
-  const int32_t w = media::SysCharW;
+  const auto shown = [&](int32_t row) { return !(CourseEdit.CourseEditRow == row && blinkOff); };
+  const int32_t w = media::Screen.SysCharW;
   draw::DrawSysText(0, 10, "quelvatori COURSE EDITOR");
   if (shown(-2)) draw::DrawSysText(30, 30, "COURSE NAME: ");
-  draw::DrawSysText(30 + 13 * w, 30, BitmapFontText(CourseEditName) + mark);
+  draw::DrawSysText(30 + 13 * w, 30, BitmapFontText(CourseEdit.CourseEditName) + mark);
   if (shown(-1)) draw::DrawSysText(30, 45, "STARS : ");
-  draw::DrawSysText(30 + 13 * w, 45, std::string(CourseEditStars, '*'));
+  draw::DrawSysText(30 + 13 * w, 45, std::string(CourseEdit.CourseEditStars, '*'));
   // With an 8-pixel "sys" font a title is cut to 300 \ 8 - 10 = 27 characters.
   const size_t titleChars = w > 0 ? static_cast<size_t>(std::max(0, 300 / w - 10)) : std::string::npos;
   for (int32_t i = 0; i < Count(); ++i) {
@@ -336,18 +338,15 @@ void DrawCourseEditor() {
     draw::DrawSysText(330, 90 + 15 * i, "/ " + BitmapFontText(song.Artist));
   }
   if (shown(Count())) draw::DrawSysText(30, 90 + 15 * Count(), "[ A D D   N E W   S O N G ]");
-  draw::DrawSysText(10, 60 + 15 * CourseEditRow + (CourseEditRow >= 0 ? 30 : 0), ">>");
+  draw::DrawSysText(10, 60 + 15 * CourseEdit.CourseEditRow + (CourseEdit.CourseEditRow >= 0 ? 30 : 0), ">>");
   // 7. In the back buffer's own font and colour (Japanese: the window font has the glyphs).
-  platform::DrawTextAt(*back, 0, 430, CourseEditorHint(CourseEditRow, core::GameState, Count()));
+  platform::DrawTextAt(*back, 0, 430, CourseEditorHint(CourseEdit.CourseEditRow, core::GameState, Count()));
   // 8.
   draw::DrawSysText(400 + static_cast<int32_t>(((now / 100) % 4 + 4) % 4), 10, "[ESC]Exit [F10]Save");
   // 9.
   media::PresentFrame(false, false);
 }
 
-void ResetCourseEditor() {
-  CourseEditPath.clear();
-  CoursePickAdded = false;
-}
+void ResetCourseEditor() { CourseEditor = {}; }
 
 }  // namespace songselect

@@ -17,11 +17,14 @@
 namespace songselect {
 
 // --- Course editor group (this screen's own) --------------------------------------------------
-// The course file the editor opened; empty for a new course (written into the course list's
-// folder).
-inline std::string CourseEditPath;
-// The slot being picked was added by the add row: a pick left with ESC takes it away again.
-inline bool CoursePickAdded = false;
+struct CourseEditorState {
+  // The course file the editor opened; empty for a new course (written into the course list's
+  // folder).
+  std::string CourseEditPath;
+  // The slot being picked was added by the add row: a pick left with ESC takes it away again.
+  bool CoursePickAdded = false;
+};
+inline CourseEditorState CourseEditor{};
 // The song count is one byte in the file.
 inline constexpr int32_t kMaxCourseSongs = 255;
 

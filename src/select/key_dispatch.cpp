@@ -40,7 +40,8 @@ bool IsLane(int32_t f) { return f >= 11 && f <= 29 && f != 20; }
 play::LaneState& Lane(int32_t lane) { return play::Lanes[static_cast<size_t>(lane)]; }
 
 bool Held(int32_t code) {
-  return code >= 0 && code <= media::kMaxInputCode && media::KeyDownFlags[static_cast<size_t>(code)];
+  return code >= 0 && code <= media::kMaxInputCode &&
+         media::Input.KeyDownFlags[static_cast<size_t>(code)];
 }
 
 int32_t ChartPosNow() { return platform::RoundHalfEven32(play::PlayClock.ChartPos); }
@@ -109,12 +110,12 @@ void HiSpeedKey(int16_t code) {
   // During a play a change needs a second press within 5 s of the previous one.
   if (GameState == core::kStatePlaying &&
       static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) -
-                           static_cast<uint32_t>(LastHiSpeedKeyMs)) > 5000) {
+                           static_cast<uint32_t>(Keys.LastHiSpeedKeyMs)) > 5000) {
     play::ShowMessage("** HiSpeed: Re-Press to Change **");
-    LastHiSpeedKeyMs = core::NowMs;
+    Keys.LastHiSpeedKeyMs = core::NowMs;
     return;
   }
-  LastHiSpeedKeyMs = core::NowMs;
+  Keys.LastHiSpeedKeyMs = core::NowMs;
   if (stats.HiSpeedTarget == 0) stats.HiSpeedTarget = act;
 
   const int16_t partner = secondPlayerKey ? (up ? 21 : 22) : (up ? 16 : 17);
@@ -159,7 +160,7 @@ void SpeedOrSleepKey(bool up) {
     float& speed = core::Config.RealHiSpeed;
     speed = PlaySpeedStep(speed, up);
     play::SetBPM(play::PlayClock.CurrentBpm);
-    play::PlayAltered = true;
+    play::Flags.PlayAltered = true;
     if (core::Config.UserRec) {
       play::AddReplayKeyRecord(play::kReplayPlaySpeed, ChartPosNow(),
                                static_cast<float>(platform::RoundHalfEven32(static_cast<double>(speed) * 100)), 0);
@@ -176,15 +177,15 @@ void SpeedOrSleepKey(bool up) {
 void NextSkinForPlayMode() {
   const int32_t count = static_cast<int32_t>(kvbAvailSkins.size());
   auto titleOf = [&](int32_t i) { return i >= 0 && i < count ? kvbAvailSkins[static_cast<size_t>(i)].Title : std::string(); };
-  core::WriteLog("SKINCHANGE:" + titleOf(SkinListIndex));
+  core::WriteLog("SKINCHANGE:" + titleOf(Keys.SkinListIndex));
   if (count == 0) return;
   const int32_t mode = chart::CurrentChart.Player;
-  int32_t i = SkinListIndex;
+  int32_t i = Keys.SkinListIndex;
   // One lap at most: with no skin for this mode the skin in use stays.
   for (int32_t step = 0; step < count; ++step) {
     i = (i + 1 >= count || i + 1 < 0) ? 0 : i + 1;
     if (kvbAvailSkins[static_cast<size_t>(i)].Suits(mode)) {
-      SkinListIndex = static_cast<int16_t>(i);
+      Keys.SkinListIndex = static_cast<int16_t>(i);
       if (play::Hooks.LoadSkin) play::Hooks.LoadSkin(kvbAvailSkins[static_cast<size_t>(i)].FileName);
       play::ShowMessage("Skin Change: " + titleOf(i));
       return;
@@ -209,14 +210,14 @@ void GlobalKey(int16_t code) {
     }
     case 65: {  // F7: a running preview stops, a play ends at once
       core::Config.BMSPreview = core::Config.BMSPreview == 0 ? 1 : 0;
-      play::StopRequest = true;
+      play::Flags.StopRequest = true;
       PlayInterfaceSound("PTSCOUNT");
       play::ShowMessage("[F7] BMS Preview: " + OnOffText(core::Config.BMSPreview != 0));
       return;
     }
     case 66: {  // F8
       core::Config.DEMOMode = !core::Config.DEMOMode;
-      play::PlayAltered = true;
+      play::Flags.PlayAltered = true;
       PlayInterfaceSound("PTSCOUNT");
       if (play::Hooks.UpdateOptionIcons) play::Hooks.UpdateOptionIcons();
       play::ShowMessage("[F8] DEMO: " + OnOffText(core::Config.DEMOMode));
@@ -264,11 +265,11 @@ int16_t MapButtonToKey(int16_t code) {
   const int16_t column = static_cast<int16_t>(f >= 21 ? f - 10 : f);
   for (const ButtonRow& row : kButtonKeys) {
     if (row.lane != column) continue;
-    if (!StarKeyHeld) {
+    if (!Keys.StarKeyHeld) {
       core::GetTime();
       if (row.plain == kCodeUp || row.plain == kCodeDown) {
-        ButtonRepeatCode = row.plain;
-        ButtonRepeatPressMs = ButtonRepeatLastMs = core::NowMs;
+        Loop.ButtonRepeatCode = row.plain;
+        Loop.ButtonRepeatPressMs = Loop.ButtonRepeatLastMs = core::NowMs;
       }
       return row.plain;
     }
@@ -284,7 +285,7 @@ int16_t MapButtonToKey(int16_t code) {
 
 void DispatchKeyDown(int16_t& code) {
   // 1. Presses while the window is in the background are ignored.
-  if (WindowInactive) return;
+  if (GameWindow.WindowInactive) return;
   // 2. Shift+ESC quits from every screen. The escape key itself must be pressed: a turntable
   // (Left Shift by default) alone never quits.
   if (code == kCodeEscape && ShiftHeld()) {
@@ -292,8 +293,8 @@ void DispatchKeyDown(int16_t& code) {
     return;
   }
   // 3. The Enter or ESC that closed a name typing.
-  if (IgnoreNextEnter) {
-    IgnoreNextEnter = false;
+  if (Keys.IgnoreNextEnter) {
+    Keys.IgnoreNextEnter = false;
     if (code == kCodeEscape || code == kCodeEnter) return;
   }
   // 4. Key functions.
@@ -306,7 +307,7 @@ void DispatchKeyDown(int16_t& code) {
     }
   }
   if (f == core::kKeyStar) {
-    StarKeyHeld = true;
+    Keys.StarKeyHeld = true;
     hasFunction = true;
   }
   if (f == core::kKeyStart) {
@@ -314,7 +315,7 @@ void DispatchKeyDown(int16_t& code) {
     return;
   }
   // 5.
-  if (code == kCodeLeftCtrl || code == kCodeRightCtrl) CtrlHeld = true;
+  if (code == kCodeLeftCtrl || code == kCodeRightCtrl) Keys.CtrlHeld = true;
   // 6. The screen state's handler.
   switch (GameState) {
     case core::kStateSongList:
@@ -367,25 +368,25 @@ void DispatchKeyDown(int16_t& code) {
 }
 
 void DispatchKeyUp(int16_t& code) {
-  if (code == kCodeLeftCtrl || code == kCodeRightCtrl) CtrlHeld = false;
+  if (code == kCodeLeftCtrl || code == kCodeRightCtrl) Keys.CtrlHeld = false;
   const int16_t f = media::KeyFunctionOf(code);
   if (f == core::kKeyEscape) code = kCodeEscape;
   if (f == core::kKeyStar) {
-    StarKeyHeld = false;
+    Keys.StarKeyHeld = false;
     return;
   }
   if (code == kCodeEscape) {
     Lane(16).LaneHeld = false;
-    play::EscHeld = false;
+    play::Flags.EscHeld = false;
     return;
   }
   if (!IsLane(f) || !Lane(f).LaneHeld) return;
   Lane(f).LaneHeld = false;
   int32_t lane = f;
   if (lane == 16 || lane == 26) {
-    if (ButtonRepeatCode == kCodeUp) ButtonRepeatCode = 0;
+    if (Loop.ButtonRepeatCode == kCodeUp) Loop.ButtonRepeatCode = 0;
   } else if (lane == 17 || lane == 27) {
-    if (ButtonRepeatCode == kCodeDown) ButtonRepeatCode = 0;
+    if (Loop.ButtonRepeatCode == kCodeDown) Loop.ButtonRepeatCode = 0;
     lane -= 1;
   }
   if (core::Config.UserRec) play::AddReplayKeyRecord(-lane, ChartPosNow(), 0, 0);

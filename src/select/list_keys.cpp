@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chart/chart_hooks.h"
+#include "chart/chart_resources.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -110,11 +111,11 @@ bool ExGaugeModifierHeld() { return ShiftHeld() || play::Lanes[12].LaneHeld; }
 void OpenJukeList(int16_t code) {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
   if (!entry) return;
-  LastJukeListIndex = JukeListIndexOf(*entry);
-  JukeFileName = core::GetFileNamePart(entry->FilePath);
+  ListScreen.LastJukeListIndex = JukeListIndexOf(*entry);
+  ListScreen.JukeFileName = core::GetFileNamePart(entry->FilePath);
   LoadSongList();
   if (SongListLast < 0) CycleListFilter();
-  ClearCheckIndex = 0;
+  Wheel.ClearCheckIndex = 0;
   timPlayCurSong.SetEnabled(false);
   if (SongListLast < 0) {
     // Nothing to play in it: back to the juke lists, and say so on that screen.
@@ -123,9 +124,9 @@ void OpenJukeList(int16_t code) {
     return;
   }
   // Shift+Enter plays the list as an endless run; not while a song is picked for a course.
-  if (code == kCodeEnter && ExGaugeModifierHeld() && !CourseEditing) {
-    play::EndlessPlay = true;
-    play::ExGauge = true;
+  if (code == kCodeEnter && ExGaugeModifierHeld() && !chart::CourseEditing) {
+    play::Options.EndlessPlay = true;
+    play::Options.ExGauge = true;
     StopInterfaceSound("SELECTBGM");
     StopPreview();
     timPlayCurSong.SetEnabled(false);
@@ -143,14 +144,14 @@ void OpenJukeList(int16_t code) {
 
 void DecideCourse() {
   if (IsNewCourseEntry(ListCursor)) {
-    CourseEditing = true;
-    CoursePickSlot = 0;
-    CourseEditCount = 0;
-    CourseEditName = "NEW COURSE";
-    CourseEditStars = 3;
+    chart::CourseEditing = true;
+    CourseEdit.CoursePickSlot = 0;
+    CourseEdit.CourseEditCount = 0;
+    CourseEdit.CourseEditName = "NEW COURSE";
+    CourseEdit.CourseEditStars = 3;
     CourseSongs.clear();
     GameState = core::kStateCourseEditor;
-    CourseEditRow = -2;
+    CourseEdit.CourseEditRow = -2;
     return;
   }
   if (!EntryAt(ListCursor)) return;
@@ -160,13 +161,14 @@ void DecideCourse() {
 void DecideSong() {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
   if (!entry) return;
-  if (CourseEditing) {
-    if (CourseSongs.size() <= CoursePickSlot) CourseSongs.resize(static_cast<size_t>(CoursePickSlot) + 1, EmptyCourseSlot());
-    CourseSongs[CoursePickSlot] = *entry;
+  if (chart::CourseEditing) {
+    const uint8_t slot = CourseEdit.CoursePickSlot;
+    if (CourseSongs.size() <= slot) CourseSongs.resize(static_cast<size_t>(slot) + 1, EmptyCourseSlot());
+    CourseSongs[slot] = *entry;
     PlayInterfaceSound("FADE");
     StopPreview();
     timPlayCurSong.SetEnabled(false);
-    play::Playing = false;
+    play::Flags.Playing = false;
     GameState = core::kStateCourseEditor;
     return;
   }
@@ -178,7 +180,7 @@ void DecideSong() {
   StopInterfaceSound("SELECTBGM");
   StopPreview();
   timPlayCurSong.SetEnabled(false);
-  play::ExGauge = ExGaugeModifierHeld();
+  play::Options.ExGauge = ExGaugeModifierHeld();
   DecideStep();
 }
 
@@ -206,10 +208,10 @@ bool IsNewCourseEntry(int32_t index) {
 void SongSelectKeyDown(int16_t& code) {
   // 1. ESC: back to the course editor while a song is picked for it, otherwise the end.
   if (code == kCodeEscape) {
-    if (CourseEditing) {
+    if (chart::CourseEditing) {
       StopPreview();
       timPlayCurSong.SetEnabled(false);
-      play::Playing = false;
+      play::Flags.Playing = false;
       GameState = core::kStateCourseEditor;
       return;
     }
@@ -229,7 +231,9 @@ void SongSelectKeyDown(int16_t& code) {
       CycleAutoScratch();
       return;
     case 68:  // F10
-      chart::ForcedPlayer = chart::ForcedPlayer >= 3 ? 0 : static_cast<uint8_t>(chart::ForcedPlayer + 1);
+      chart::Options.ForcedPlayer = chart::Options.ForcedPlayer >= 3
+                                        ? 0
+                                        : static_cast<uint8_t>(chart::Options.ForcedPlayer + 1);
       return;
     case 57:  // Space
       if (state == core::kStateCourseList && EntryAt(ListCursor) && !IsNewCourseEntry(ListCursor)) {
@@ -237,13 +241,13 @@ void SongSelectKeyDown(int16_t& code) {
         if (Hooks.OpenCourseEditor) {
           Hooks.OpenCourseEditor(path);
         } else {
-          CourseEditing = true;
+          chart::CourseEditing = true;
           CourseLoad(path, false);
-          CoursePickSlot = 0;
-          CourseEditCount = Course.SongCount;
-          CourseEditStars = Course.Stars;
-          CourseEditRow = -2;
-          SavedCourseCursor = ListCursor;
+          CourseEdit.CoursePickSlot = 0;
+          CourseEdit.CourseEditCount = Course.SongCount;
+          CourseEdit.CourseEditStars = Course.Stars;
+          CourseEdit.CourseEditRow = -2;
+          CourseEdit.SavedCourseCursor = ListCursor;
           GameState = core::kStateCourseEditor;
         }
       }
@@ -254,7 +258,7 @@ void SongSelectKeyDown(int16_t& code) {
       return;
     case 60:  // F2
       PlayInterfaceSound("PTSCOUNT");
-      CycleTwo(chart::OptRandom, play::OptExRandom);
+      CycleTwo(chart::Options.OptRandom, play::Options.OptExRandom);
       return;
     case 79: Sort(SortListByLevel, "Sorted by LEVEL"); return;    // numeric pad 1
     case 80: Sort(SortListByGenre, "Sorted by GENRE"); return;    // numeric pad 2
@@ -262,8 +266,8 @@ void SongSelectKeyDown(int16_t& code) {
     case 75: Sort(SortListByArtist, "Sorted by ARTIST"); return;  // numeric pad 4
     case 63:  // F5
       PlayInterfaceSound("PTSCOUNT");
-      chart::Opt4DMode = !chart::Opt4DMode;
-      play::ShowMessage(std::string("4DMODE: ") + (chart::Opt4DMode ? "True" : "False"));
+      chart::Options.Opt4DMode = !chart::Options.Opt4DMode;
+      play::ShowMessage(std::string("4DMODE: ") + (chart::Options.Opt4DMode ? "True" : "False"));
       return;
     case 64:  // F6: off -> show the replay -> record one -> off
       CycleTwo(c.ShowRec, c.UserRec);
@@ -275,25 +279,25 @@ void SongSelectKeyDown(int16_t& code) {
       return;
     case 62:  // F4
       PlayInterfaceSound("PTSCOUNT");
-      play::OptHalfJudgeLine = !play::OptHalfJudgeLine;
+      play::Options.OptHalfJudgeLine = !play::Options.OptHalfJudgeLine;
       return;
     case 88:  // F12
       PlayInterfaceSound("PTSCOUNT");
-      play::OptPressure = !play::OptPressure;
+      play::Options.OptPressure = !play::Options.OptPressure;
       return;
     case kCodeTab:
       // Picking a song for a course ends with a pick or ESC, not on another list screen.
-      if (CourseEditing) return;
+      if (chart::CourseEditing) return;
       if (state == core::kStateSongList || state == core::kStateJukeLists) {
         EnterCourseMode();
-        play::TransitionStartMs = core::GetTime();
-        play::TransitionEffect = 21;
+        play::Flags.TransitionStartMs = core::GetTime();
+        play::Flags.TransitionEffect = 21;
       } else if (state == core::kStateCourseList) {
         LoadJukeList();
-        chart::CourseMode = false;
-        CourseEditing = false;
-        play::TransitionStartMs = core::GetTime();
-        play::TransitionEffect = 22;
+        chart::Options.CourseMode = false;
+        chart::CourseEditing = false;
+        play::Flags.TransitionStartMs = core::GetTime();
+        play::Flags.TransitionEffect = 22;
       }
       return;
     case kCodeLeft:
@@ -331,21 +335,21 @@ void DecideStep() {
   if (media::ddsBack && media::ddsCapture) {
     media::ddsCapture->BltFast(0, 0, *media::ddsBack, platform::Rect{0, 0, 640, 480}, platform::kBltWait);
   }
-  play::ExitAfterTransition = 1;
+  play::Flags.ExitAfterTransition = 1;
   timPostFadeEnd.SetEnabled(true);
 }
 
 void MoveCursor(int32_t rows) {
   if (rows != 0) {
-    WheelScroll = std::clamp(WheelScroll + static_cast<float>(rows), -5.0f, 5.0f);
+    Wheel.WheelScroll = std::clamp(Wheel.WheelScroll + static_cast<float>(rows), -5.0f, 5.0f);
     ListCursor -= rows;
   }
   Course.SongCount = 0;
-  ButtonRepeatLastMs = core::GetTime();
+  Loop.ButtonRepeatLastMs = core::GetTime();
   ReleaseStagePictureFile();
-  CursorMoveMs = core::NowMs;
+  Wheel.CursorMoveMs = core::NowMs;
   PlayInterfaceSound("SOUNDCHANGE");
-  play::StopRequest = true;
+  play::Flags.StopRequest = true;
   play::PlayClock.EffectiveBpm = 0;
   chart::NoteCount = {0, 0};
   // An empty list has no entry to wrap onto.
@@ -356,9 +360,9 @@ void MoveCursor(int32_t rows) {
   const int32_t count = SongListLast + 1;
   ListCursor %= count;
   if (ListCursor < 0) ListCursor += count;
-  if (chart::CourseMode && !CourseEditing) {
+  if (chart::Options.CourseMode && !chart::CourseEditing) {
     CourseSongs.clear();
-    CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
+    CourseEdit.CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
   }
   SplitTitle();
   play::LoadScoreFile();
@@ -369,18 +373,18 @@ void LoadJukeList() {
   core::WriteLog("[Load JukeList]");
   GameState = core::kStateJukeLists;
   ShowList(JukeLists, JukeListsLast);
-  ListCursor = HasEntry(LastJukeListIndex) ? LastJukeListIndex : 0;
+  ListCursor = HasEntry(ListScreen.LastJukeListIndex) ? ListScreen.LastJukeListIndex : 0;
   RestartWheelIntro();
   ResetListRowFlags();
   ReleaseStagePictureFile();
-  play::StopRequest = true;
+  play::Flags.StopRequest = true;
   PlayInterfaceSound("FADE");
 }
 
 void EnterCourseMode() {
   core::WriteLog(">TAB Pressed - COURSE MODE");
   GameState = core::kStateCourseList;
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   ShowList(CourseLists, CourseListsLast);
   ListCursor = 0;
   core::WriteLog("CourseList Loaded");
@@ -388,21 +392,21 @@ void EnterCourseMode() {
   ResetListRowFlags();
   Course.SongCount = 0;
   ReleaseStagePictureFile();
-  play::StopRequest = true;
+  play::Flags.StopRequest = true;
   PlayInterfaceSound("PTSCOUNT");
 }
 
 void LoadSongList() {
   ClearList();
-  if (LastJukeListIndex >= 0 && LastJukeListIndex <= JukeListsLast &&
-      static_cast<size_t>(LastJukeListIndex) < JukeLists.size()) {
-    LoadListFile(JukeLists[static_cast<size_t>(LastJukeListIndex)].FilePath, true);
+  if (ListScreen.LastJukeListIndex >= 0 && ListScreen.LastJukeListIndex <= JukeListsLast &&
+      static_cast<size_t>(ListScreen.LastJukeListIndex) < JukeLists.size()) {
+    LoadListFile(JukeLists[static_cast<size_t>(ListScreen.LastJukeListIndex)].FilePath, true);
   }
-  if (ListFilter == 0) return;
+  if (ListScreen.ListFilter == 0) return;
   // Dropped in place, order kept; the marks move with their entries.
   size_t kept = 0;
   for (size_t i = 0; i < SongList.size(); ++i) {
-    if (SongList[i].Player != ListFilter) continue;
+    if (SongList[i].Player != ListScreen.ListFilter) continue;
     if (kept != i) {
       SongList[kept] = std::move(SongList[i]);
       if (i < ListCleared.size()) ListCleared[kept] = ListCleared[i];
@@ -418,15 +422,15 @@ void LoadSongList() {
 
 int16_t CycleListFilter() {
   do {
-    ListFilter = ListFilter >= 4 ? 0 : static_cast<int16_t>(ListFilter + 1);
+    ListScreen.ListFilter = ListScreen.ListFilter >= 4 ? 0 : static_cast<int16_t>(ListScreen.ListFilter + 1);
     LoadSongList();
-  } while (ListFilter != 0 && SongListLast < 0);
-  return ListFilter;
+  } while (ListScreen.ListFilter != 0 && SongListLast < 0);
+  return ListScreen.ListFilter;
 }
 
 void CycleAutoScratch() {
-  AutoScratch = AutoScratch >= 3 ? 0 : static_cast<int16_t>(AutoScratch + 1);
-  SetAutoScratch(static_cast<int16_t>(AutoScratch & 1), static_cast<int16_t>(AutoScratch & 2));
+  ListScreen.AutoScratch = ListScreen.AutoScratch >= 3 ? 0 : static_cast<int16_t>(ListScreen.AutoScratch + 1);
+  SetAutoScratch(static_cast<int16_t>(ListScreen.AutoScratch & 1), static_cast<int16_t>(ListScreen.AutoScratch & 2));
 }
 
 void SetAutoScratch(int16_t p1, int16_t p2) {
@@ -464,7 +468,7 @@ void SplitTitleText(const std::string& title, std::string& mainTitle, std::strin
 
 void SplitTitle() {
   const chart::ChartHeader* entry = EntryAt(ListCursor);
-  SplitTitleText(entry ? entry->Title : std::string(), MainTitle, SubTitle);
+  SplitTitleText(entry ? entry->Title : std::string(), ListScreen.MainTitle, ListScreen.SubTitle);
 }
 
 void ResetListRowFlags() {
@@ -473,9 +477,9 @@ void ResetListRowFlags() {
 
 void LeaveCourseEditorUnsaved() {
   GameState = core::kStateCourseList;
-  CourseEditing = false;
+  chart::CourseEditing = false;
   UpdateCourseList();
-  ListCursor = HasEntry(SavedCourseCursor) ? SavedCourseCursor : 0;
+  ListCursor = HasEntry(CourseEdit.SavedCourseCursor) ? CourseEdit.SavedCourseCursor : 0;
 }
 
 }  // namespace songselect

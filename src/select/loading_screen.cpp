@@ -99,7 +99,8 @@ void DrawLoading() {
   // 1.-2.
   if (back) back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   core::GetTime();
-  const int32_t elMs = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(play::TransitionStartMs));
+  const int32_t elMs = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) -
+                                            static_cast<uint32_t>(play::Flags.TransitionStartMs));
   const auto el = static_cast<float>(elMs);
   if (back) {
     // 3.
@@ -112,16 +113,16 @@ void DrawLoading() {
       }
     }
     // 4.
-    if (play::TransitionEffect == play::kTransitionTileShatter) {
+    if (play::Flags.TransitionEffect == play::kTransitionTileShatter) {
       const float p = static_cast<float>(elMs / 10) / 50.0f;
       if (media::ddsCapture) {
         for (int32_t i = 0; i < draw::kTiles; ++i) {
-          const int32_t y = N((i / 20) * 32 + TileFall(elMs, draw::TileDelay[static_cast<size_t>(i)]));
+          const int32_t y = N((i / 20) * 32 + TileFall(elMs, draw::PlayScreen.TileDelay[static_cast<size_t>(i)]));
           draw::BltFastClipped(back, Rect{0, 0, 640, 480}, (i % 20) * 32, y, media::ddsCapture.get(),
-                               draw::TileRects[static_cast<size_t>(i)], platform::kBltWait);
+                               draw::PlayScreen.TileRects[static_cast<size_t>(i)], platform::kBltWait);
         }
       }
-      if (p >= 1) play::TransitionEffect = play::kTransitionNone;
+      if (p >= 1) play::Flags.TransitionEffect = play::kTransitionNone;
     }
     // 5.
     if (!picture) {
@@ -130,9 +131,9 @@ void DrawLoading() {
       back->foreColor = platform::Rgb{255, 255, 255};
       HorizontalLine(*back, 0, l.leftLineEnd, l.leftLineY);
       HorizontalLine(*back, l.rightLineStart, 640, l.rightLineY);
-      BigText(MainTitle, 320, 228, "bigfont", 2, l.titleSpacing);
-      BigText(SubTitle, 320, 253, "smallfont", 2, l.titleSpacing);
-      if (l.echoSpacing >= 0) BigText(MainTitle, 320, 228, "bigfont", 2, l.echoSpacing);
+      BigText(ListScreen.MainTitle, 320, 228, "bigfont", 2, l.titleSpacing);
+      BigText(ListScreen.SubTitle, 320, 253, "smallfont", 2, l.titleSpacing);
+      if (l.echoSpacing >= 0) BigText(ListScreen.MainTitle, 320, 228, "bigfont", 2, l.echoSpacing);
       if (l.artistShown) {
         // The bitmap font has Latin glyphs only: the artist and genre go in romanised form, as
         // the title and subtitle do.
@@ -144,14 +145,14 @@ void DrawLoading() {
       }
     }
     // 6.
-    if (chart::CourseMode) {
-      const int32_t w = media::SysCharW;
-      const int32_t h = media::SysCharH;
+    if (chart::Options.CourseMode) {
+      const int32_t w = media::Screen.SysCharW;
+      const int32_t h = media::Screen.SysCharH;
       draw::DrawSysText(200, 400 - h, "NOW LOADING");
       const int32_t dots = static_cast<int32_t>(((core::NowMs / 200) % 4 + 4) % 4);
       draw::DrawSysText(200 + 11 * w, 400 - h, std::string(static_cast<size_t>(dots), '.'));
       back->foreColor = platform::Rgb{255, 255, 255};
-      const int32_t song = chart::CourseSongIndex;
+      const int32_t song = chart::Options.CourseSongIndex;
       std::string line = platform::FormatInt(int64_t{song} + 1) + ". ";
       if (song >= 0 && static_cast<size_t>(song) < CourseSongs.size()) line += CourseSongs[static_cast<size_t>(song)].Title;
       platform::DrawTextAt(*back, 200 + 15 * w, 398 - h, line);

@@ -29,30 +29,30 @@ void CourseNameKeyPress(int16_t& code) {
   }
   if (Printable(code)) {
     // The name and ".kcl" must stay one file name; a longer one could not be saved.
-    if (CourseEditName.size() >= kMaxCourseNameLength) {
+    if (CourseEdit.CourseEditName.size() >= kMaxCourseNameLength) {
       play::ShowMessage("sorry, the course name can't be any longer.");
       return;
     }
-    CourseEditName.push_back(static_cast<char>(code));
+    CourseEdit.CourseEditName.push_back(static_cast<char>(code));
     return;
   }
   if (code == 8) {
-    RemoveLastCharacter(CourseEditName);
+    RemoveLastCharacter(CourseEdit.CourseEditName);
     return;
   }
   if (code == 13 || code == 27) {
-    if (!CourseNameOpening) {
+    if (!CourseEdit.CourseNameOpening) {
       // A course without a name would be saved as the hidden file ".kcl".
-      if (CourseEditName.empty()) CourseEditName = kDefaultCourseName;
+      if (CourseEdit.CourseEditName.empty()) CourseEdit.CourseEditName = kDefaultCourseName;
       core::GameState = core::kStateCourseEditor;
     }
-    CourseNameOpening = false;
-    IgnoreNextEnter = true;
+    CourseEdit.CourseNameOpening = false;
+    Keys.IgnoreNextEnter = true;
   }
 }
 
 void PlayerNameKeyPress(int16_t& code) {
-  IgnoreNextEnter = true;
+  Keys.IgnoreNextEnter = true;
   if (Printable(code)) {
     play::PlayerName.push_back(static_cast<char>(code));
     return;

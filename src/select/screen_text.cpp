@@ -7,48 +7,6 @@
 
 namespace songselect {
 
-namespace {
-
-// Breaks text into lines at "\n" and, with a width, at blanks where a line grows past it (a
-// word longer than the width stands alone on its line), as GDI's word break does.
-std::vector<std::string> BreakText(const platform::TextFont& font, std::string_view text, int32_t width) {
-  std::vector<std::string> lines;
-  if (width <= 0) {
-    std::string one;
-    for (char c : text) {
-      if (c != '\r' && c != '\n') one.push_back(c);
-    }
-    lines.push_back(std::move(one));
-    return lines;
-  }
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? text.size() - start : nl - start);
-    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
-    std::string line;
-    size_t i = 0;
-    while (i < para.size()) {
-      const size_t sp = para.find(' ', i);
-      const std::string_view word = para.substr(i, sp == std::string_view::npos ? para.size() - i : sp - i + 1);
-      std::string trial = line + std::string(word);
-      if (!line.empty() && font.TextWidth(trial) > width) {
-        lines.push_back(line);
-        line = std::string(word);
-      } else {
-        line = std::move(trial);
-      }
-      i += word.size();
-    }
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
-
-}  // namespace
-
 const std::vector<platform::TextMask>& ScreenTextCache::Lines(const platform::TextFont& font, std::string_view text,
                                                               int32_t wrapWidth) {
   // Lines of fonts made again are stale (a new font may have the old one's address).
@@ -68,7 +26,9 @@ const std::vector<platform::TextMask>& ScreenTextCache::Lines(const platform::Te
     return it->second->lines;
   }
   Entry entry{key, {}};
-  for (const std::string& line : BreakText(font, text, wrapWidth)) {
+  const std::vector<std::string> broken = wrapWidth > 0 ? platform::BreakTextLines(font, text, wrapWidth, true)
+                                                         : std::vector<std::string>{platform::SingleLine(text)};
+  for (const std::string& line : broken) {
     entry.lines.push_back(platform::RenderTextMask(font, line));
     ++rasterised_;
   }

@@ -28,29 +28,35 @@ inline platform::SurfacePtr ddsSelectObj2;    // ssobj2.bmp, colour key black
 inline platform::SurfacePtr ddsNoStage;       // ssnostg.bmp, colour key black, >= 384 x 288
 
 // --- Song-select rectangles group --------------------------------------------------------------
-// All in ddsSelectObj unless noted.
-inline platform::Rect StarRect{};
-inline std::array<platform::Rect, 4> RankRects{};
-inline std::array<platform::Rect, 4> BeatRects{};
-inline std::array<platform::Rect, 6> ModeTagRects{};
-// [option 0..11][state 0..3]
-inline std::array<std::array<platform::Rect, 4>, 12> OptionLabelRects{};
-inline std::array<platform::Rect, 10> PanelLabelRects{};
-inline platform::Rect ListDotRect{};
-inline std::array<platform::Rect, 4> PlayerBadgeRects{};  // 1..3 set, 0 empty
-inline std::array<platform::Rect, 2> KeysBadgeRects{};
-inline std::array<platform::Rect, 2> BgaBadgeRects{};  // 1 set, 0 empty
-// Ten 192 x 144 windows of ddsNoStage, placed at random once per run.
-inline std::array<platform::Rect, 10> NoStageRects{};
-// The stage picture's thumbnail ddsPreview and where it goes on the screen.
-inline platform::Rect PreviewSrcRect{};
-inline platform::Rect PreviewDstRect{};
-inline platform::Rect SelectBgRect{};  // (0, 0, 640, 480), the source of both backgrounds
+struct SelectRects {
+  // All in ddsSelectObj unless noted.
+  platform::Rect StarRect{};
+  std::array<platform::Rect, 4> RankRects{};
+  std::array<platform::Rect, 4> BeatRects{};
+  std::array<platform::Rect, 6> ModeTagRects{};
+  // [option 0..11][state 0..3]
+  std::array<std::array<platform::Rect, 4>, 12> OptionLabelRects{};
+  std::array<platform::Rect, 10> PanelLabelRects{};
+  platform::Rect ListDotRect{};
+  std::array<platform::Rect, 4> PlayerBadgeRects{};  // 1..3 set, 0 empty
+  std::array<platform::Rect, 2> KeysBadgeRects{};
+  std::array<platform::Rect, 2> BgaBadgeRects{};  // 1 set, 0 empty
+  // Ten 192 x 144 windows of ddsNoStage, placed at random once per run.
+  std::array<platform::Rect, 10> NoStageRects{};
+  // The stage picture's thumbnail ddsPreview and where it goes on the screen.
+  platform::Rect PreviewSrcRect{};
+  platform::Rect PreviewDstRect{};
+  platform::Rect SelectBgRect{};  // (0, 0, 640, 480), the source of both backgrounds
+};
+inline SelectRects Rects{};
 
 // --- Song-select number fonts group ------------------------------------------------------------
-// Drawn from ddsSelectObj (passed by the caller; the record's surface slot is not used).
-inline draw::SkinNumFont SSNumFontLarge{};
-inline draw::SkinNumFont SSNumFontSmall{};
+struct SelectNumFonts {
+  // Drawn from ddsSelectObj (passed by the caller; the record's surface slot is not used).
+  draw::SkinNumFont SSNumFontLarge{};
+  draw::SkinNumFont SSNumFontSmall{};
+};
+inline SelectNumFonts NumFonts{};
 
 inline constexpr int32_t kNoStageWindowW = 192;
 inline constexpr int32_t kNoStageWindowH = 144;

@@ -50,30 +50,30 @@ int32_t LoadOpeningSounds() {
 
 void PreviewSong() {
   auto& c = core::Config;
-  const bool courseMode = chart::CourseMode;
+  const bool courseMode = chart::Options.CourseMode;
   const int32_t wavLoadMode = c.WAVLoadmode;
   const bool noBga = c.NoBGA;
   core::SavedState = core::kStateSongList;
-  chart::CourseMode = false;
+  chart::Options.CourseMode = false;
   c.WAVLoadmode = 1;  // sounds on demand
   c.NoBGA = true;
-  chart::LoadCancel = false;
+  chart::Options.LoadCancel = false;
 
   chart::UnloadBMS(false);
   chart::BMSInit();
   const std::string path = SongList[static_cast<size_t>(ListCursor)].FilePath;
-  if (chart::BMSLoad(path) < 1) chart::LoadCancel = true;
-  if (!chart::LoadCancel) {
+  if (chart::BMSLoad(path) < 1) chart::Options.LoadCancel = true;
+  if (!chart::Options.LoadCancel) {
     play::SeekPlayPosition(LoadOpeningSounds(), true);
-    play::StopRequest = false;
-    play::Playing = true;
+    play::Flags.StopRequest = false;
+    play::Flags.Playing = true;
     c.UserPlay = false;
     c.PlayKeySound = true;  // the notes sound by themselves
     SetPreviewTimer(true);
   }
   core::GameState = core::SavedState;
   c.NoBGA = noBga;
-  chart::CourseMode = courseMode;
+  chart::Options.CourseMode = courseMode;
   c.WAVLoadmode = wavLoadMode;
 }
 
@@ -85,17 +85,17 @@ void StartPreview() {
   const int32_t state = core::GameState;
   if (state != core::kStateSongList && state != core::kStateCourseList) return;
   if (core::Config.BMSPreview == 0) return;
-  if (play::Playing && !play::StopRequest) return;
+  if (play::Flags.Playing && !play::Flags.StopRequest) return;
   if (ListCursor < 0 || ListCursor > SongListLast) return;
   // A preview still running (its stop asked for) is ended cleanly before the next starts.
   if (PreviewTimerOn) StopPreview();
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   if (state == core::kStateCourseList) {
     if (IsNewCourseEntry(ListCursor)) {
       CourseSongs.clear();
     } else {
       CourseLoad(SongList[static_cast<size_t>(ListCursor)].FilePath, false);
-      CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
+      CourseEdit.CourseEditName = SongList[static_cast<size_t>(ListCursor)].Title;
     }
     return;
   }
@@ -113,12 +113,12 @@ void SetPreviewTimer(bool on) {
 }
 
 void PreviewTimerProc() {
-  if (play::Playing && SelectBgmVolume >= kDuckFloor) {
-    SelectBgmVolume -= kDuckStep;
-    SetInterfaceSoundVolume("SELECTBGM", SelectBgmVolume);
+  if (play::Flags.Playing && GameWindow.SelectBgmVolume >= kDuckFloor) {
+    GameWindow.SelectBgmVolume -= kDuckStep;
+    SetInterfaceSoundVolume("SELECTBGM", GameWindow.SelectBgmVolume);
   }
   play::PlayFrame();
-  if (play::StopRequest || !play::Playing) StopPreview();
+  if (play::Flags.StopRequest || !play::Flags.Playing) StopPreview();
 }
 
 void StopPreview() {
@@ -129,14 +129,14 @@ void StopPreview() {
     core::Config.UserPlay = true;
     chart::UnloadBMS(false);
   }
-  play::Playing = false;
+  play::Flags.Playing = false;
 }
 
 void SelectBgmFadeIn() {
-  if (play::Playing || SelectBgmVolume >= 0) return;
+  if (play::Flags.Playing || GameWindow.SelectBgmVolume >= 0) return;
   // Full volume is 0: a step past it would be a volume the sound refuses (-30 + 50 gives 0).
-  SelectBgmVolume = std::min(SelectBgmVolume + kDuckStep, 0);
-  SetInterfaceSoundVolume("SELECTBGM", SelectBgmVolume);
+  GameWindow.SelectBgmVolume = std::min(GameWindow.SelectBgmVolume + kDuckStep, 0);
+  SetInterfaceSoundVolume("SELECTBGM", GameWindow.SelectBgmVolume);
 }
 
 }  // namespace songselect

@@ -61,20 +61,20 @@ void LoadSelectionStagePicture() {
 }  // namespace
 
 void RestartWheelIntro() {
-  WheelSlide = 3.0f;
-  WheelSlideTarget = 1;
-  WheelIntroMs = 1000.0f;
+  Wheel.WheelSlide = 3.0f;
+  Wheel.WheelSlideTarget = 1;
+  Wheel.WheelIntroMs = 1000.0f;
 }
 
 void SongSelectMain() {
   RestartWheelIntro();
-  Running = true;
+  Loop.Running = true;
   play::ClearKeyState();
   core::GameState = core::kStateJukeLists;
   PlayInterfaceSound("SELECTBGM", true);
   PlayInterfaceSound("SELSTART");
   play::PlayerName = core::Config.MyName;
-  while (Running) SongSelectPass();
+  while (Loop.Running) SongSelectPass();
 }
 
 void SongSelectPass() {
@@ -109,25 +109,25 @@ void SongSelectPass() {
 void RunKeyRepeats() {
   // Keyboard: the phase-1 wait ends after more than 300 ms without a key; from then on one
   // repeat per pass, more than 50 ms apart.
-  if (media::NavRepeatPhase == 1) {
-    if (MsSince(media::NavRepeatSinceMs) > 300) {
-      media::NavRepeatPhase = 2;
-      media::NavRepeatSinceMs = core::NowMs;
+  if (media::Input.NavRepeatPhase == 1) {
+    if (MsSince(media::Input.NavRepeatSinceMs) > 300) {
+      media::Input.NavRepeatPhase = 2;
+      media::Input.NavRepeatSinceMs = core::NowMs;
     }
-  } else if (media::NavRepeatPhase == 2) {
-    if (MsSince(media::NavRepeatSinceMs) > 50) {
-      media::NavRepeatSinceMs = core::NowMs;
-      auto code = static_cast<int16_t>(media::NavRepeatCode);
+  } else if (media::Input.NavRepeatPhase == 2) {
+    if (MsSince(media::Input.NavRepeatSinceMs) > 50) {
+      media::Input.NavRepeatSinceMs = core::NowMs;
+      auto code = static_cast<int16_t>(media::Input.NavRepeatCode);
       DispatchKeyDown(code);
     }
   }
   // Controller: held 1 s -> 150000 \ 1000 = 150 ms between moves.
-  if (ButtonRepeatCode != 0) {
-    const int32_t held = MsSince(ButtonRepeatPressMs);
+  if (Loop.ButtonRepeatCode != 0) {
+    const int32_t held = MsSince(Loop.ButtonRepeatPressMs);
     if (held > 200) {
       const int32_t interval = core::MaxLong(150000 / held, 50);
-      if (MsSince(ButtonRepeatLastMs) > interval) {
-        int16_t code = ButtonRepeatCode;
+      if (MsSince(Loop.ButtonRepeatLastMs) > interval) {
+        int16_t code = Loop.ButtonRepeatCode;
         SongSelectKeyDown(code);
       }
     }
@@ -139,14 +139,14 @@ int32_t WheelEaseFactor(double fps) {
 }
 
 void EaseWheel() {
-  if (WheelScroll != 0) {
-    if (core::Config.NOSMOOTHSCROLL) WheelScroll = 0.001f;
-    const int32_t factor = WheelEaseFactor(media::FPS);
-    WheelScroll = static_cast<float>(factor * static_cast<double>(WheelScroll) / 100);
+  if (Wheel.WheelScroll != 0) {
+    if (core::Config.NOSMOOTHSCROLL) Wheel.WheelScroll = 0.001f;
+    const int32_t factor = WheelEaseFactor(media::Screen.FPS);
+    Wheel.WheelScroll = static_cast<float>(factor * static_cast<double>(Wheel.WheelScroll) / 100);
   }
-  if (std::fabs(WheelScroll) < 0.01f) {
-    if (WheelScroll != 0) LoadSelectionStagePicture();
-    WheelScroll = 0;
+  if (std::fabs(Wheel.WheelScroll) < 0.01f) {
+    if (Wheel.WheelScroll != 0) LoadSelectionStagePicture();
+    Wheel.WheelScroll = 0;
   }
 }
 
@@ -174,9 +174,9 @@ void DrawAutoPlayPage() {
 void CloseGameWindow() {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   // The close handler ends the process; when it returns, nothing may go on running.
-  Running = false;
-  play::StopRequest = true;
-  play::EndlessPlay = false;
+  Loop.Running = false;
+  play::Flags.StopRequest = true;
+  play::Options.EndlessPlay = false;
 }
 
 void LoadStagePictureFile(const std::string& path) {
@@ -205,35 +205,35 @@ void InstallSelectTimers() {
 void ShowListMessage(const std::string& text) {
   play::ShowMessage(text);
   core::WriteLog(text);
-  ListMessageText = text;
-  ListMessageStartMs = core::NowMs;
+  ListScreen.ListMessageText = text;
+  ListScreen.ListMessageStartMs = core::NowMs;
 }
 
 bool ListMessageVisible(int32_t nowMs) {
-  if (ListMessageText.empty()) return false;
+  if (ListScreen.ListMessageText.empty()) return false;
   const int32_t age =
-      static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(ListMessageStartMs));
+      static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(ListScreen.ListMessageStartMs));
   return age >= 0 && age < kListMessageMs;
 }
 
 void DrawListFrameHeadless() {
   core::GetTime();
   SelectBgmFadeIn();
-  const int32_t el = MsSince(play::TransitionStartMs);
-  switch (play::TransitionEffect) {
+  const int32_t el = MsSince(play::Flags.TransitionStartMs);
+  switch (play::Flags.TransitionEffect) {
     case 1:
     case 2:
     case 21:
     case 22:
       if (el > 200) {
-        play::TransitionEffect = play::kTransitionNone;
+        play::Flags.TransitionEffect = play::kTransitionNone;
         StartSelected();
       }
       break;
     default:
       break;
   }
-  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListMessageText);
+  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListScreen.ListMessageText);
   media::PresentFrame(false, true);
 }
 

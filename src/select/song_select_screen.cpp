@@ -7,6 +7,7 @@
 #include <random>
 
 #include "chart/chart_hooks.h"
+#include "chart/chart_resources.h"
 #include "chart/chart_model.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -129,10 +130,10 @@ bool LastByteSet(const std::string& path) {
 // ---- panels -------------------------------------------------------------------------------
 
 void DrawStars(int32_t level, int32_t x0, int32_t y0) {
-  const double t = StarSlide(core::NowMs, CursorMoveMs);
+  const double t = StarSlide(core::NowMs, Wheel.CursorMoveMs);
   for (int32_t i = level; i >= 1; --i) {
     const Point p = StarPosition(i, t, core::NowMs, x0, y0);
-    CopySprite(ddsSelectObj, StarRect, p.x, p.y);
+    CopySprite(ddsSelectObj, Rects.StarRect, p.x, p.y);
   }
 }
 
@@ -145,31 +146,32 @@ void CopyIndexed(const std::array<Rect, Count>& table, int64_t index, int32_t x,
 void DrawInformationPanel(const chart::ChartHeader& e) {
   constexpr int32_t px = 315, py = 292;
   DrawStars(e.PlayLevel, px + 36, py);
-  CopyIndexed(PanelLabelRects, 0, px, py);
-  CopyIndexed(RankRects, e.Rank, px + 50, py + 20);
-  CopyIndexed(PanelLabelRects, 1, px, py + 20);
-  CopyIndexed(PanelLabelRects, 2, px, py + 40);
+  CopyIndexed(Rects.PanelLabelRects, 0, px, py);
+  CopyIndexed(Rects.RankRects, e.Rank, px + 50, py + 20);
+  CopyIndexed(Rects.PanelLabelRects, 1, px, py + 20);
+  CopyIndexed(Rects.PanelLabelRects, 2, px, py + 40);
   // The count flickers until the preview has loaded the chart.
   const int32_t notes = chart::NoteCount[0] != 0 ? chart::NoteCount[0] : N(Rnd() * 999);
-  Numbers(SSNumFontLarge, px + 50, py + 40, platform::FormatInt(notes), 3);
+  Numbers(NumFonts.SSNumFontLarge, px + 50, py + 40, platform::FormatInt(notes), 3);
   if (e.Player == chart::kPlayerTwo) {
     const int32_t notes2 = chart::NoteCount[1] != 0 ? chart::NoteCount[1] : N(Rnd() * 999);
-    Numbers(SSNumFontLarge, px + 100, py + 40, platform::FormatInt(notes2), 3);
+    Numbers(NumFonts.SSNumFontLarge, px + 100, py + 40, platform::FormatInt(notes2), 3);
   }
   const double measure = play::PlayClock.CurrentMeasure;
   const int64_t measureIndex = std::isfinite(measure) ? platform::RoundHalfEven64(measure) : -1;
   if (measureIndex >= 0 && measureIndex < chart::kMeasureLengthCount) {
     const int32_t beat = BeatLampIndex(play::PlayClock.ChartPos, play::PlayClock.MeasureStartPos,
                                        chart::MeasureLength[static_cast<size_t>(measureIndex)]);
-    CopyIndexed(BeatRects, beat, px + 260, py - 2);
+    CopyIndexed(Rects.BeatRects, beat, px + 260, py - 2);
   }
   const double bpm = play::PlayClock.EffectiveBpm != 0 ? play::PlayClock.EffectiveBpm : e.Bpm;
-  CopyIndexed(PanelLabelRects, 3, px + 180, py);
-  Numbers(SSNumFontLarge, px + 230, py, platform::FormatInt(std::isfinite(bpm) ? platform::RoundHalfEven64(bpm) : 0), 3);
-  CopyIndexed(PanelLabelRects, 4, px + 180, py + 20);
+  CopyIndexed(Rects.PanelLabelRects, 3, px + 180, py);
+  const int64_t shownBpm = std::isfinite(bpm) ? platform::RoundHalfEven64(bpm) : 0;
+  Numbers(NumFonts.SSNumFontLarge, px + 230, py, platform::FormatInt(shownBpm), 3);
+  CopyIndexed(Rects.PanelLabelRects, 4, px + 180, py + 20);
   draw::DrawSysText(540, 320, play::FormatMinSec(e.LengthMs));
-  CopyIndexed(ModeTagRects, int64_t{e.Player} - 1, px - 2, 281);
-  if (chart::NoteCount[0] != 0) CopyIndexed(ModeTagRects, chart::SevenKeyChart ? 5 : 4, 342, 281);
+  CopyIndexed(Rects.ModeTagRects, int64_t{e.Player} - 1, px - 2, 281);
+  if (chart::NoteCount[0] != 0) CopyIndexed(Rects.ModeTagRects, chart::SevenKeyChart ? 5 : 4, 342, 281);
 }
 
 void DrawRankingRow(const play::RankingEntry& r, int32_t x, int32_t y, const std::string& label, int32_t lineGap) {
@@ -182,24 +184,24 @@ void DrawRankingRow(const play::RankingEntry& r, int32_t x, int32_t y, const std
 }
 
 void DrawRankingPanel() {
-  const int32_t dt = MsSince(CursorMoveMs);
-  BitmapText(270, 26, ThreeDigits(play::PlayCount), "bigfont", 0);
-  if (play::ChartCleared) {
+  const int32_t dt = MsSince(Wheel.CursorMoveMs);
+  BitmapText(270, 26, ThreeDigits(play::ScoreTable.PlayCount), "bigfont", 0);
+  if (play::ScoreTable.ChartCleared) {
     const int32_t letters = std::clamp(dt / 50, 0, 7);
     BitmapText(260, 41, std::string("CLEARED").substr(0, static_cast<size_t>(letters)), "sys", 0);
   }
-  DrawRankingRow(play::RankingTable[0], FirstPlaceX(dt), 34, "1st ", 11);
+  DrawRankingRow(play::ScoreTable.RankingTable[0], FirstPlaceX(dt), 34, "1st ", 11);
   for (int32_t i = 1; i <= 9; ++i) {
     const std::optional<Point> p = RankingPlacePosition(i, dt);
     if (!p) continue;
     const std::string label = platform::FormatInt(i + 1) + core::GetOrdinalSuffix(i + 1) + " ";
-    DrawRankingRow(play::RankingTable[static_cast<size_t>(i)], p->x, p->y, label, 9);
+    DrawRankingRow(play::ScoreTable.RankingTable[static_cast<size_t>(i)], p->x, p->y, label, 9);
   }
 }
 
 void DrawOptionLabel(int32_t option, int32_t state, int32_t x, int32_t y) {
   if (option < 0 || option >= 12 || state < 0 || state >= 4) return;
-  CopySprite(ddsSelectObj, OptionLabelRects[static_cast<size_t>(option)][static_cast<size_t>(state)], x, y);
+  CopySprite(ddsSelectObj, Rects.OptionLabelRects[static_cast<size_t>(option)][static_cast<size_t>(state)], x, y);
 }
 
 void DrawOptionLabels() {
@@ -210,8 +212,8 @@ void DrawOptionLabels() {
   if (c.UserRec) DrawOptionLabel(6, 1, 60, 464);
   if (c.ShowRec) DrawOptionLabel(6, 0, 60, 464);
   if (const int32_t s = NoteOptionLabelState(c.Hidden, c.Sudden, c.Stealth); s >= 0) DrawOptionLabel(0, s, 4, 452);
-  if (chart::OptRandom && !play::OptExRandom) DrawOptionLabel(1, 0, 60, 452);
-  if (play::OptExRandom && !chart::OptRandom) DrawOptionLabel(1, 1, 60, 452);
+  if (chart::Options.OptRandom && !play::Options.OptExRandom) DrawOptionLabel(1, 0, 60, 452);
+  if (play::Options.OptExRandom && !chart::Options.OptRandom) DrawOptionLabel(1, 1, 60, 452);
   if (c.Accel) {
     DrawOptionLabel(2, 0, 116, 452);
   } else if (c.Vexa) {
@@ -219,11 +221,11 @@ void DrawOptionLabels() {
   }
   if (c.Reverse) {
     DrawOptionLabel(3, 1, 172, 452);
-  } else if (play::OptHalfJudgeLine) {
+  } else if (play::Options.OptHalfJudgeLine) {
     DrawOptionLabel(3, 0, 172, 452);
   }
-  if (chart::Opt4DMode) DrawOptionLabel(4, 0, 228, 452);
-  if (play::OptPressure) DrawOptionLabel(9, 1, 228, 464);
+  if (chart::Options.Opt4DMode) DrawOptionLabel(4, 0, 228, 452);
+  if (play::Options.OptPressure) DrawOptionLabel(9, 1, 228, 464);
 }
 
 void DrawPanels() {
@@ -235,32 +237,38 @@ void DrawPanels() {
   if (state != core::kStateJukeLists) DrawRankingPanel();
   // 3.
   const auto& c = core::Config;
-  Numbers(SSNumFontSmall, 204, 433, FixedDecimals(c.RealHiSpeed, 2), 4);
-  Numbers(SSNumFontSmall, 67, 433, FixedDecimals(c.ActHiSpeed[0], 2), 5);
-  Numbers(SSNumFontSmall, 452, 433, FixedDecimals(c.ActHiSpeed[1], 2), 5);
-  Numbers(SSNumFontSmall, 578, 433, FixedDecimals(media::FPS, 1), 5);
+  Numbers(NumFonts.SSNumFontSmall, 204, 433, FixedDecimals(c.RealHiSpeed, 2), 4);
+  Numbers(NumFonts.SSNumFontSmall, 67, 433, FixedDecimals(c.ActHiSpeed[0], 2), 5);
+  Numbers(NumFonts.SSNumFontSmall, 452, 433, FixedDecimals(c.ActHiSpeed[1], 2), 5);
+  Numbers(NumFonts.SSNumFontSmall, 578, 433, FixedDecimals(media::Screen.FPS, 1), 5);
   // 4.
   DrawOptionLabels();
   // 5.
   static constexpr const char* kForced[] = {"", "PLAYER FORCED TO 1P", "PLAYER FORCED TO 2P", "PLAYER FORCED TO DP"};
-  if (chart::ForcedPlayer >= 1 && chart::ForcedPlayer <= 3) draw::DrawSysText(450, 335, kForced[chart::ForcedPlayer]);
+  if (chart::Options.ForcedPlayer >= 1 && chart::Options.ForcedPlayer <= 3)
+    draw::DrawSysText(450, 335, kForced[chart::Options.ForcedPlayer]);
   // 6.
   if (state == core::kStateSongList && e) {
-    if (chart::NoteCount[0] > 0) CopyIndexed(KeysBadgeRects, chart::SevenKeyChart ? 1 : 0, 377, 360);
-    CopyIndexed(PlayerBadgeRects, e->Player, 320, 360);
-    if (e->BmpCount > 0) CopyIndexed(BgaBadgeRects, 1, 432, 360);
+    if (chart::NoteCount[0] > 0) CopyIndexed(Rects.KeysBadgeRects, chart::SevenKeyChart ? 1 : 0, 377, 360);
+    CopyIndexed(Rects.PlayerBadgeRects, e->Player, 320, 360);
+    if (e->BmpCount > 0) CopyIndexed(Rects.BgaBadgeRects, 1, 432, 360);
   }
   // 7.
-  if (ListFilter != 0) draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListFilter));
-  if (AutoScratch != 0) draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(AutoScratch));
+  if (ListScreen.ListFilter != 0) {
+    draw::DrawSysText(323, 388, "ListFilter: " + core::GetPlayModeName(ListScreen.ListFilter));
+  }
+  if (ListScreen.AutoScratch != 0) {
+    draw::DrawSysText(323, 396, "AutoScratch: " + core::GetPlayModeName(ListScreen.AutoScratch));
+  }
   // 8.
-  if (chart::CourseMode && state != core::kStateSongList && state != core::kStateJukeLists) {
+  if (chart::Options.CourseMode && state != core::kStateSongList &&
+      state != core::kStateJukeLists) {
     draw::DrawSysText(310, 240, "[COURSE MODE]");
     draw::DrawSysText(310, 255, "TITLE: ");
-    draw::DrawSysText(355, 255, BitmapFontText(CourseEditName));
+    draw::DrawSysText(355, 255, BitmapFontText(CourseEdit.CourseEditName));
     if (e) DrawStars(e->PlayLevel, 340, 273);
-    CopyIndexed(PanelLabelRects, 0, 310, 282);
-    CopyIndexed(PanelLabelRects, 4, 490, 282);
+    CopyIndexed(Rects.PanelLabelRects, 0, 310, 282);
+    CopyIndexed(Rects.PanelLabelRects, 4, 490, 282);
     if (e) draw::DrawSysText(540, 282, play::FormatMinSec(e->LengthMs));
   }
   // 9.
@@ -269,10 +277,12 @@ void DrawPanels() {
     const auto noise = [](uint32_t flags) {
       if (!ddsNoStage) return;
       const auto n = static_cast<size_t>(std::min(9, static_cast<int32_t>(Rnd() * 10)));
-      media::ddsBack->Blt(PreviewDstRect, *ddsNoStage, NoStageRects[n], flags | platform::kBltWait);
+      media::ddsBack->Blt(Rects.PreviewDstRect, *ddsNoStage, Rects.NoStageRects[n], flags | platform::kBltWait);
     };
     if (picture) {
-      if (media::ddsPreview) media::ddsBack->Blt(PreviewDstRect, *media::ddsPreview, PreviewSrcRect, platform::kBltWait);
+      if (media::ddsPreview) {
+        media::ddsBack->Blt(Rects.PreviewDstRect, *media::ddsPreview, Rects.PreviewSrcRect, platform::kBltWait);
+      }
       // A flicker in the last 0.8 s of every 2 s.
       if (N(Rnd() * 100) < 50 && PositiveMod(core::NowMs, 2000) > 1200) noise(platform::kBltSrcColorKey);
     } else {
@@ -280,14 +290,14 @@ void DrawPanels() {
     }
   }
   // 10.
-  Numbers(SSNumFontSmall, 175, 73, platform::FormatInt(int64_t{ListCursor} + 1), 4);
-  Numbers(SSNumFontSmall, 220, 73, platform::FormatInt(int64_t{SongListLast} + 1), 4);
+  Numbers(NumFonts.SSNumFontSmall, 175, 73, platform::FormatInt(int64_t{ListCursor} + 1), 4);
+  Numbers(NumFonts.SSNumFontSmall, 220, 73, platform::FormatInt(int64_t{SongListLast} + 1), 4);
 }
 
 // ---- wheel --------------------------------------------------------------------------------
 
 void DrawSelectedHeader(const chart::ChartHeader& e) {
-  const bool courseMode = chart::CourseMode;
+  const bool courseMode = chart::Options.CourseMode;
   const Rgb header = courseMode ? Rgb{192, 192, 192} : Rgb{192, 192, 255};
   const auto& f = media::WindowFonts;
   const Rect box{316, 193, 621, 278};
@@ -297,9 +307,9 @@ void DrawSelectedHeader(const chart::ChartHeader& e) {
     WindowText(f.Font12Bold, box, e.Title, header, platform::kTextSingleLine | platform::kTextCenter | kTextVCenter);
   } else if (state == core::kStateSongList) {
     WindowText(f.Font12Bold, box, e.Genre, header, platform::kTextSingleLine);
-    const int32_t right = 621 - N(std::fabs(WheelScroll) * 960);
-    WindowText(f.Font26Title, Rect{300, 223, right, 278}, MainTitle, kWhite, platform::kTextSingleLine);
-    WindowText(f.Font10C, Rect{300, 239, right, 278}, SubTitle, Rgb{192, 192, 192},
+    const int32_t right = 621 - N(std::fabs(Wheel.WheelScroll) * 960);
+    WindowText(f.Font26Title, Rect{300, 223, right, 278}, ListScreen.MainTitle, kWhite, platform::kTextSingleLine);
+    WindowText(f.Font10C, Rect{300, 239, right, 278}, ListScreen.SubTitle, Rgb{192, 192, 192},
                platform::kTextSingleLine | platform::kTextRight);
     WindowText(f.Font12Bold, Rect{300, 266, 621, 278}, e.Artist, header, platform::kTextRight | platform::kTextWordBreak);
   }
@@ -309,30 +319,31 @@ void DrawTitleBox() {
   const int32_t state = core::GameState;
   const char* fixed = state == core::kStateJukeLists ? "SELECT JUKEBOX" : state == core::kStateCourseList ? "SELECT COURSE" : nullptr;
   if (state != core::kStateSongList && !fixed) return;
-  WindowText(media::WindowFonts.Font16Bold, Rect{53, 12, 251, 27}, fixed ? std::string_view(fixed) : std::string_view(JukeFileName),
-             TitleBoxColour(chart::CourseMode, core::NowMs),
+  WindowText(media::WindowFonts.Font16Bold, Rect{53, 12, 251, 27},
+             fixed ? std::string_view(fixed) : std::string_view(ListScreen.JukeFileName),
+             TitleBoxColour(chart::Options.CourseMode, core::NowMs),
              platform::kTextSingleLine | platform::kTextCenter | kTextVCenter);
 }
 
 void DrawWheel() {
-  const int32_t elapsed = MsSince(WheelIntroLastMs);
-  WheelIntroMs -= static_cast<float>(elapsed);
-  WheelIntroLastMs = core::NowMs;
+  const int32_t elapsed = MsSince(Wheel.WheelIntroLastMs);
+  Wheel.WheelIntroMs -= static_cast<float>(elapsed);
+  Wheel.WheelIntroLastMs = core::NowMs;
   if (SongListLast < 0 || SongList.empty()) return;  // no entry to show on any row
-  const bool courseMode = chart::CourseMode;
+  const bool courseMode = chart::Options.CourseMode;
   const int32_t state = core::GameState;
-  const int32_t shift = N(WheelScroll);
+  const int32_t shift = N(Wheel.WheelScroll);
   for (int32_t row = -kWheelRowsAbove - shift; row <= kWheelRowsAbove - shift; ++row) {
     const int32_t idx = WheelEntryIndex(ListCursor, row, SongListLast);
     if (!HasEntry(idx)) continue;
     const chart::ChartHeader& entry = SongList[static_cast<size_t>(idx)];
-    const int32_t b = WheelRowBrightness(row, WheelIntroMs);
+    const int32_t b = WheelRowBrightness(row, Wheel.WheelIntroMs);
     Rgb colour = WheelRowColour(courseMode, Mark(ListCleared, idx), Mark(ListPlayed, idx), Mark(ListHasReplay, idx));
     if (row == 0) {
       DrawSelectedHeader(entry);
       colour = SelectedRowColour(courseMode, b, core::NowMs);
     }
-    const Rect rect = WheelRowRect(row, WheelScroll, WheelSlide, WheelIntroMs);
+    const Rect rect = WheelRowRect(row, Wheel.WheelScroll, Wheel.WheelSlide, Wheel.WheelIntroMs);
     WindowText(media::WindowFonts.Font10B, rect,
                WheelRowText(state, idx, Mark(ListHasReplay, idx), entry.PlayLevel, entry.Title), colour,
                platform::kTextSingleLine | kTextVCenter);
@@ -341,17 +352,17 @@ void DrawWheel() {
 }
 
 void DrawCourseSongList() {
-  if (!chart::CourseMode || core::GameState == core::kStateSongList) return;
+  if (!chart::Options.CourseMode || core::GameState == core::kStateSongList) return;
   // While a song is picked the editor's songs are the course (the course list's preview count
   // is cleared by every cursor move).
-  int32_t count = CourseEditing ? CourseEditCount : Course.SongCount;
+  int32_t count = chart::CourseEditing ? CourseEdit.CourseEditCount : Course.SongCount;
   count = std::min<int32_t>(count, static_cast<int32_t>(CourseSongs.size()));
   if (count <= 0) return;
-  const int32_t first = CoursePageFirst(count, core::NowMs, CursorMoveMs);
+  const int32_t first = CoursePageFirst(count, core::NowMs, Wheel.CursorMoveMs);
   const bool blink = core::GameState == core::kStateJukeLists && PositiveMod(core::NowMs, 200) > 100;
   for (int32_t i = 0; i <= 4 && first + i <= count - 1; ++i) {
     const int32_t n = first + i;
-    if (blink && CourseEditing && n == CoursePickSlot) continue;
+    if (blink && chart::CourseEditing && n == CourseEdit.CoursePickSlot) continue;
     const chart::ChartHeader& song = CourseSongs[static_cast<size_t>(n)];
     const std::string text = "[" + platform::FormatInt(n + 1) + "] " + song.Title + " / " + song.Artist;
     WindowText(media::WindowFonts.Font10B, Rect{310, 300 + 12 * i, 609, 358}, text, kWhite, platform::kTextSingleLine);
@@ -360,19 +371,19 @@ void DrawCourseSongList() {
 
 void DrawSelectionBar() {
   if (!media::ddsBack || !ddsSelectObj2) return;
-  const int32_t w = SelectionBarCut(WheelScroll);
+  const int32_t w = SelectionBarCut(Wheel.WheelScroll);
   media::ddsBack->BltFast(27 + w, 249, *ddsSelectObj2, Rect{0, 0, 193 - w, 26}, platform::kBltSrcColorKey | platform::kBltWait);
   media::ddsBack->BltFast(207, 249, *ddsSelectObj2, Rect{180, 0, 193, 26}, platform::kBltSrcColorKey | platform::kBltWait);
   if (SongListLast >= 0) {
-    const Point p = ListDotPosition(SongListLast, ListCursor, WheelScroll);
-    CopySprite(ddsSelectObj, ListDotRect, p.x, p.y);
+    const Point p = ListDotPosition(SongListLast, ListCursor, Wheel.WheelScroll);
+    CopySprite(ddsSelectObj, Rects.ListDotRect, p.x, p.y);
   }
 }
 
 // Ends a running cross-fade or wipe after 200 ms; StartSelected acts only on a pending decision.
 void EndTransitionAfter(int32_t el) {
   if (el > 200) {
-    play::TransitionEffect = play::kTransitionNone;
+    play::Flags.TransitionEffect = play::kTransitionNone;
     StartSelected();
   }
 }
@@ -508,9 +519,10 @@ std::string ChartSideFile(const std::string& chartPath, const char* ext) {
 }
 
 bool RunClearCheck() {
-  if (!core::Config.ShowClearedOnList || WheelSlide != static_cast<float>(WheelSlideTarget) || WheelScroll != 0) return true;
+  const bool resting = Wheel.WheelSlide == static_cast<float>(Wheel.WheelSlideTarget) && Wheel.WheelScroll == 0;
+  if (!core::Config.ShowClearedOnList || !resting) return true;
   const int32_t state = core::GameState;
-  int32_t i = ClearCheckIndex;
+  int32_t i = Wheel.ClearCheckIndex;
   if (i >= 0 && i <= SongListLast && (state == core::kStateSongList || state == core::kStateCourseList)) {
     // The course list's first entry starts a new course: it has no file.
     const auto tested = [&](int32_t k) { return !(state == core::kStateCourseList && k == 0); };
@@ -536,9 +548,9 @@ bool RunClearCheck() {
     }
     play::ShowMessage("clear check... " + platform::FormatInt(i));
   } else {
-    ClearCheckIndex = SongListLast + 1;
+    Wheel.ClearCheckIndex = SongListLast + 1;
   }
-  ClearCheckIndex += 1;
+  Wheel.ClearCheckIndex += 1;
   return true;
 }
 
@@ -553,20 +565,21 @@ bool ComposeSongSelect() {
   // 4.
   SelectBgmFadeIn();
   // 5.
-  if (WheelSlide != static_cast<float>(WheelSlideTarget)) {
-    WheelSlide = WheelSlide - (WheelSlide - WheelSlideTarget) * 0.2f;
-    if (std::fabs(WheelSlide - WheelSlideTarget) < 0.01f) WheelSlide = WheelSlideTarget;
+  if (Wheel.WheelSlide != static_cast<float>(Wheel.WheelSlideTarget)) {
+    Wheel.WheelSlide = Wheel.WheelSlide - (Wheel.WheelSlide - Wheel.WheelSlideTarget) * 0.2f;
+    if (std::fabs(Wheel.WheelSlide - Wheel.WheelSlideTarget) < 0.01f) Wheel.WheelSlide = Wheel.WheelSlideTarget;
   }
   platform::Surface* back = media::ddsBack.get();
   if (!back) return true;
   media::EnsureWindowFonts();
   // 6.-8.
   back->BltColorFill(Rect{0, 0, 640, 480}, 0);
-  const platform::SurfacePtr& bg = chart::CourseMode ? ddsSelectBgGray : ddsSelectBg;
-  if (bg) back->BltFast(0, 0, *bg, SelectBgRect, platform::kBltWait);
-  const int32_t el = MsSince(play::TransitionStartMs);
-  if (play::TransitionEffect == 21 || play::TransitionEffect == 22) {
-    const platform::Surface* from = play::TransitionEffect == 21 ? ddsSelectBg.get() : ddsSelectBgGray.get();
+  const platform::SurfacePtr& bg = chart::Options.CourseMode ? ddsSelectBgGray : ddsSelectBg;
+  if (bg) back->BltFast(0, 0, *bg, Rects.SelectBgRect, platform::kBltWait);
+  const int32_t el = MsSince(play::Flags.TransitionStartMs);
+  if (play::Flags.TransitionEffect == 21 || play::Flags.TransitionEffect == 22) {
+    const platform::Surface* from =
+        play::Flags.TransitionEffect == 21 ? ddsSelectBg.get() : ddsSelectBgGray.get();
     if (from) draw::DrawWipeReveal(static_cast<float>(100 - el / 2), from);
     EndTransitionAfter(el);
   }
@@ -580,12 +593,12 @@ bool ComposeSongSelect() {
   // 13. (the list screens present without the status line: a failure the player must see is
   // the list message)
   if (core::Config.Debug) core::DrawBootLog(true);
-  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListMessageText);
+  if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListScreen.ListMessageText);
   // 15.
   DrawSelectionBar();
   // 16.
-  if (play::TransitionEffect == 1 || play::TransitionEffect == 2) {
-    draw::DrawWipe(static_cast<float>(play::TransitionEffect == 1 ? el / 2 : 100 - el / 2));
+  if (play::Flags.TransitionEffect == 1 || play::Flags.TransitionEffect == 2) {
+    draw::DrawWipe(static_cast<float>(play::Flags.TransitionEffect == 1 ? el / 2 : 100 - el / 2));
     EndTransitionAfter(el);
   }
   return true;
@@ -597,7 +610,7 @@ void DrawSongSelect() {
 }
 
 void RestartListRows() {
-  if (core::GameState == core::kStateCourseList) ClearCheckIndex = 0;
+  if (core::GameState == core::kStateCourseList) Wheel.ClearCheckIndex = 0;
 }
 
 void SeedScreenRandom(uint32_t seed) { ScreenRng.seed(seed); }

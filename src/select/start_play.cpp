@@ -73,12 +73,12 @@ void BringListBack() {
   play::ClearKeyState();
   // A button held through the play has lost its held flag: its release can no longer end the
   // repeat, so the repeats start idle.
-  ButtonRepeatCode = 0;
-  media::NavRepeatPhase = 0;
-  media::NavRepeatCode = 0;
+  Loop.ButtonRepeatCode = 0;
+  media::Input.NavRepeatPhase = 0;
+  media::Input.NavRepeatCode = 0;
   if (Hooks.LoadSS) Hooks.LoadSS();
-  play::ExGauge = false;
-  SelectBgmVolume = 0;
+  play::Options.ExGauge = false;
+  GameWindow.SelectBgmVolume = 0;
   SetInterfaceSoundVolume("SELECTBGM", 0);
   PlayInterfaceSound("SELECTBGM", true);
   if (core::Config.BMSPreview != 0) timPlayCurSong.SetEnabled(true);
@@ -129,34 +129,34 @@ bool PickEndlessEntry(std::vector<int32_t>& order, int32_t& counter) {
 
 void StartSelected() {
   // 1.-2. Only a pending decision, and only once: the guard and the timer go at once.
-  if (play::ExitAfterTransition != 1 || DecisionRunning) return;
+  if (play::Flags.ExitAfterTransition != 1 || DecisionRunning) return;
   DecisionRunning = true;
-  play::ExitAfterTransition = 0;
+  play::Flags.ExitAfterTransition = 0;
   timPostFadeEnd.SetEnabled(false);
 
   // 3.
   std::vector<int32_t> order(static_cast<size_t>(std::max(SongListLast, 0)) + 1);
   std::iota(order.begin(), order.end(), 0);
   int32_t counter = 0;
-  chart::MinimumMode = false;
+  chart::Options.MinimumMode = false;
   play::DeleteLastPlay();
-  chart::CourseSongIndex = 0;
+  chart::Options.CourseSongIndex = 0;
   const int32_t returnState = core::GameState;
 
   // 4. One play, repeated while an endless run goes on.
   do {
-    if (play::EndlessPlay && !PickEndlessEntry(order, counter)) {
-      play::EndlessPlay = false;
+    if (play::Options.EndlessPlay && !PickEndlessEntry(order, counter)) {
+      play::Options.EndlessPlay = false;
       ShowListMessage("ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
       BringListBack();
       break;
     }
     const std::string path = SelectedPath();
     ReadyBMS("");
-    if (!Running) break;
-    if (chart::LoadCancel) {
+    if (!Loop.Running) break;
+    if (chart::Options.LoadCancel) {
       // Nothing of a chart that did not load is played, shown or scored.
-      play::EndlessPlay = false;
+      play::Options.EndlessPlay = false;
       core::GameState = returnState;
       ShowListMessage(LoadFailureText(path));
       BringListBack();
@@ -166,18 +166,18 @@ void StartSelected() {
     if (core::Config.ShowRec) play::LoadUserRec(replayPath);
     PlayAndReturn();
     if (core::Config.UserRec) play::SaveUserRec(replayPath);
-    chart::CourseSongIndex += 1;
-  } while (play::EndlessPlay && Running);
+    chart::Options.CourseSongIndex += 1;
+  } while (play::Options.EndlessPlay && Loop.Running);
 
   // 5.-6.
   PlayInterfaceSound("FADE");
   core::GameState = returnState;
   if (returnState == core::kStateJukeLists) LoadJukeList();
-  WheelScroll = 0.001f;
-  CursorMoveMs = core::GetTime();
-  play::TransitionStartMs = core::NowMs;
-  play::TransitionEffect = 2;
-  play::ExitAfterTransition = 0;
+  Wheel.WheelScroll = 0.001f;
+  Wheel.CursorMoveMs = core::GetTime();
+  play::Flags.TransitionStartMs = core::NowMs;
+  play::Flags.TransitionEffect = 2;
+  play::Flags.ExitAfterTransition = 0;
   DecisionRunning = false;
 }
 
@@ -185,58 +185,58 @@ void ReadyBMS(std::string path) {
   auto& c = core::Config;
   // 1.-4.
   core::WriteLog("[Ready BMS] Timer start");
-  chart::LoadCancel = false;
+  chart::Options.LoadCancel = false;
   chart::RefusedText.clear();
   core::GameState = core::kStatePlaying;
   if (path.empty()) path = SelectedPath();
   const std::string stageFile = SelectedStageFile();
   StopInterfaceSound("SELECTBGM");
-  if (chart::CourseMode || play::EndlessPlay) play::ExGauge = true;
-  play::TransitionStartMs = core::GetTime();
-  play::TransitionEffect = play::kTransitionTileShatter;
+  if (chart::Options.CourseMode || play::Options.EndlessPlay) play::Options.ExGauge = true;
+  play::Flags.TransitionStartMs = core::GetTime();
+  play::Flags.TransitionEffect = play::kTransitionTileShatter;
 
   // 5.
   if (Hooks.ReleaseSSSurfaces) Hooks.ReleaseSSSurfaces();
   core::WriteLog("Ready BMS");
   SplitTitle();
-  SubTitle = core::ConvertToRomaji(SubTitle);
-  MainTitle = core::ConvertToRomaji(MainTitle);
+  ListScreen.SubTitle = core::ConvertToRomaji(ListScreen.SubTitle);
+  ListScreen.MainTitle = core::ConvertToRomaji(ListScreen.MainTitle);
   ReleaseStagePictureFile();
   if (!stageFile.empty()) LoadStagePictureFile(core::GetPathPart(path) + stageFile);
 
   // 6. The loading screen at least 1500 ms, then its final layout.
-  while (MsSince(play::TransitionStartMs) < kLoadingMinimumMs && Running) DrawLoadingFrame();
-  play::TransitionStartMs = core::GetTime() - 2000;
+  while (MsSince(play::Flags.TransitionStartMs) < kLoadingMinimumMs && Loop.Running) DrawLoadingFrame();
+  play::Flags.TransitionStartMs = core::GetTime() - 2000;
   DrawLoadingFrame();
   DrawLoadingFrame();
 
   // 7.-8.
-  if (chart::LoadCancel || !Running) {
+  if (chart::Options.LoadCancel || !Loop.Running) {
     chart::UnloadBMS(false);
     return;
   }
-  core::SavedState = chart::CourseMode ? core::kStateCourseList : core::kStateSongList;
-  chart::MinimumMode = false;
+  core::SavedState = chart::Options.CourseMode ? core::kStateCourseList : core::kStateSongList;
+  chart::Options.MinimumMode = false;
 
   // 9.
   const bool course = core::SavedState == core::kStateCourseList;
   const int32_t wavLoadMode = c.WAVLoadmode;
   if (course) {
     c.WAVLoadmode = 1;  // sounds on demand
-    chart::CourseMode = true;
+    chart::Options.CourseMode = true;
     if (!CourseLoad(path, false) || Course.SongCount == 0) {
-      chart::LoadCancel = true;
+      chart::Options.LoadCancel = true;
     } else {
       chart::BMSLoadCourse();
-      if (chart::LoadRefused) chart::LoadCancel = true;
+      if (chart::LoadRefused) chart::Options.LoadCancel = true;
     }
   } else if (chart::BMSLoad(path) < 1) {
-    chart::LoadCancel = true;
+    chart::Options.LoadCancel = true;
   }
   if (course) c.WAVLoadmode = wavLoadMode;
 
   // 10.
-  if (chart::LoadCancel) {
+  if (chart::Options.LoadCancel) {
     chart::UnloadBMS(false);
     return;
   }
@@ -250,7 +250,7 @@ void PlayAndReturn() {
   c.PlayKeySound = false;
   c.UserPlay = true;
   const int32_t mode = chart::CurrentChart.Player == chart::kPlayerBattle ? chart::kPlayerTwo : chart::CurrentChart.Player;
-  if (mode >= 1 && mode <= 3) SkinListIndex = SkinMapIndex[static_cast<size_t>(mode - 1)];
+  if (mode >= 1 && mode <= 3) Keys.SkinListIndex = Keys.SkinMapIndex[static_cast<size_t>(mode - 1)];
   play::InitPlayState();
   play::SeekPlayPosition(0, false);
   core::WriteLog("totalobjs: " + std::to_string(chart::ObjectCount));
@@ -261,13 +261,13 @@ void PlayAndReturn() {
   ResetListRowFlags();
   play::AppendLastPlay(ListCursor, chart::CurrentChart);
   core::GameState = core::SavedState;
-  if (play::PlayClock.NextObject < chart::ObjectCount) play::EndlessPlay = false;
+  if (play::PlayClock.NextObject < chart::ObjectCount) play::Options.EndlessPlay = false;
   for (auto& lane : play::Lanes) lane.LaneHeld = false;
   chart::UnloadBMS(true);
-  if (!Running) return;  // the window was closed during the play
+  if (!Loop.Running) return;  // the window was closed during the play
 
   // 9. An endless play goes on without a result.
-  if (play::EndlessPlay) return;
+  if (play::Options.EndlessPlay) return;
 
   // 10.-12.
   draw::ShowResult();
@@ -276,10 +276,10 @@ void PlayAndReturn() {
   if (player >= 1 && player <= 3) {
     core::WriteLog("Restore SkinMap(" + std::to_string(player - 1) + ") :" + c.brd);
     c.SkinMap[static_cast<size_t>(player - 1)] = c.brd;
-    SkinMapIndex[static_cast<size_t>(player - 1)] = SkinListIndex;
+    Keys.SkinMapIndex[static_cast<size_t>(player - 1)] = Keys.SkinListIndex;
   }
   if (!c.DEMOMode && !c.ShowRec) {
-    if (play::ChartCompleted || chart::CourseMode) play::UpdateRanking();
+    if (play::Flags.ChartCompleted || chart::Options.CourseMode) play::UpdateRanking();
     play::SaveScoreFile();
   }
 

@@ -65,12 +65,14 @@ void CriticalBox(const std::string& text, const std::string& title) {
   }
 }
 
-bool AutoStartFinished() { return !CommandLineSwitches.empty() && !AutoStartEnabled() && !StartRunning; }
+bool AutoStartFinished() {
+  return !CommandLine.CommandLineSwitches.empty() && !AutoStartEnabled() && !StartSequence.StartRunning;
+}
 
 }  // namespace
 
 int Main(const std::vector<std::string>& args) {
-  CommandLineSwitches = CommandLineText(args);
+  CommandLine.CommandLineSwitches = CommandLineText(args);
   // 1.
   core::InitAppPath();
   if (!ProgramFolder.empty()) core::AppPath = core::AppPathFromFolder(ProgramFolder);
@@ -110,7 +112,7 @@ int Main(const std::vector<std::string>& args) {
   media::InitDI_Joysticks(platform::kGameWindow);
   chart::InitDigitTables();
   // 12.
-  if (!CommandLineSwitches.empty()) EnableAutoStart();
+  if (!CommandLine.CommandLineSwitches.empty()) EnableAutoStart();
   return 0;
 }
 
@@ -118,29 +120,29 @@ void StepHiddenStart() {
   platform::PumpMessages();
   // The auto-start ran and its scan found no chart: nothing can be played and no window is
   // shown, so the program ends (the scan's box said why).
-  if (AutoStartFinished() && !ProcessEnded) {
+  if (AutoStartFinished() && !Exit.ProcessEnded) {
     core::WriteLog("- nothing to play: the program ends.", 0);
     ExitApp(1);
   }
 }
 
 void RunUntilEnd() {
-  if (CommandLineSwitches.empty()) {
+  if (CommandLine.CommandLineSwitches.empty()) {
     RunStartupMenu();
   } else {
-    while (!ProcessEnded && !StartRunning) {
+    while (!Exit.ProcessEnded && !StartSequence.StartRunning) {
       StepHiddenStart();
-      if (!ProcessEnded && !StartRunning) platform::WaitForEvents(10);
+      if (!Exit.ProcessEnded && !StartSequence.StartRunning) platform::WaitForEvents(10);
     }
   }
-  if (!ProcessEnded) RunWithoutMainLoop();
+  if (!Exit.ProcessEnded) RunWithoutMainLoop();
 }
 
 void RunWithoutMainLoop() {
   platform::Display& display = platform::CurrentDisplay();
-  while (!ProcessEnded) {
+  while (!Exit.ProcessEnded) {
     platform::PumpMessages();
-    if (ProcessEnded) break;
+    if (Exit.ProcessEnded) break;
     display.Repaint({});
     platform::WaitForEvents(20);
   }
@@ -174,7 +176,7 @@ void WireStartUp() {
     platform::Hooks.WindowModal = [modal = platform::Hooks.WindowModal](const platform::MessageBoxRequest& request) {
       platform::ShowMouseCursor(true);
       std::optional<platform::MessageBoxResult> answer = modal(request);
-      if (StartRunning) platform::ShowMouseCursor(false);
+      if (StartSequence.StartRunning) platform::ShowMouseCursor(false);
       return answer;
     };
   }

@@ -44,7 +44,7 @@ std::string AbsolutePath(const std::string& token) {
 
 void NothingToPlay() {
   std::string text = "The chart named on the command line was not found";
-  if (!MissingCommandLineCharts.empty()) text += ":\r\n" + MissingCommandLineCharts.front();
+  if (!CommandLine.MissingCommandLineCharts.empty()) text += ":\r\n" + CommandLine.MissingCommandLineCharts.front();
   core::WriteLog("- " + text, 0);
   platform::ShowMessageBox(text, "error", platform::MessageBoxKind::kError);
 }
@@ -57,17 +57,12 @@ void RememberPlaySkin() {
   if (player < 1 || player > 3) return;
   core::WriteLog("Restore SkinMap(" + std::to_string(player - 1) + ") :" + c.brd, 0);
   c.SkinMap[static_cast<size_t>(player - 1)] = c.brd;
-  songselect::SkinMapIndex[static_cast<size_t>(player - 1)] = songselect::SkinListIndex;
+  songselect::Keys.SkinMapIndex[static_cast<size_t>(player - 1)] = songselect::Keys.SkinListIndex;
 }
 
 }  // namespace
 
-void ResetCommandLine() {
-  CommandLineSwitches.clear();
-  MissingCommandLineCharts.clear();
-  CommandLineListShown = false;
-  PlayCommandLineEntry = PlayListEntryAndClose;
-}
+void ResetCommandLine() { CommandLine = {}; }
 
 std::string CommandLineText(const std::vector<std::string>& args) {
   std::string text;
@@ -130,13 +125,13 @@ TokenKind ClassifyToken(std::string_view token) {
 void ParseCommandLine(std::string_view text) {
   bool chartSeen = false;
   bool listLoaded = false;
-  MissingCommandLineCharts.clear();
-  CommandLineListShown = false;
+  CommandLine.MissingCommandLineCharts.clear();
+  CommandLine.CommandLineListShown = false;
   for (const std::string& token : TokenizeCommandLine(text)) {
     switch (ClassifyToken(token)) {
       case TokenKind::kEmpty:
       case TokenKind::kPassOver: break;
-      case TokenKind::kStop: play::StopRequest = true; break;
+      case TokenKind::kStop: play::Flags.StopRequest = true; break;
       case TokenKind::kNoBgaOff: core::Config.NoBGA = false; break;
       case TokenKind::kNoBgaOn: core::Config.NoBGA = true; break;
       case TokenKind::kNoWavOff: core::Config.NoWAV = false; break;
@@ -158,7 +153,7 @@ void ParseCommandLine(std::string_view text) {
         // A chart that is not there would be an empty entry that plays nothing and scores
         // nothing: it is said instead, and not listed.
         if (!core::FileExists(path)) {
-          MissingCommandLineCharts.push_back(path);
+          CommandLine.MissingCommandLineCharts.push_back(path);
           core::WriteLog("- chart not found: " + path, 0);
           break;
         }
@@ -168,16 +163,16 @@ void ParseCommandLine(std::string_view text) {
     }
   }
   if (!chartSeen) {
-    CommandLineListShown = listLoaded;
+    CommandLine.CommandLineListShown = listLoaded;
     return;
   }
   if (songselect::SongListLast < 0) {
     NothingToPlay();
-    PendingExitStatus = 1;
+    Exit.PendingExitStatus = 1;
     CloseGameWindow();
     return;
   }
-  PlayCommandLineEntry(0);
+  CommandLine.PlayCommandLineEntry(0);
 }
 
 bool PlayListEntry(int32_t index) {
@@ -193,8 +188,8 @@ bool PlayListEntry(int32_t index) {
   // 1.-2.
   c.PlayKeySound = false;
   c.UserPlay = true;
-  chart::LoadCancel = false;
-  if (chart::BMSLoad(path) < 1 || chart::LoadCancel) {
+  chart::Options.LoadCancel = false;
+  if (chart::BMSLoad(path) < 1 || chart::Options.LoadCancel) {
     chart::UnloadBMS(false);
     const std::string text = "can't load " + path;
     core::WriteLog("- " + text, 0);
@@ -205,30 +200,31 @@ bool PlayListEntry(int32_t index) {
   play::InitPlayState();
   play::SeekPlayPosition(0, false);
   play::PlayLoop();
-  if (ProcessEnded) return true;
+  if (Exit.ProcessEnded) return true;
   // 4.
   play::AppendLastPlay(songselect::ListCursor, chart::CurrentChart);
   chart::UnloadBMS(true);
   draw::ShowResult();
-  if (ProcessEnded) return true;
+  if (Exit.ProcessEnded) return true;
   play::LoadScoreFile();
   // 5.
   RememberPlaySkin();
   // 6.
   if (!c.DEMOMode) {
-    if (!c.ShowRec && (play::ChartCompleted || chart::CourseMode)) play::UpdateRanking();
+    if (!c.ShowRec && (play::Flags.ChartCompleted || chart::Options.CourseMode))
+      play::UpdateRanking();
     if (!c.ShowRec) play::SaveScoreFile();
   }
   // 7.
   play::ClearKeyState();
   chart::UnloadBMS(false);
-  play::ExGauge = false;
+  play::Options.ExGauge = false;
   return true;
 }
 
 void PlayListEntryAndClose(int32_t index) {
-  if (!PlayListEntry(index)) PendingExitStatus = 1;
-  if (ProcessEnded) return;
+  if (!PlayListEntry(index)) Exit.PendingExitStatus = 1;
+  if (Exit.ProcessEnded) return;
   // 8.
   CloseGameWindow();
 }

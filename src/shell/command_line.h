@@ -21,16 +21,20 @@
 namespace shell {
 
 // --- Command line group --------------------------------------------------------------------
-// The program's command line as one text (CommandLineSwitches); empty when none was given.
-inline std::string CommandLineSwitches;
-// The charts named on the command line that do not exist (they are not put in the list).
-inline std::vector<std::string> MissingCommandLineCharts;
-// The command line loaded a play list and named no chart: the song select opens on that list.
-inline bool CommandLineListShown = false;
-// Plays entry index of the song list for the command line, then closes the game window. Tests
-// put a recorder here. Default: PlayListEntry.
+// Plays entry index of the song list for the command line, then closes the game window.
 void PlayListEntryAndClose(int32_t index);
-inline std::function<void(int32_t index)> PlayCommandLineEntry = PlayListEntryAndClose;
+struct CommandLineState {
+  // The program's command line as one text (CommandLineSwitches); empty when none was given.
+  std::string CommandLineSwitches;
+  // The charts named on the command line that do not exist (they are not put in the list).
+  std::vector<std::string> MissingCommandLineCharts;
+  // The command line loaded a play list and named no chart: the song select opens on that list.
+  bool CommandLineListShown = false;
+  // Plays an entry for the command line. Tests put a recorder here. Default:
+  // PlayListEntryAndClose.
+  std::function<void(int32_t index)> PlayCommandLineEntry = PlayListEntryAndClose;
+};
+inline CommandLineState CommandLine{};
 void ResetCommandLine();
 
 // The arguments after the program's name as one command line: an argument holding a blank (and

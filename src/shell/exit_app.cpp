@@ -48,15 +48,10 @@ void EndProcessNow(int status) {
   _exit(status);
 }
 
-void ResetExitApp() {
-  EndProcess = EndProcessNow;
-  ProcessEnded = false;
-  PendingExitStatus = 0;
-  EndedStatus = -1;
-}
+void ResetExitApp() { Exit = {}; }
 
 void ExitApp(int status) {
-  int exitStatus = status < 0 ? PendingExitStatus : status;
+  int exitStatus = status < 0 ? Exit.PendingExitStatus : status;
   // 1.
   core::WriteLog("[ExitApp]", 0);
   core::WriteLog("saving settings...", 0);
@@ -90,9 +85,9 @@ void ExitApp(int status) {
   RunStep("releasing the screen and sound", [] { media::ReleaseDirectX(); });
   RunStep("stopping the video system", [] { platform::ShutdownVideo(); });
   // 10.
-  ProcessEnded = true;
-  EndedStatus = exitStatus;
-  EndProcess(exitStatus);
+  Exit.ProcessEnded = true;
+  Exit.EndedStatus = exitStatus;
+  Exit.EndProcess(exitStatus);
 }
 
 }  // namespace shell

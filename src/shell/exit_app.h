@@ -17,17 +17,20 @@ namespace shell {
 [[noreturn]] void EndProcessNow(int status);
 
 // --- Exit group ----------------------------------------------------------------------------
-// How the process ends. Tests put a recorder here; ExitApp then returns to its caller, which
-// must stop what it runs (the game window's close handler clears the running flag).
-inline std::function<void(int status)> EndProcess = EndProcessNow;
-// Set by ExitApp before the process ends: the start sequence and the loops stop when they see it
-// (only a recorder of EndProcess lets them see it).
-inline bool ProcessEnded = false;
-// The status the next ExitApp ends with unless it is given one (a command-line play that could
-// not be played sets 1); a failed save raises it to 1.
-inline int PendingExitStatus = 0;
-// The status the process ended with (tests).
-inline int EndedStatus = -1;
+struct ExitState {
+  // How the process ends. Tests put a recorder here; ExitApp then returns to its caller, which
+  // must stop what it runs (the game window's close handler clears the running flag).
+  std::function<void(int status)> EndProcess = EndProcessNow;
+  // Set by ExitApp before the process ends: the start sequence and the loops stop when they see
+  // it (only a recorder of EndProcess lets them see it).
+  bool ProcessEnded = false;
+  // The status the next ExitApp ends with unless it is given one (a command-line play that could
+  // not be played sets 1); a failed save raises it to 1.
+  int PendingExitStatus = 0;
+  // The status the process ended with (tests).
+  int EndedStatus = -1;
+};
+inline ExitState Exit{};
 void ResetExitApp();
 
 // The exit routine: "[ExitApp]", the key map, the settings, the mixer, window timers 2 and 5, the

@@ -54,6 +54,13 @@ void DrawFolderBrowserContent() {
   RecordItem("folderBrowser.cancel");
 }
 
+void ForEachFolderBrowserShownText(const TextSink& take) {
+  take(folderBrowser.title);
+  take(folderBrowser.typedPath);
+  take(folderBrowser.error);
+  for (const std::string& name : folderBrowser.subfolders) take(name);
+}
+
 std::vector<std::string_view> DialogTexts() {
   return {kUp, kOk, kCancel, "はい", "いいえ", "フォルダの選択", "フォルダが見つかりません: ", "削除",
           "を削除してもよろしいですか?", "検索パスのリストを保存できませんでした。",

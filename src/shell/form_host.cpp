@@ -10,6 +10,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/core_hooks.h"
 #include "core/log.h"
@@ -38,6 +41,7 @@ struct ModalLayer {
   bool closeBox = false;
   std::function<void()> draw;
   std::function<void()> onClose;  // the close box
+  std::vector<std::string> texts;  // what it shows besides the views' texts (a box's title and text)
 };
 
 struct Host {
@@ -46,6 +50,12 @@ struct Host {
   void* renderer = nullptr;
   std::string fontFile;
   ImVector<ImWchar> glyphRanges;
+  // The glyph set: ImGui's Japanese set and the fixed texts, then every character a shown text
+  // brought in (asked marks each character the set holds or was asked for once, so a character the
+  // face has no glyph for does not make the atlas again and again).
+  std::vector<ImWchar> shownChars;
+  std::vector<bool> asked = std::vector<bool>(0x10000);
+  bool glyphsWanted = false;
   bool inFrame = false;
   bool keysHeldBack = false;
   std::vector<std::function<void()>> deferred;
@@ -106,25 +116,26 @@ void ApplyStyle() {
   c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0.25f);
 }
 
-void MakeContext() {
+// The font atlas from the glyph set. ImGui's Japanese set holds the common kanji only (not, for
+// instance, the 梱 of the missing-data-folder box, nor many of a folder's name); every kanji the
+// face has would cost a 2048 x 4096 atlas and a tenth of a second more at each start, so the set
+// grows instead by the characters the shown texts bring.
+void BuildFont() {
   Host& h = H();
-  if (h.contextMade) return;
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // the forms lay themselves out; nothing is written beside the program
-  io.LogFilename = nullptr;
-  ApplyStyle();
-  // The Japanese face: labels, tooltips and folder names are Japanese.
-  h.fontFile = platform::FindFaceFile("IPAPGothic");
-  if (h.fontFile.empty()) h.fontFile = platform::FindFaceFile("");
+  io.Fonts->Clear();
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
   builder.AddRanges(kExtraRanges);
   for (std::string_view text : AllFixedTexts()) {
     if (!text.empty()) builder.AddText(text.data(), text.data() + text.size());
   }
+  for (ImWchar c : h.shownChars) builder.AddChar(c);
+  h.glyphRanges.clear();
   builder.BuildRanges(&h.glyphRanges);
+  for (int i = 0; i + 1 < h.glyphRanges.Size && h.glyphRanges[i] != 0; i += 2) {
+    for (uint32_t c = h.glyphRanges[i]; c <= h.glyphRanges[i + 1]; ++c) h.asked[c] = true;
+  }
   ImFontConfig config;
   config.OversampleH = 2;
   config.OversampleV = 1;
@@ -138,7 +149,68 @@ void MakeContext() {
     io.Fonts->AddFontDefault();
   }
   io.Fonts->Build();
+  h.glyphsWanted = false;
+}
+
+void MakeContext() {
+  Host& h = H();
+  if (h.contextMade) return;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the forms lay themselves out; nothing is written beside the program
+  io.LogFilename = nullptr;
+  ApplyStyle();
+  // The Japanese face: labels, tooltips and folder names are Japanese.
+  h.fontFile = platform::FindFaceFile("IPAPGothic");
+  if (h.fontFile.empty()) h.fontFile = platform::FindFaceFile("");
+  BuildFont();
   h.contextMade = true;
+}
+
+// The characters of text the glyph set has not got yet are wanted (ImGui's characters are 16-bit:
+// the planes above are left out).
+void WantGlyphs(std::string_view text) {
+  Host& h = H();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {  // ASCII is in the set
+      ++p;
+      continue;
+    }
+    unsigned int c = 0;
+    const int n = ImTextCharFromUtf8(&c, p, end);
+    if (n <= 0) break;
+    p += n;
+    if (c >= 0x10000 || h.asked[c]) continue;
+    h.asked[c] = true;
+    h.shownChars.push_back(static_cast<ImWchar>(c));
+    h.glyphsWanted = true;
+  }
+}
+
+// Before a frame: the texts it will show, and the characters typed since the last one; a wanted
+// glyph makes the atlas (and the renderer's texture of it) again, outside the frame.
+void UpdateGlyphSet() {
+  Host& h = H();
+  if (frmMenu.visible) views::ForEachMenuShownText(WantGlyphs);
+  if (frmKeyCnf.visible) views::ForEachKeyConfigShownText(WantGlyphs);
+  if (folderBrowser.open) views::ForEachFolderBrowserShownText(WantGlyphs);
+  for (const ModalLayer* layer : h.modals) {
+    for (const std::string& text : layer->texts) WantGlyphs(text);
+  }
+  const ImVector<ImWchar>& typed = ImGui::GetIO().InputQueueCharacters;
+  for (ImWchar c : typed) {
+    if (c >= 0x80 && !h.asked[c]) {
+      h.asked[c] = true;
+      h.shownChars.push_back(c);
+      h.glyphsWanted = true;
+    }
+  }
+  if (!h.glyphsWanted) return;
+  if (h.window) ImGui_ImplSDLRenderer_DestroyFontsTexture();  // NewFrame makes it from the new atlas
+  BuildFont();
 }
 
 void Unbind() {
@@ -249,6 +321,7 @@ bool DrawFrame() {
   } else {
     io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
   }
+  UpdateGlyphSet();
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   if (io.DeltaTime <= 0) io.DeltaTime = 1.0f / 1000;  // two frames within one counter tick
@@ -290,6 +363,7 @@ std::optional<platform::MessageBoxResult> WindowMessageBox(const platform::Messa
   std::optional<platform::MessageBoxResult> answer;
   ModalLayer layer;
   layer.id = (r.title.empty() ? std::string(" ") : r.title) + "###msgbox" + std::to_string(++serial);
+  layer.texts = {r.title, r.text};
   layer.draw = [&r, &answer] {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float d = ImGui::GetFontSize() * 2;
@@ -300,11 +374,9 @@ std::optional<platform::MessageBoxResult> WindowMessageBox(const platform::Messa
     dl->AddText(ImVec2(at.x + (d - ms.x) / 2, at.y + (d - ms.y) / 2), IM_COL32(255, 255, 255, 255), mark);
     ImGui::Dummy(ImVec2(d, d));
     ImGui::SameLine(0, 12);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 440);
-    std::string text = r.text;
-    for (size_t at2; (at2 = text.find("\r\n")) != std::string::npos;) text.replace(at2, 2, "\n");
-    views::Label(text);
-    ImGui::PopTextWrapPos();
+    ImGui::BeginGroup();
+    views::WrappedLabel(r.text, 440);
+    ImGui::EndGroup();
     ImGui::Spacing();
     const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
@@ -348,9 +420,89 @@ std::string WindowFolderBrowser(void*, const std::string& title) {
   return folderBrowser.result;
 }
 
+// Characters that do not begin a line (closing marks, small kana, the long-vowel mark) and
+// those that do not end one (opening marks).
+bool NoLineStart(unsigned int c) {
+  static constexpr std::u32string_view kMarks =
+      U"、。，．・：；？！ー）」』】〕〉》ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々～)]},.!?:;%";
+  return kMarks.find(static_cast<char32_t>(c)) != std::u32string_view::npos;
+}
+bool NoLineEnd(unsigned int c) {
+  static constexpr std::u32string_view kMarks = U"（「『【〔〈《([{";
+  return kMarks.find(static_cast<char32_t>(c)) != std::u32string_view::npos;
+}
+// Japanese is written without blanks: a line may break between any two characters of which one is
+// a kana, a kanji or a full-width form, and after a blank.
+bool WideChar(unsigned int c) { return c >= 0x2E80; }
+
 }  // namespace
 
+std::vector<std::string> WrapLines(std::string_view text, float width) {
+  MakeContext();
+  ImGuiIO& io = ImGui::GetIO();
+  const ImFont* font = io.Fonts->Fonts[0];
+  std::vector<std::string> lines;
+  const char* const end = text.data() + text.size();
+  const char* lineStart = text.data();
+  const char* breakAt = nullptr;  // the line's last place to break, before that character
+  float lineWidth = 0, widthAtBreak = 0;
+  unsigned int previous = 0;
+  auto endLine = [&](const char* at) {
+    std::string line(lineStart, at);
+    // A break's blank is not shown, nor the CR of a CR LF.
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    lines.push_back(std::move(line));
+    lineStart = at;
+    breakAt = nullptr;
+  };
+  for (const char* p = text.data(); p < end;) {
+    unsigned int c = 0;
+    const int n = ImTextCharFromUtf8(&c, p, end);
+    if (n <= 0) break;
+    if (c == '\r' || c == '\n') {
+      if (c == '\n') {
+        endLine(p);
+        lineStart = p + n;
+        lineWidth = 0;
+        previous = 0;
+      }
+      p += n;
+      continue;
+    }
+    if (p > lineStart && c != ' ' && (previous == ' ' || WideChar(previous) || WideChar(c)) && !NoLineStart(c) &&
+        !NoLineEnd(previous)) {
+      breakAt = p;
+      widthAtBreak = lineWidth;
+    }
+    const float advance = font->GetCharAdvance(static_cast<ImWchar>(c < 0x10000 ? c : '?'));
+    if (lineWidth + advance > width && p > lineStart && c != ' ') {
+      if (breakAt) {
+        lineWidth -= widthAtBreak;  // what follows the break moves down with it
+        endLine(breakAt);
+      } else {  // a word wider than the line
+        endLine(p);
+        lineWidth = 0;
+      }
+    }
+    lineWidth += advance;
+    previous = c;
+    p += n;
+  }
+  endLine(end);
+  return lines;
+}
+
+float FormTextWidth(std::string_view text) {
+  MakeContext();
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+}
+
 namespace views {
+
+void WrappedLabel(std::string_view text, float width) {
+  for (const std::string& line : WrapLines(text, width)) Label(line);
+}
 
 bool DialogOpen() { return frmKeyCnf.visible || !H().modals.empty(); }
 
@@ -366,9 +518,7 @@ void RecordItem(std::string_view name) { RecordRect(name, ImGui::GetItemRectMin(
 void Tooltip(std::string_view text) {
   if (text.empty() || !ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
   ImGui::BeginTooltip();
-  ImGui::PushTextWrapPos(360);
-  Label(text);
-  ImGui::PopTextWrapPos();
+  WrappedLabel(text, 360 - 2 * ImGui::GetStyle().WindowPadding.x);
   ImGui::EndTooltip();
 }
 
@@ -405,6 +555,9 @@ void ShutdownFormViews() {
   Host& h = H();
   if (h.contextMade) ImGui::DestroyContext();
   h.contextMade = false;
+  h.shownChars.clear();
+  h.asked.assign(h.asked.size(), false);
+  h.glyphsWanted = false;
   h.deferred.clear();
   h.rects.clear();
   h.modals.clear();
@@ -464,11 +617,13 @@ std::optional<platform::Rect> ViewItemRect(std::string_view name) {
   return it->second;
 }
 
-std::vector<uint32_t> MissingGlyphs() {
+std::vector<uint32_t> MissingGlyphs() { return MissingGlyphsOf(AllFixedTexts()); }
+
+std::vector<uint32_t> MissingGlyphsOf(const std::vector<std::string_view>& texts) {
   MakeContext();
   std::vector<uint32_t> missing;
   const ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
-  for (std::string_view text : AllFixedTexts()) {
+  for (std::string_view text : texts) {
     const char* p = text.data();
     const char* end = text.data() + text.size();
     while (p < end) {

@@ -53,6 +53,14 @@ inline std::function<void()> OnModalFrame;
 std::optional<platform::Rect> ViewItemRect(std::string_view name);
 // The characters of the forms' fixed texts the loaded face has no glyph for (empty when all show).
 std::vector<uint32_t> MissingGlyphs();
+// text broken into lines of at most width pixels of the views' font, as the boxes and tooltips
+// show it: between any two characters of Japanese (not before a closing mark or a small kana, not
+// after an opening mark), at blanks elsewhere, inside a word only when it is wider than a line.
+std::vector<std::string> WrapLines(std::string_view text, float width);
+// How wide text is in the views' font, in pixels.
+float FormTextWidth(std::string_view text);
+// The characters of texts the views' font has no glyph for now.
+std::vector<uint32_t> MissingGlyphsOf(const std::vector<std::string_view>& texts);
 // The font file the views use.
 std::string FormFontFile();
 

@@ -31,19 +31,19 @@ class GameWindowWatcher final : public media::clsSubclassing {
 GameWindowWatcher gWatcher;
 
 void DeleteFonts() {
-  media::GameWindowFont = nullptr;
+  media::Screen.GameWindowFont = nullptr;
   media::DeleteWindowFonts();
 }
 
 bool DropAccepted() {
   // Before the song select runs, the start sequence is still making its lists.
-  if (!MainLoopRunning) return false;
+  if (!StartSequence.MainLoopRunning) return false;
   switch (core::GameState) {
     case core::kStateSongList:
     case core::kStateJukeLists:
     case core::kStateCourseList:
       // A decision waits for its timer: the list it decided on must stay.
-      return play::ExitAfterTransition != 1 && !songselect::timPostFadeEnd.Enabled();
+      return play::Flags.ExitAfterTransition != 1 && !songselect::timPostFadeEnd.Enabled();
     default:
       return false;
   }
@@ -61,19 +61,19 @@ void GameWindowLoad() {
   if (GameWindowLoaded) return;
   GameWindowLoaded = true;
   // 1.-2.
-  songselect::SelectBgmVolume = -6000;
+  songselect::GameWindow.SelectBgmVolume = -6000;
   draw::InitTileTable();
   // 3. The face of the Font setting; an empty one leaves it to the system's Japanese face. The
   // back buffer's own text takes the window's 12-pixel font, as the message log does.
   media::CreateWindowFonts();
-  media::GameWindowFont = media::WindowFonts.Font12.get();
+  media::Screen.GameWindowFont = media::WindowFonts.Font12.get();
   // 4. The window stays hidden until the start sequence shows it (the display opens it then).
   // 5.
   media::SubclassWindow(platform::kGameWindow, &gWatcher);
 }
 
 void GameWindowMessage(uint32_t message, int32_t wParam) {
-  if (message == platform::kWmActivate) songselect::WindowInactive = wParam == 0;
+  if (message == platform::kWmActivate) songselect::GameWindow.WindowInactive = wParam == 0;
 }
 
 bool GameWindowDropFiles(const std::vector<std::string>& paths) {
@@ -97,22 +97,22 @@ void GameWindowQueryUnload() {
   // 3.
   ExitApp();
   // 4. ExitApp came back: nothing may go on running.
-  songselect::Running = false;
-  play::StopRequest = true;
-  play::EndlessPlay = false;
+  songselect::Loop.Running = false;
+  play::Flags.StopRequest = true;
+  play::Options.EndlessPlay = false;
 }
 
 void Form_Resize() {
-  if (!media::DXReady) return;
-  media::WindowRect = platform::CurrentDisplay().WindowScreenRect();
+  if (!media::Screen.DXReady) return;
+  media::Screen.WindowRect = platform::CurrentDisplay().WindowScreenRect();
 }
 
 void CloseGameWindow() {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   // The close handler ends the process; when it comes back, nothing may go on running.
-  songselect::Running = false;
-  play::StopRequest = true;
-  play::EndlessPlay = false;
+  songselect::Loop.Running = false;
+  play::Flags.StopRequest = true;
+  play::Options.EndlessPlay = false;
 }
 
 core::WindowGeometry GameWindowGeometry() {

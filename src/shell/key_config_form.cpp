@@ -124,11 +124,12 @@ void KeyConfigLoad() {
   frmKeyCnf = KeyConfigForm{};
   frmKeyCnf.loaded = true;
   // 1.
-  frmKeyCnf.Label1 = std::string(kJoystickCountLabel) + platform::FormatInt(media::JoystickCount);
+  frmKeyCnf.Label1 =
+      std::string(kJoystickCountLabel) + platform::FormatInt(media::Input.JoystickCount);
   frmKeyCnf.chkXY = core::Config.JoyXYEnable;
   // 2.-3. The live map as the file holds it now (LoadKeyConfig clears it first and gives the
   // defaults when there is no file); no key counts as held.
-  media::KeyDownFlags.fill(false);
+  media::Input.KeyDownFlags.fill(false);
   core::LoadKeyConfig(core::KeyConfigFilePath());
   // 4.
   frmKeyCnf.EditKeyMap = core::KeyMap;

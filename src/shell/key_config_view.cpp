@@ -165,6 +165,12 @@ void DrawKeyConfigContent() {
   ImGui::Dummy(ImVec2(1, 1));
 }
 
+void ForEachKeyConfigShownText(const TextSink& take) {
+  take(frmKeyCnf.caption);
+  take(frmKeyCnf.Label1);
+  for (const std::string& row : frmKeyCnf.lstKeyList) take(row);
+}
+
 std::vector<std::string_view> KeyConfigTexts() {
   std::vector<std::string_view> texts = {kKeyDialogCaption, kKeyDialogTopLine, kJoystickCountLabel,
                                          kSpecialKeyFrameCaption, kTurntableCaption, kXYTooltip,

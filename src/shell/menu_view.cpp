@@ -91,9 +91,9 @@ void Button(MenuControl id, float x, float y, float width) {
 // Text wrapped at right; returns the y below it.
 float Wrapped(std::string_view text, float x, float y, float right) {
   MoveTo(x, y);
-  ImGui::PushTextWrapPos(At(right, 0).x - ImGui::GetWindowPos().x);
-  Label(text);
-  ImGui::PopTextWrapPos();
+  ImGui::BeginGroup();
+  WrappedLabel(text, right - x);
+  ImGui::EndGroup();
   return ImGui::GetCursorScreenPos().y - gOrigin.y;
 }
 
@@ -246,6 +246,14 @@ void DrawMenuView() {
   Button(cmdNorm, 492, 446, 140);
   ImGui::PopStyleVar();
   ImGui::End();
+}
+
+void ForEachMenuShownText(const TextSink& take) {
+  for (const ControlState& c : frmMenu.controls) {
+    take(c.text);
+    for (const std::string& item : c.items) take(item);
+  }
+  for (const SearchPathEntry& e : frmMenu.lstSPath) take(e.folder);
 }
 
 std::vector<std::string_view> MenuTexts() {

@@ -72,11 +72,7 @@ void OpenMixer() {
 
 }  // namespace
 
-void ResetStart() {
-  StartRunning = false;
-  StartEndedEarly = false;
-  MainLoopRunning = false;
-}
+void ResetStart() { StartSequence = {}; }
 
 std::string BootLineText() { return std::string("quelvatori ") + KVR_VERSION + " booting... "; }
 
@@ -88,9 +84,9 @@ void BootFrame() {
 void Start() {
   // The menu's start button or its timer while the sequence runs (a boot frame yields to the
   // window): one start only.
-  if (StartRunning) return;
-  StartRunning = true;
-  StartEndedEarly = false;
+  if (StartSequence.StartRunning) return;
+  StartSequence.StartRunning = true;
+  StartSequence.StartEndedEarly = false;
   // The one window is the game's from here on: the menu goes, and its controls with it. Until
   // the game is set up, input notifications go to the menu's poll (only the key dialog reads
   // it), never to the song select's keys.
@@ -114,7 +110,7 @@ void Start() {
   if (!media::FontBMP.LoadFontConfig(core::AppPath + "/_kvrfiles/graphic/font.dat")) {
     platform::ShowMessageBox("Fontdat failed", "quelvatori");
   }
-  if (ProcessEnded) return;
+  if (Exit.ProcessEnded) return;
   // 5.
   EmptyLine();
   EmptyLine();
@@ -147,14 +143,14 @@ void Start() {
   core::SetLogLine("");
   BootFrame();
   EmptyLine();
-  if (ProcessEnded) return;
+  if (Exit.ProcessEnded) return;
   // 10.
   if (songselect::SongListLast < 0) {
     Log("# BMS-list(s) not found. Make now.");
     BootFrame();
     EmptyLine();
     if (!songselect::MakeBMSListFile(core::NoDepthLimit)) {
-      StartEndedEarly = true;
+      StartSequence.StartEndedEarly = true;
       return;
     }
   }
@@ -164,10 +160,10 @@ void Start() {
   EmptyLine();
   OpenMixer();
   // 12. The skin replaces the BGA place.
-  media::WindowRect.right = 640;
-  media::WindowRect.bottom = 480;
-  media::BgaWidth = 256;
-  media::BgaHeight = 256;
+  media::Screen.WindowRect.right = 640;
+  media::Screen.WindowRect.bottom = 480;
+  media::Screen.BgaWidth = 256;
+  media::Screen.BgaHeight = 256;
   draw::BgaY = 128;
   draw::BgaX = 192;
   // 13.
@@ -177,7 +173,7 @@ void Start() {
   }
   // 14.
   play::ReplayBuffer.assign(play::kReplayBufferRecords, play::ReplayKeyRecord{});
-  play::LaneSoundCursor = 0;
+  play::Frame.LaneSoundCursor = 0;
   play::ReplayCursor = 0;
   play::PlayClock.NextObject = 0;
   // 15. (The menu went at the start.)
@@ -185,7 +181,7 @@ void Start() {
   core::SetLogLine("");
   BootFrame();
   EmptyLine();
-  if (ProcessEnded) return;
+  if (Exit.ProcessEnded) return;
   // 16.
   if (songselect::Hooks.LoadSS) songselect::Hooks.LoadSS();
   // 17.
@@ -201,40 +197,40 @@ void Start() {
   // The game is set up: the song select's keys take the input from here on.
   frmMenu.GameStarted = true;
   // 19. A chart named there is played now, and its play ends the program.
-  if (!CommandLineSwitches.empty()) {
-    songselect::Running = true;
-    ParseCommandLine(CommandLineSwitches);
-    if (ProcessEnded) return;
+  if (!CommandLine.CommandLineSwitches.empty()) {
+    songselect::Loop.Running = true;
+    ParseCommandLine(CommandLine.CommandLineSwitches);
+    if (Exit.ProcessEnded) return;
   }
   // 20. A play list of the command line stays the list shown.
   Log("Read JukeBoxes...");
   BootFrame();
-  if (!CommandLineListShown) songselect::LoadJukeList();
+  if (!CommandLine.CommandLineListShown) songselect::LoadJukeList();
   EmptyLine();
-  if (ProcessEnded) return;
+  if (Exit.ProcessEnded) return;
   // 22.
   core::SetLogLine("initialize complete. songlist mode.");
   play::ClearKeyState();
-  MainLoopRunning = true;
-  if (CommandLineListShown) {
+  StartSequence.MainLoopRunning = true;
+  if (CommandLine.CommandLineListShown) {
     SongSelectMainOnSongList();
   } else {
     songselect::SongSelectMain();
   }
-  MainLoopRunning = false;
+  StartSequence.MainLoopRunning = false;
 }
 
 void SongSelectMainOnSongList() {
   // SongSelectMain's opening, in the songs' state (0) rather than the juke lists'.
   songselect::RestartWheelIntro();
-  songselect::Running = true;
+  songselect::Loop.Running = true;
   play::ClearKeyState();
   core::GameState = core::kStateSongList;
   songselect::ListCursor = 0;
   songselect::PlayInterfaceSound("SELECTBGM", true);
   songselect::PlayInterfaceSound("SELSTART");
   play::PlayerName = core::Config.MyName;
-  while (songselect::Running) songselect::SongSelectPass();
+  while (songselect::Loop.Running) songselect::SongSelectPass();
 }
 
 }  // namespace shell

@@ -14,12 +14,15 @@
 namespace shell {
 
 // --- Start group ----------------------------------------------------------------------------
-// The sequence has begun (it never begins twice).
-inline bool StartRunning = false;
-// The sequence ended early: no chart was found for the juke lists.
-inline bool StartEndedEarly = false;
-// The song select's main loop runs (the lists are set up; drops on the window are taken).
-inline bool MainLoopRunning = false;
+struct StartState {
+  // The sequence has begun (it never begins twice).
+  bool StartRunning = false;
+  // The sequence ended early: no chart was found for the juke lists.
+  bool StartEndedEarly = false;
+  // The song select's main loop runs (the lists are set up; drops on the window are taken).
+  bool MainLoopRunning = false;
+};
+inline StartState StartSequence{};
 void ResetStart();
 
 // The text of the boot line: "quelvatori " & the program's version & " booting... ".

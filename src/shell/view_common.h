@@ -23,6 +23,9 @@ void RecordRect(std::string_view name, const ImVec2& min, const ImVec2& max);
 void Tooltip(std::string_view text);
 // Text without ImGui's formatting.
 inline void Label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+// Text broken into lines of at most width pixels as Japanese is (between any two characters of
+// Japanese, at blanks otherwise), each line drawn as a label.
+void WrappedLabel(std::string_view text, float width);
 // A group-box frame with its caption on the top edge, as the form's frames are drawn.
 void GroupBox(const ImVec2& min, const ImVec2& max, std::string_view caption);
 
@@ -41,5 +44,12 @@ void DrawFolderBrowserContent();
 std::vector<std::string_view> MenuTexts();
 std::vector<std::string_view> KeyConfigTexts();
 std::vector<std::string_view> DialogTexts();
+
+// The texts a view shows that change (values, folder and skin names, typed text), handed to take
+// before each frame: the host adds what they bring to the glyph set before they are drawn.
+using TextSink = std::function<void(std::string_view)>;
+void ForEachMenuShownText(const TextSink& take);
+void ForEachKeyConfigShownText(const TextSink& take);
+void ForEachFolderBrowserShownText(const TextSink& take);
 
 }  // namespace shell::views

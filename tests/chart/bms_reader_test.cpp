@@ -115,10 +115,10 @@ TEST_F(Reader, IgnoredLinesAreCounted) {
 // An endless run counts its songs on past the table's rows; each chart is read alone, so its
 // stops must still be kept and found.
 TEST_F(Reader, StopsOfALateEndlessSongAreKept) {
-  chart::CourseSongIndex = 300;
+  chart::Options.CourseSongIndex = 300;
   Read(Chart({"#STOP01 96"}));
   EXPECT_EQ(chart::StopLength(300, 1), 96);
-  chart::CourseSongIndex = 0;
+  chart::Options.CourseSongIndex = 0;
 }
 
 TEST_F(Reader, DefaultsAreSetForEveryRead) {
@@ -169,7 +169,7 @@ TEST_F(Reader, SoundAndImageDefinitions) {
 
 TEST_F(Reader, CancelAfterAnImageLineStopsTheRead) {
   // The loading screen's keys set it while images load; the read looks at it after each #BMP.
-  chart::LoadCancel = true;
+  chart::Options.LoadCancel = true;
   EXPECT_EQ(Read(Chart({"#00111:01", "#BMP01 a.bmp", "#TITLE late", "#00112:01"})),
             ReadResult::kCancelled);
   EXPECT_EQ(chart::CurrentChart.Title, "");

@@ -149,7 +149,7 @@ TEST_F(Channels, MeasureLengths) {
 }
 
 TEST_F(Channels, SinglePlayFoldsPlayerTwoWithItsLongNotes) {
-  chart::ForcedPlayer = 1;
+  chart::Options.ForcedPlayer = 1;
   Read(Chart({"#PLAYER 3", "#00121:01", "#00141:02", "#00161:0303"}));
   EXPECT_EQ(OnChannel(11).size(), 1u);
   EXPECT_EQ(OnChannel(31).size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(Channels, SinglePlayFoldsPlayerTwoWithItsLongNotes) {
 }
 
 TEST_F(Channels, RandomLanesMoveWholeColumns) {
-  chart::OptRandom = true;
+  chart::Options.OptRandom = true;
   std::set<std::vector<uint8_t>> layouts;
   for (uint32_t t = 0; t < 30; ++t) {
     clock_.Set(t * 104729);
@@ -186,7 +186,7 @@ TEST_F(Channels, RandomLanesMoveWholeColumns) {
 }
 
 TEST_F(Channels, TwoPlayersCopyPlayerOne) {
-  chart::ForcedPlayer = 2;
+  chart::Options.ForcedPlayer = 2;
   std::string text;
   for (int m = 0; m < 75; ++m) {
     char line[32];
@@ -201,17 +201,17 @@ TEST_F(Channels, TwoPlayersCopyPlayerOne) {
   EXPECT_EQ(OnChannel(21).size(), 300u);
   EXPECT_EQ(OnChannel(22).size(), 1u);
   EXPECT_EQ(OnChannel(41).size(), 1u);
-  EXPECT_EQ(chart::PlayerCount, 2);
+  EXPECT_EQ(chart::Prepared.PlayerCount, 2);
 }
 
 TEST_F(Channels, DoublePlayCountsOnlyPlayableCopies) {
-  chart::ForcedPlayer = 3;
+  chart::Options.ForcedPlayer = 3;
   ASSERT_TRUE(Load(Chart({"#00111:0101010101", "#00112:01", "#00131:0202", "#00153:0303"})));
   // 6 notes and 1 long note per side; invisible sounds are no notes.
   EXPECT_EQ(chart::NoteCount[0], 14);
   EXPECT_EQ(chart::NoteCount[1], 0);
   EXPECT_EQ(chart::CurrentChart.Player, 3);
-  EXPECT_EQ(chart::PlayerOfSide[1], 0);
+  EXPECT_EQ(chart::Prepared.PlayerOfSide[1], 0);
   int judgeable = 0;
   for (int32_t i = 0; i < chart::ObjectCount; ++i) {
     const int c = chart::ChartObjects[i].Channel;
@@ -221,7 +221,7 @@ TEST_F(Channels, DoublePlayCountsOnlyPlayableCopies) {
 }
 
 TEST_F(Channels, FourDimensionalSpeedFactors) {
-  chart::Opt4DMode = true;
+  chart::Options.Opt4DMode = true;
   Read(Chart({"#00111:0101010101010101"}));
   std::set<float> factors;
   for (const auto& o : OnChannel(11)) {
@@ -245,8 +245,8 @@ TEST_F(Channels, EachCourseSongUsesItsOwnTempoTable) {
 }
 
 TEST_F(Channels, CourseSongObjects) {
-  chart::CourseMode = true;
-  chart::CourseSongIndex = 1;
+  chart::Options.CourseMode = true;
+  chart::Options.CourseSongIndex = 1;
   chart::MeasureBase = 44;
   chart::BMSInit();
   chart::LnObj.resize(3);  // the course loader makes one row per song
@@ -266,7 +266,7 @@ TEST_F(Channels, CourseSongObjects) {
   EXPECT_FALSE(chart::LnObj[0].On);
   EXPECT_EQ(chart::StopLength(1, 1), 24);
 
-  chart::CourseSongIndex = 300;  // beyond every row: ignored, not written
+  chart::Options.CourseSongIndex = 300;  // beyond every row: ignored, not written
   Read(Chart({"#LNOBJ ZZ", "#STOP01 24"}));
   EXPECT_FALSE(chart::LnObj[0].On);
 }

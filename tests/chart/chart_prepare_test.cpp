@@ -70,16 +70,17 @@ TEST_F(Prepare, IdentifierCountsNotesAsChartsAlwaysHave) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    chart::ForcedPlayer = static_cast<uint8_t>(r.forced);
+    chart::Options.ForcedPlayer = static_cast<uint8_t>(r.forced);
     std::vector<std::string_view> lines = {"#PLAYLEVEL 4", "#BPM 150"};
     lines.insert(lines.end(), r.lines.begin(), r.lines.end());
     std::string text;
     for (auto line : lines) text += std::string(line) + "\r\n";
     ASSERT_TRUE(Load(text));
     EXPECT_EQ(chart::NoteCount[0] + chart::NoteCount[1], r.playNotes);
-    EXPECT_EQ(chart::ChartId, chart::ChartIdOf(r.idNotes, 4, 2, 150.0f, chart::SongLengthMs));
+    EXPECT_EQ(chart::Prepared.ChartId,
+              chart::ChartIdOf(r.idNotes, 4, 2, 150.0f, chart::Prepared.SongLengthMs));
   }
-  chart::ForcedPlayer = 0;
+  chart::Options.ForcedPlayer = 0;
 }
 
 TEST_F(Prepare, LongNotesOnLongNoteChannels) {
@@ -104,8 +105,8 @@ TEST_F(Prepare, LnObjEndMarkers) {
   // The markers are no notes: one note to judge. The identifier counts the markers as it
   // always did, so replays recorded before still match.
   EXPECT_EQ(chart::NoteCount[0], 1);
-  EXPECT_EQ(chart::ChartId,
-            chart::ChartIdOf(3, 1, 2, 120.0f, chart::SongLengthMs));
+  EXPECT_EQ(chart::Prepared.ChartId,
+            chart::ChartIdOf(3, 1, 2, 120.0f, chart::Prepared.SongLengthMs));
   EXPECT_EQ(chart::CurrentChart.Total, 101);
   // The marker on lane 12 has no note before it: removed, ending nothing.
   EXPECT_TRUE(OnChannel(12).empty());
@@ -151,12 +152,12 @@ TEST_F(Prepare, NextInLaneLinksForwardOnOneChannel) {
 
 TEST_F(Prepare, LengthFollowsTempoChanges) {
   ASSERT_TRUE(Load(Chart({"#03201:01"})));
-  EXPECT_EQ(chart::SongLengthMs, 66000);  // 33 x 192 / 0.096
+  EXPECT_EQ(chart::Prepared.SongLengthMs, 66000);  // 33 x 192 / 0.096
   EXPECT_EQ(chart::CurrentChart.LengthMs, 66000);
   ASSERT_TRUE(Load(Chart({"#03201:01", "#02003:F0"})));
-  EXPECT_EQ(chart::SongLengthMs, 53000);  // 40000 + 13000
+  EXPECT_EQ(chart::Prepared.SongLengthMs, 53000);  // 40000 + 13000
   ASSERT_TRUE(Load(Chart({"#03201:01", "#BPM01 240", "#02008:01"})));
-  EXPECT_EQ(chart::SongLengthMs, 53000);
+  EXPECT_EQ(chart::Prepared.SongLengthMs, 53000);
 }
 
 TEST_F(Prepare, FractionalTempoKeepsItsExactValue) {
@@ -166,9 +167,9 @@ TEST_F(Prepare, FractionalTempoKeepsItsExactValue) {
   EXPECT_EQ(tempo[0].Value, 133);
   EXPECT_EQ(tempo[0].Bpm, 133.333f);
   // 2000 ms at 120, then 192 positions at 133.333: 1800 ms.
-  EXPECT_EQ(chart::SongLengthMs, 3800);
+  EXPECT_EQ(chart::Prepared.SongLengthMs, 3800);
   // The identifier keeps the whole-number tempo: 192 at 133 is 1804.5 ms.
-  EXPECT_EQ(chart::ChartId, chart::ChartIdOf(0, 3, 2, 120.0f, 3805));
+  EXPECT_EQ(chart::Prepared.ChartId, chart::ChartIdOf(0, 3, 2, 120.0f, 3805));
 }
 
 TEST_F(Prepare, ChartIdentifier) {
@@ -176,8 +177,8 @@ TEST_F(Prepare, ChartIdentifier) {
   EXPECT_EQ(chart::ChartIdOf(500, INT32_MAX, 2, 150.0f, 0), INT32_MAX);  // no overflow
   ASSERT_TRUE(Load(Chart({"#PLAYLEVEL 7", "#RANK 1", "#BPM 150", "#00111:01010101"})));
   // 4 notes x 8 + 2 x 150 + 2 measures at 150 BPM (3200 ms).
-  EXPECT_EQ(chart::SongLengthMs, 3200);
-  EXPECT_EQ(chart::ChartId, 32 + 300 + 3200);
+  EXPECT_EQ(chart::Prepared.SongLengthMs, 3200);
+  EXPECT_EQ(chart::Prepared.ChartId, 32 + 300 + 3200);
 }
 
 TEST_F(Prepare, TotalGaugeAndScore) {
@@ -190,18 +191,18 @@ TEST_F(Prepare, TotalGaugeAndScore) {
   ASSERT_TRUE(Load(text));
   EXPECT_EQ(chart::NoteCount[0], 400);
   EXPECT_EQ(chart::CurrentChart.Total, 500);
-  EXPECT_FLOAT_EQ(chart::GaugeGain[0], 1.25f);
-  EXPECT_DOUBLE_EQ(chart::ScorePerNote[0], 250.0);
-  EXPECT_EQ(chart::GaugeGain[1], 0.0f);  // no notes: finite, never used
-  EXPECT_EQ(chart::ScorePerNote[1], 0.0);
+  EXPECT_FLOAT_EQ(chart::Prepared.GaugeGain[0], 1.25f);
+  EXPECT_DOUBLE_EQ(chart::Prepared.ScorePerNote[0], 250.0);
+  EXPECT_EQ(chart::Prepared.GaugeGain[1], 0.0f);  // no notes: finite, never used
+  EXPECT_EQ(chart::Prepared.ScorePerNote[1], 0.0);
 
   chart::Hooks.ExGauge = [] { return true; };
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   ASSERT_TRUE(Load(text));
-  EXPECT_FLOAT_EQ(chart::GaugeGain[0], 0.05f);
-  EXPECT_FLOAT_EQ(chart::GaugeGain[1], 0.05f);
-  EXPECT_EQ(chart::ScorePerNote[0], 1.0);
-  EXPECT_EQ(chart::ScorePerNote[1], 1.0);
+  EXPECT_FLOAT_EQ(chart::Prepared.GaugeGain[0], 0.05f);
+  EXPECT_FLOAT_EQ(chart::Prepared.GaugeGain[1], 0.05f);
+  EXPECT_EQ(chart::Prepared.ScorePerNote[0], 1.0);
+  EXPECT_EQ(chart::Prepared.ScorePerNote[1], 1.0);
 }
 
 TEST_F(Prepare, PlayerModes) {
@@ -211,14 +212,14 @@ TEST_F(Prepare, PlayerModes) {
   } cases[] = {{"0", 1}, {"1", 1}, {"2", 2}, {"3", 2}, {"4", 2}, {"7", 2}};
   for (const auto& c : cases) {
     ASSERT_TRUE(Load(Chart({std::string("#PLAYER ") + c.player})));
-    EXPECT_EQ(chart::PlayerCount, c.count) << c.player;  // 7 leaves the previous count
+    EXPECT_EQ(chart::Prepared.PlayerCount, c.count) << c.player;  // 7 leaves the previous count
   }
   ASSERT_TRUE(Load(Chart({"#PLAYER 3", "#00111:0101", "#00121:01", "#00162:0101"})));
   EXPECT_EQ(chart::NoteCount[0], 4);
   EXPECT_EQ(chart::NoteCount[1], 0);
-  EXPECT_EQ(chart::PlayerOfSide, (std::array<int32_t, 2>{0, 0}));
+  EXPECT_EQ(chart::Prepared.PlayerOfSide, (std::array<int32_t, 2>{0, 0}));
   ASSERT_TRUE(Load(Chart({"#PLAYER 2", "#00121:01"})));
-  EXPECT_EQ(chart::PlayerOfSide, (std::array<int32_t, 2>{0, 1}));
+  EXPECT_EQ(chart::Prepared.PlayerOfSide, (std::array<int32_t, 2>{0, 1}));
   EXPECT_EQ(chart::NoteCount[1], 1);
 }
 
@@ -230,9 +231,9 @@ TEST_F(Prepare, JudgeWindowsByRank) {
   for (const auto& c : cases) {
     ASSERT_TRUE(Load(Chart({std::string("#RANK ") + c.rank})));
     for (int k = 0; k < 4; ++k)
-      EXPECT_EQ(chart::JudgeWindows[k], core::JudgeWindowTable[c.row * 4 + k]) << c.rank;
+      EXPECT_EQ(chart::Prepared.JudgeWindows[k], core::JudgeWindowTable[c.row * 4 + k]) << c.rank;
   }
-  EXPECT_EQ(chart::JudgeWindows[3], 32.0f);  // row 3: 4 x 8
+  EXPECT_EQ(chart::Prepared.JudgeWindows[3], 32.0f);  // row 3: 4 x 8
 }
 
 TEST_F(Prepare, LaneSoundSchedule) {
@@ -249,7 +250,7 @@ TEST_F(Prepare, LaneSoundSchedule) {
   EXPECT_EQ(s[2].Pos, 48);
   EXPECT_EQ(s[2].WavId, 3);
 
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   ASSERT_TRUE(Load(Chart({"#00011:01010202"})));
   EXPECT_EQ(chart::LaneSoundCount, 0);
 }
@@ -290,7 +291,7 @@ TEST_F(Prepare, TempoZeroNeverReachesThePlay) {
                           "#00111:01"})));
   EXPECT_TRUE(OnChannel(chart::kChannelTempo).empty());
   EXPECT_EQ(chart::CurrentChart.Bpm, 120.0f);
-  EXPECT_EQ(chart::SongLengthMs, 4000);
+  EXPECT_EQ(chart::Prepared.SongLengthMs, 4000);
 }
 
 TEST_F(Prepare, RefusedWhenMeasureLinesDoNotFit) {
@@ -322,17 +323,17 @@ TEST_F(Prepare, CaptionMarqueeClockAndSoundCleanUp) {
 
   ASSERT_TRUE(Load(Chart({"#TITLE Song", "#ARTIST Band", "#GENRE Trance", "#BPM 150"})));
   EXPECT_EQ(caption, "[Trance] Song / Band - quelvatori");
-  EXPECT_EQ(chart::ScrollerText, "Song / Band   ");
+  EXPECT_EQ(chart::Prepared.ScrollerText, "Song / Band   ");
   EXPECT_EQ(current, 150.0f);
   EXPECT_EQ(effective, 225.0f);
   EXPECT_DOUBLE_EQ(perMs, 0.18);
   EXPECT_FALSE(media::ChartSounds.item(media::ChartSoundKey(5))) << "released";
 
   media::ChartSounds.Add(media::ChartSoundKey(5));
-  chart::MinimumMode = true;
-  chart::CourseMode = true;
+  chart::Options.MinimumMode = true;
+  chart::Options.CourseMode = true;
   ASSERT_TRUE(Load(Chart({"#TITLE Song"})));
-  EXPECT_EQ(chart::ScrollerText, "COURSE MODE!   ");
+  EXPECT_EQ(chart::Prepared.ScrollerText, "COURSE MODE!   ");
   EXPECT_TRUE(media::ChartSounds.item(media::ChartSoundKey(5))) << "the preview keeps the sounds";
 }
 

@@ -52,7 +52,7 @@ class FixtureCharts : public ChartTest {
       EXPECT_EQ(chart::NoteCount[0], judgeable[0]);
       EXPECT_EQ(chart::NoteCount[1], judgeable[1]);
     }
-    EXPECT_GT(chart::SongLengthMs, 0);
+    EXPECT_GT(chart::Prepared.SongLengthMs, 0);
   }
 
   static int LongNotes() {
@@ -98,8 +98,8 @@ TEST_F(FixtureCharts, LnObjWithLfLineEnds) {
 TEST_F(FixtureCharts, DoublePlay) {
   LoadFile("double_play.bms");
   EXPECT_EQ(chart::CurrentChart.Player, 3);
-  EXPECT_EQ(chart::PlayerCount, 2);
-  EXPECT_EQ(chart::PlayerOfSide, (std::array<int32_t, 2>{0, 0}));
+  EXPECT_EQ(chart::Prepared.PlayerCount, 2);
+  EXPECT_EQ(chart::Prepared.PlayerOfSide, (std::array<int32_t, 2>{0, 0}));
   EXPECT_EQ(chart::NoteCount[0], 27);
   EXPECT_EQ(LongNotes(), 3);
   EXPECT_FALSE(OnChannel(21).empty());

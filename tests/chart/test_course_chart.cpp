@@ -39,8 +39,8 @@ TEST_F(CourseChartTest, SongsFollowEachOtherBehindOneUnitGapMeasures) {
   AddSong("one.bms", {"#BPM 150", "#00011:01", "#04011:02"});
   AddSong("two.bms", {"#BPM 90", "#00011:03", "#02511:04"});
   chart::BMSLoadCourse();
-  EXPECT_TRUE(chart::CourseMode);
-  EXPECT_EQ(chart::CourseSongIndex, 0);
+  EXPECT_TRUE(chart::Options.CourseMode);
+  EXPECT_EQ(chart::Options.CourseSongIndex, 0);
   EXPECT_EQ(chart::MeasureBase, 0);
   EXPECT_EQ(chart::LastMeasure, 69);
 
@@ -132,7 +132,7 @@ TEST_F(CourseChartTest, SongsKeepTheirOwnSoundsAndResources) {
   };
   chart::Hooks.ReleaseStagePicture = [&] { calls.push_back("release"); };
   chart::Hooks.DrawLoading = [&] {
-    calls.push_back("draw " + std::to_string(chart::CourseSongIndex));
+    calls.push_back("draw " + std::to_string(chart::Options.CourseSongIndex));
   };
   core::Config.CourseLoadMode = 2;
   chart::BMSLoadCourse();
@@ -168,14 +168,14 @@ TEST_F(CourseChartTest, EmptyAndMissingSongsStillTakeTheirMeasures) {
 TEST_F(CourseChartTest, CancelledLoadStopsBetweenSongsWithoutPreparing) {
   AddSong("one.bms", {"#00011:01"});
   AddSong("two.bms", {"#00011:01"});
-  chart::LoadCancel = true;
+  chart::Options.LoadCancel = true;
   chart::BMSLoadCourse();
-  EXPECT_TRUE(chart::CourseMode);
+  EXPECT_TRUE(chart::Options.CourseMode);
   EXPECT_EQ(chart::ObjectCount, 0);
 
-  chart::LoadCancel = false;
+  chart::Options.LoadCancel = false;
   // Abandoned while the first song is read: the second one is not.
-  chart::Hooks.DrawLoading = [] { chart::LoadCancel = true; };
+  chart::Hooks.DrawLoading = [] { chart::Options.LoadCancel = true; };
   chart::BMSLoadCourse();
   EXPECT_EQ(OnChannel(chart::kChannelSongChange).size(), 1u);
   EXPECT_TRUE(OnChannel(chart::kChannelMeasureLine).empty());
@@ -184,7 +184,7 @@ TEST_F(CourseChartTest, CancelledLoadStopsBetweenSongsWithoutPreparing) {
 TEST_F(CourseChartTest, CourseWithoutSongsSourceReadsNothing) {
   chart::Hooks.CourseSongs = nullptr;
   chart::BMSLoadCourse();
-  EXPECT_TRUE(chart::CourseMode);
+  EXPECT_TRUE(chart::Options.CourseMode);
   EXPECT_EQ(chart::LnObj.size(), 1u);
   EXPECT_EQ(OnChannel(chart::kChannelSongChange).size(), 0u);
 }

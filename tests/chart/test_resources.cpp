@@ -130,7 +130,7 @@ TEST_F(ChartResourceTest, FailedSoundsAreTriedOncePerChart) {
 TEST_F(ChartResourceTest, CourseSoundRequestsDuringPlayLoadNothing) {
   core::Config.WAVLoadmode = 1;
   ASSERT_EQ(BMSLoad(Chart("a.bms", {"#WAV01 kick.wav"})), 1);
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   core::GameState = core::kStatePlaying;
   EXPECT_TRUE(chart::LoadWav(1));
   EXPECT_FALSE(Sound(1)->Enabled());
@@ -248,7 +248,7 @@ TEST_F(ChartResourceTest, UnloadOfACourseReleasesItsSoundsAndImages) {
   ChartSounds.Add("#5");
   chart::CourseBgaSurface[3][7] = platform::Surface::Create(2, 2, platform::PixelDepth::k16);
   chart::CourseBgaLoaded[3][7] = true;
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   chart::UnloadBMS(true);
   EXPECT_FALSE(chart::CourseBgaSurface[3][7]);
   EXPECT_FALSE(chart::CourseBgaLoaded[3][7]);
@@ -279,8 +279,8 @@ TEST_F(ChartResourceTest, CourseDefinitionsGoToTheSongsSlots) {
     imageRequests.emplace_back(s, id);
   };
   chart::LinkChartResources();
-  chart::CourseMode = true;
-  chart::CourseSongIndex = 1;
+  chart::Options.CourseMode = true;
+  chart::Options.CourseSongIndex = 1;
   for (const int mode : {0, 2}) {
     SCOPED_TRACE(mode);
     core::Config.CourseLoadMode = mode;
@@ -295,7 +295,7 @@ TEST_F(ChartResourceTest, CourseDefinitionsGoToTheSongsSlots) {
   }
   EXPECT_EQ(imageRequests, (std::vector<std::pair<int, int>>{{1, 7}}));
   // Past the course image rows: no slot, no crash.
-  chart::CourseSongIndex = chart::kCourseImageRows;
+  chart::Options.CourseSongIndex = chart::kCourseImageRows;
   chart::DefineChartImage(7, "y.bmp");
   chart::LoadBGAImage(7);
   EXPECT_FALSE(chart::ddsBMP[7]);
@@ -309,8 +309,8 @@ TEST_F(ChartResourceTest, CourseDefinitionsGoToTheSongsSlots) {
 // A preloaded course image shown in its song is shared, not copied: the slot serves a second
 // request for the same file, and releasing either holder leaves the other's image intact.
 TEST_F(ChartResourceTest, CourseImageTakenOverIsSharedWithItsSlot) {
-  chart::CourseMode = true;
-  chart::CourseSongIndex = 2;
+  chart::Options.CourseMode = true;
+  chart::Options.CourseSongIndex = 2;
   chart::CourseBgaPath[2][9] = dir_.File("p.bmp");
   chart::CourseBgaSurface[2][9] = platform::Surface::Create(5, 4, platform::PixelDepth::k16);
   chart::CourseBgaRect[2][9] = platform::Rect{0, 0, 5, 4};

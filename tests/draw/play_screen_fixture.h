@@ -109,11 +109,11 @@ class PlayScreenTest : public playtest::PlayTest {
     media::DXInit();
     media::SaveWindowRect(true);
     media::InitDD();
-    media::BgaWidth = media::BgaHeight = 256;
+    media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
     media::CreateSurfaces();
     ASSERT_NE(media::ddsBack, nullptr);
     ASSERT_NE(media::ddsBGA, nullptr);
-    depth = media::ScreenDepth;
+    depth = media::Screen.ScreenDepth;
   }
 
   uint32_t Raw(Rgb c) const { return platform::RgbToRaw(depth, c); }
@@ -207,7 +207,7 @@ class PlayScreenTest : public playtest::PlayTest {
     Clip(17, 4, 300, c::kProgress);
     for (int k = 0; k < 4; ++k) {
       ClipFrames(static_cast<uint8_t>(20 + k), 32, 32, 4, [k](int f) { return c::Bomb(k, f); }, 0, 30);
-      draw::BombPos[static_cast<size_t>(k)] = Pos(static_cast<uint8_t>(20 + k), 0, 0);
+      draw::Positions.BombPos[static_cast<size_t>(k)] = Pos(static_cast<uint8_t>(20 + k), 0, 0);
     }
     for (int j = 0; j < 5; ++j) Clip(static_cast<uint8_t>(30 + j), 96, 24, c::Judge(j));
     Clip(40, 100, 8, c::kGauge);
@@ -244,25 +244,25 @@ class PlayScreenTest : public playtest::PlayTest {
         lane.LnEndClipActive = 8;
         lane.BeamClip = 9;
         lane.AutoClip = 10;
-        draw::BlinkPos[0][static_cast<size_t>(ch)] = Pos(11, static_cast<int16_t>(LaneX(ch)), 405);
+        draw::Positions.BlinkPos[0][static_cast<size_t>(ch)] = Pos(11, static_cast<int16_t>(LaneX(ch)), 405);
       }
       draw::LaneLinePos[static_cast<size_t>(p)][0][0] = Pos(12, static_cast<int16_t>(10 + 320 * p), 0);
       draw::LaneLineList[static_cast<size_t>(p)][0] = 0;
       draw::LaneLineCount[static_cast<size_t>(p)] = 0;
-      draw::KeyboardPos[static_cast<size_t>(2 * p)] = Pos(13, static_cast<int16_t>(10 + 320 * p), 420);
-      draw::JudgeAreaPos[static_cast<size_t>(p)][0] = Pos(14, static_cast<int16_t>(10 + 320 * p), kJudgeY - 2);
+      draw::Positions.KeyboardPos[static_cast<size_t>(2 * p)] = Pos(13, static_cast<int16_t>(10 + 320 * p), 420);
+      draw::Positions.JudgeAreaPos[static_cast<size_t>(p)][0] = Pos(14, static_cast<int16_t>(10 + 320 * p), kJudgeY - 2);
       const int16_t dx = static_cast<int16_t>(320 * p);
-      for (int j = 0; j < 5; ++j) draw::JudgePos[static_cast<size_t>(p)][static_cast<size_t>(j)] = Pos(static_cast<uint8_t>(30 + j), 40 + dx, 300);
-      draw::GaugePos[static_cast<size_t>(p)] = Pos(40, 20 + dx, 462, 1);
-      draw::GaugePosBG[static_cast<size_t>(p)] = Pos(41, 20 + dx, 462);
-      for (int f = 0; f < 4; ++f) draw::FanPos[static_cast<size_t>(p)][static_cast<size_t>(f)] = Pos(static_cast<uint8_t>(50 + f), 124 + dx, 462);
-      for (int k = 0; k < 7; ++k) draw::ClassPos[static_cast<size_t>(p)][static_cast<size_t>(k)] = Pos(static_cast<uint8_t>(60 + k), 140 + dx, 440);
-      for (int v = 1; v <= 17; ++v) draw::OptionIconPos[static_cast<size_t>(p)][static_cast<size_t>(v)] = Pos(static_cast<uint8_t>(70 + v), 200 + dx, 470);
-      draw::ScorePos[static_cast<size_t>(p)] = Pos(1, 20 + dx, 470, 7);
-      draw::JPtsPos[static_cast<size_t>(p)] = Pos(1, 180 + dx, 300, 5);
-      draw::MaxComboPos[static_cast<size_t>(p)] = Pos(1, 180 + dx, 312, 4);
-      draw::GaugeNumPos[static_cast<size_t>(p)] = Pos(1, 180 + dx, 324, 3);
-      for (int k = 0; k < 5; ++k) draw::JudgeCountPos[static_cast<size_t>(p)][static_cast<size_t>(k)] = Pos(1, 180 + dx, static_cast<int16_t>(340 + 10 * k), 4);
+      for (int j = 0; j < 5; ++j) draw::Positions.JudgePos[static_cast<size_t>(p)][static_cast<size_t>(j)] = Pos(static_cast<uint8_t>(30 + j), 40 + dx, 300);
+      draw::Positions.GaugePos[static_cast<size_t>(p)] = Pos(40, 20 + dx, 462, 1);
+      draw::Positions.GaugePosBG[static_cast<size_t>(p)] = Pos(41, 20 + dx, 462);
+      for (int f = 0; f < 4; ++f) draw::Positions.FanPos[static_cast<size_t>(p)][static_cast<size_t>(f)] = Pos(static_cast<uint8_t>(50 + f), 124 + dx, 462);
+      for (int k = 0; k < 7; ++k) draw::Positions.ClassPos[static_cast<size_t>(p)][static_cast<size_t>(k)] = Pos(static_cast<uint8_t>(60 + k), 140 + dx, 440);
+      for (int v = 1; v <= 17; ++v) draw::Positions.OptionIconPos[static_cast<size_t>(p)][static_cast<size_t>(v)] = Pos(static_cast<uint8_t>(70 + v), 200 + dx, 470);
+      draw::Positions.ScorePos[static_cast<size_t>(p)] = Pos(1, 20 + dx, 470, 7);
+      draw::Positions.JPtsPos[static_cast<size_t>(p)] = Pos(1, 180 + dx, 300, 5);
+      draw::Positions.MaxComboPos[static_cast<size_t>(p)] = Pos(1, 180 + dx, 312, 4);
+      draw::Positions.GaugeNumPos[static_cast<size_t>(p)] = Pos(1, 180 + dx, 324, 3);
+      for (int k = 0; k < 5; ++k) draw::Positions.JudgeCountPos[static_cast<size_t>(p)][static_cast<size_t>(k)] = Pos(1, 180 + dx, static_cast<int16_t>(340 + 10 * k), 4);
     }
     draw::SkinLayerClip[1] = 15;
     draw::SkinLayerX[1] = 10;
@@ -274,22 +274,22 @@ class PlayScreenTest : public playtest::PlayTest {
     draw::SkinLayerList[0] = 1;
     draw::SkinLayerList[1] = 2;
     draw::SkinLayerCount = 1;
-    draw::LenPos[0] = Pos(17, 170, 50);
-    draw::LenDefined[0] = true;
-    draw::GaugeStep = 2;
-    draw::NoMissClip = 42;
-    draw::MaxComboClip = 43;
-    draw::PressureClip = 44;
-    draw::ComboGraphClip = 45;
-    draw::ComboGraphBgClip = 46;
-    draw::ComboFont = 2;
-    draw::BpmPos = Pos(1, 460, 20, 3);
-    draw::PlayPos = Pos(1, 460, 40);
-    draw::PlayFullPos = Pos(1, 520, 40);
-    draw::StagePos = Pos(1, 460, 60, 2);
-    draw::CoursePos = Pos(1, 500, 60, 2);
-    draw::FpsPos = Pos(1, 580, 20);
-    draw::MessageRect = draw::SkinTextRect{.X = 200, .Y = 420, .Width = 0, .Fourth = 0};
+    draw::Positions.LenPos[0] = Pos(17, 170, 50);
+    draw::Positions.LenDefined[0] = true;
+    draw::Positions.GaugeStep = 2;
+    draw::Positions.NoMissClip = 42;
+    draw::Positions.MaxComboClip = 43;
+    draw::Positions.PressureClip = 44;
+    draw::Positions.ComboGraphClip = 45;
+    draw::Positions.ComboGraphBgClip = 46;
+    draw::Positions.ComboFont = 2;
+    draw::Positions.BpmPos = Pos(1, 460, 20, 3);
+    draw::Positions.PlayPos = Pos(1, 460, 40);
+    draw::Positions.PlayFullPos = Pos(1, 520, 40);
+    draw::Positions.StagePos = Pos(1, 460, 60, 2);
+    draw::Positions.CoursePos = Pos(1, 500, 60, 2);
+    draw::Positions.FpsPos = Pos(1, 580, 20);
+    draw::Positions.MessageRect = draw::SkinTextRect{.X = 200, .Y = 420, .Width = 0, .Fourth = 0};
     draw::SkinSurfaceOfSlot = [](uint8_t slot) { return draw::SkinSurfaces[slot].get(); };
   }
 

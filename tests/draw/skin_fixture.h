@@ -39,9 +39,9 @@ class SkinTest : public ::testing::Test {
     temp.Write("_kvrfiles/Sub/Pic.BMP", PlainBmp(8, 4, {0, 0, 200}));
     temp.Write("outside.bmp", PlainBmp(4, 4, {0, 200, 0}));
     temp.Write("_kvrfiles/c:img.bmp", PlainBmp(4, 4, {0, 200, 0}));  // found only as a relative name
-    media::ScreenDepth = platform::PixelDepth::k16;
-    media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
-    media::BgaWidth = media::BgaHeight = 256;
+    media::Screen.ScreenDepth = platform::PixelDepth::k16;
+    media::ddsBack = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
+    media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
   }
   void TearDown() override { ResetAll(); }
   // Every layer back to its start-up state; the data folder stays this test's.

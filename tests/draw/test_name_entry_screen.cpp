@@ -40,8 +40,9 @@ class NameEntryScreenTest : public ScreenTest {
 
 TEST_F(NameEntryScreenTest, RankedPlayShowsTheTableUntilTheTypingEndsIt) {
   for (int i = 0; i < play::kRankingPlaces; ++i) {
-    play::RankingTable[static_cast<size_t>(i)].Score = static_cast<float>(1000 - 100 * i);
-    play::RankingTable[static_cast<size_t>(i)].Name = "P" + std::to_string(i + 1);
+    play::ScoreTable.RankingTable[static_cast<size_t>(i)].Score =
+        static_cast<float>(1000 - 100 * i);
+    play::ScoreTable.RankingTable[static_cast<size_t>(i)].Name = "P" + std::to_string(i + 1);
   }
   play::Stats[0].Score = 950;  // the 2nd place
   play::PlayerName = "AB";
@@ -55,7 +56,7 @@ TEST_F(NameEntryScreenTest, RankedPlayShowsTheTableUntilTheTypingEndsIt) {
 
   EXPECT_EQ(play::UpdateRanking(), 1);
   EXPECT_EQ(frames, 3);
-  EXPECT_EQ(play::RankingTable[1].Name, "AB");
+  EXPECT_EQ(play::ScoreTable.RankingTable[1].Name, "AB");
   EXPECT_TRUE(TextAt(10, 30)) << "YOU RANKED IN 2nd !";
   EXPECT_TRUE(TextAt(20, 60)) << "the column heads";
   EXPECT_TRUE(TextAt(420, 60));

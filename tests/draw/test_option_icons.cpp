@@ -41,13 +41,13 @@ TEST_F(SkinTest, OptionIconSlotsFromTheSettings) {
     core::Config.Hidden = r.hidden;
     core::Config.Sudden = r.sudden;
     core::Config.Stealth = r.stealth;
-    chart::OptRandom = r.random;
-    play::OptExRandom = r.exRandom;
+    chart::Options.OptRandom = r.random;
+    play::Options.OptExRandom = r.exRandom;
     core::Config.Accel = r.accel;
     core::Config.Vexa = r.vexa;
     core::Config.DEMOMode = r.demo;
     core::Config.ShowRec = r.showRec;
-    play::OptPressure = r.pressure;
+    play::Options.OptPressure = r.pressure;
     OptionIconSlots[1][1] = 99;  // stale values are overwritten
     UpdateOptionIcons();
     for (int p = 0; p < 2; ++p) {

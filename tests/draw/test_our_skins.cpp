@@ -35,9 +35,9 @@ class OurSkins : public skintest::SkinTest {
   void LoadOurs(const OurSkin& s, platform::PixelDepth depth) {
     ResetAll();
     core::AppPath = std::string(KVR_DATA_DIR).substr(0, std::string(KVR_DATA_DIR).rfind('/'));
-    media::ScreenDepth = depth;
-    media::BgaWidth = media::BgaHeight = 256;
-    chart::PlayerCount = s.players;
+    media::Screen.ScreenDepth = depth;
+    media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
+    chart::Prepared.PlayerCount = s.players;
     loadSkin(std::string(KVR_DATA_DIR) + "/" + s.file, 0);
   }
 };
@@ -102,16 +102,16 @@ TEST_F(OurSkins, LoadWithoutIgnoredLinesAndEveryClipInsideItsImage) {
               << "clip " << int(id) << " frame " << f;
         }
       }
-      for (const SkinPos* p : {&BpmPos, &PlayPos, &PlayFullPos, &CoursePos, &StagePos, &FpsPos}) {
+      for (const SkinPos* p : {&Positions.BpmPos, &Positions.PlayPos, &Positions.PlayFullPos, &Positions.CoursePos, &Positions.StagePos, &Positions.FpsPos}) {
         ExpectFontInsideImage(p->Id, "frame number");
       }
       for (size_t p = 0; p < 2; ++p) {
-        for (const SkinPos& k : JudgeCountPos[p]) ExpectFontInsideImage(k.Id, "count");
-        for (const auto* t : {&ScorePos, &JPtsPos, &MaxComboPos, &GaugeNumPos}) {
+        for (const SkinPos& k : Positions.JudgeCountPos[p]) ExpectFontInsideImage(k.Id, "count");
+        for (const auto* t : {&Positions.ScorePos, &Positions.JPtsPos, &Positions.MaxComboPos, &Positions.GaugeNumPos}) {
           ExpectFontInsideImage((*t)[p].Id, "player number");
         }
       }
-      ExpectFontInsideImage(ComboFont, "combo");
+      ExpectFontInsideImage(Positions.ComboFont, "combo");
     }
   }
 }
@@ -143,14 +143,14 @@ TEST_F(OurSkins, LanesOfBothPlayersBothSidesSevenAndFiveKeys) {
   for (const OurSkin& s : kOurSkins) {
     SCOPED_TRACE(s.file);
     LoadOurs(s, platform::PixelDepth::k16);
-    EXPECT_EQ(ScrollerPad, TitleRect.Width / media::SysCharW);
+    EXPECT_EQ(ScrollerPad, Positions.TitleRect.Width / media::Screen.SysCharW);
     for (int p = 0; p < 2; ++p) {
       const int base = 10 * (p + 1);
       EXPECT_TRUE(ClipListed(SkinLanes[static_cast<size_t>(base)].NoteClip)) << "measure line " << base;
       for (size_t side = 0; side < 2; ++side) {
         EXPECT_NE(LaneLinePos[static_cast<size_t>(p)][side][0].Id, 0) << "lane line " << p << side;
-        EXPECT_NE(KeyboardPos[2 * static_cast<size_t>(p) + side].Id, 0);
-        EXPECT_NE(JudgeAreaPos[static_cast<size_t>(p)][side].Id, 0);
+        EXPECT_NE(Positions.KeyboardPos[2 * static_cast<size_t>(p) + side].Id, 0);
+        EXPECT_NE(Positions.JudgeAreaPos[static_cast<size_t>(p)][side].Id, 0);
       }
       for (int k : {1, 2, 3, 4, 5, 6, 8, 9}) {
         const int c = base + k;
@@ -166,13 +166,13 @@ TEST_F(OurSkins, LanesOfBothPlayersBothSidesSevenAndFiveKeys) {
         if (k == 6) {
           EXPECT_NE(l.XScratchLeft, l.XScratchRight);
         }
-        EXPECT_NE(BlinkPos[0][static_cast<size_t>(c)].Id, 0);
+        EXPECT_NE(Positions.BlinkPos[0][static_cast<size_t>(c)].Id, 0);
       }
       // The classes are seven consecutive clips.
       for (size_t c = 0; c < 7; ++c) {
-        EXPECT_EQ(ClassPos[static_cast<size_t>(p)][c].Id, ClassPos[static_cast<size_t>(p)][0].Id + c);
+        EXPECT_EQ(Positions.ClassPos[static_cast<size_t>(p)][c].Id, Positions.ClassPos[static_cast<size_t>(p)][0].Id + c);
       }
-      for (size_t icon = 1; icon <= 17; ++icon) EXPECT_NE(OptionIconPos[static_cast<size_t>(p)][icon].Id, 0);
+      for (size_t icon = 1; icon <= 17; ++icon) EXPECT_NE(Positions.OptionIconPos[static_cast<size_t>(p)][icon].Id, 0);
     }
   }
 }
@@ -188,9 +188,9 @@ TEST_F(OurSkins, FastCopiedElementsStandWhollyOnScreen) {
           const SkinPos& l = LaneLinePos[p][side][static_cast<size_t>(j)];
           if (l.Id != 0) ExpectOnScreen(l.Id, l.X, l.Y, "lane line");
         }
-        const SkinPos& k = KeyboardPos[2 * p + side];
+        const SkinPos& k = Positions.KeyboardPos[2 * p + side];
         ExpectOnScreen(k.Id, k.X, k.Y, "keyboard");
-        const SkinPos& j = JudgeAreaPos[p][side];
+        const SkinPos& j = Positions.JudgeAreaPos[p][side];
         ExpectOnScreen(j.Id, j.X, j.Y, "judge line");
       }
       for (int k : {1, 2, 3, 4, 5, 6, 8, 9}) {
@@ -201,32 +201,32 @@ TEST_F(OurSkins, FastCopiedElementsStandWhollyOnScreen) {
           ExpectOnScreen(l.NoteClip, x, JudgeLineY + l.NoteYOffset, "note at the judge line");
         }
         for (size_t side = 0; side < 2; ++side) {
-          const SkinPos& b = BlinkPos[side][static_cast<size_t>(base + k)];
+          const SkinPos& b = Positions.BlinkPos[side][static_cast<size_t>(base + k)];
           ExpectOnScreen(b.Id, b.X, b.Y, "blink");
         }
       }
       const SkinLane& m = SkinLanes[static_cast<size_t>(base)];
       ExpectOnScreen(m.NoteClip, m.X, JudgeLineY + m.NoteYOffset, "measure line");
-      for (const SkinPos& c : ClassPos[p]) ExpectOnScreen(c.Id, c.X, c.Y - 3, "class");
-      for (const SkinPos& f : FanPos[p]) ExpectOnScreen(f.Id, f.X, f.Y, "fan");
-      for (const auto* g : {&GaugePos, &GaugePosBG, &ExGaugePos, &ExGaugePosBG}) {
+      for (const SkinPos& c : Positions.ClassPos[p]) ExpectOnScreen(c.Id, c.X, c.Y - 3, "class");
+      for (const SkinPos& f : Positions.FanPos[p]) ExpectOnScreen(f.Id, f.X, f.Y, "fan");
+      for (const auto* g : {&Positions.GaugePos, &Positions.GaugePosBG, &Positions.ExGaugePos, &Positions.ExGaugePosBG}) {
         ExpectOnScreen((*g)[p].Id, (*g)[p].X, (*g)[p].Y, "gauge");
       }
       for (size_t icon = 1; icon <= 17; ++icon) {
-        const SkinPos& o = OptionIconPos[p][icon];
+        const SkinPos& o = Positions.OptionIconPos[p][icon];
         ExpectOnScreen(o.Id, o.X, o.Y, "option icon " + std::to_string(icon));
       }
-      for (const SkinPos& j : JudgePos[p]) {
+      for (const SkinPos& j : Positions.JudgePos[p]) {
         ExpectOnScreen(j.Id, j.X, j.Y, "judgement");
         // The badges stand at the judgement's right edge, up to 10 pixels further right, below it.
         const int32_t right = j.X + SkinClips[j.Id].Width, below = j.Y + SkinClips[j.Id].Height;
-        for (int32_t clip : {NoMissClip, MaxComboClip, PressureClip, ComboGraphBgClip}) {
+        for (int32_t clip : {Positions.NoMissClip, Positions.MaxComboClip, Positions.PressureClip, Positions.ComboGraphBgClip}) {
           ExpectOnScreen(static_cast<uint8_t>(clip), right + 10, below, "badge");
         }
       }
     }
     for (size_t i = 0; i < 4; ++i) {
-      if (LenDefined[i]) ExpectOnScreen(LenPos[i].Id, LenPos[i].X, LenPos[i].Y, "progress bar");
+      if (Positions.LenDefined[i]) ExpectOnScreen(Positions.LenPos[i].Id, Positions.LenPos[i].X, Positions.LenPos[i].Y, "progress bar");
     }
   }
 }

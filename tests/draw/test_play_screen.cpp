@@ -43,9 +43,9 @@ class PlayScreenFrame : public PlayScreenTest {
     s.ShownScore = 12345;
     ChartImage(1, 200, 100, c::kBgaBase);
     ChartImage(2, 100, 100, c::kBgaLayer, true);
-    play::BgaBaseId = 1;
-    play::BgaLayerId = 2;
-    play::BgaDirty = true;
+    play::Frame.BgaBaseId = 1;
+    play::Frame.BgaLayerId = 2;
+    play::Frame.BgaDirty = true;
   }
 
   void ExpectAt(int32_t x, int32_t y, Rgb want, const char* what) {
@@ -168,7 +168,7 @@ TEST_F(PlayScreenFrame, DrawLimitLeavesOutTheDetail) {
 TEST_F(PlayScreenFrame, LaneBlinkBeamAndAutoplayCover) {
   playtest::ChartBuilder().Note(22, 11).Note(300, 13).Finish();
   PlayAt(20, 500);
-  media::FPS = 60;
+  media::Screen.FPS = 60;
   Lanes[11].LaneNextNote = 0;  // 2 units away: inside the PERFECT window
   Lanes[13].LaneNextNote = 1;  // 280 away: no blink
   Lanes[15].LongNoteHold.Active = true;  // a running long note blinks without a next note
@@ -189,7 +189,7 @@ TEST_F(PlayScreenFrame, NotePlacementOptionsAndTwoHiSpeeds) {
   // Two players: a measure line 100 ahead at hi-speeds 1 and 2 lies at 300 and 200 above the
   // judge line of 400 (drawn 1 pixel above, its clip's height).
   playtest::ChartBuilder().Add(100, -1, 0).Note(124, 11).Note(125, 12).Note(119, 13).Note(120, 14).Finish();
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   core::Config.ActHiSpeed = {1.0f, 2.0f};
   PlayAt(0, 500);
   draw::DrawPlayScreen();
@@ -220,7 +220,7 @@ TEST_F(PlayScreenFrame, NotePlacementOptionsAndTwoHiSpeeds) {
 TEST_F(PlayScreenFrame, HalfJudgeLineRaisesNotesFromBelow) {
   playtest::ChartBuilder().Note(100, 11).Finish();
   PlayAt(0, 500);
-  play::OptHalfJudgeLine = true;
+  play::Options.OptHalfJudgeLine = true;
   draw::DrawPlayScreen();
   ExpectAt(50, 200, c::kJudgeLine, "the judge line image at half its y");
   ExpectAt(50, 300, c::kNote, "a note 100 ahead at 400 \\ 2 + 100, without offset");
@@ -278,7 +278,7 @@ TEST_F(PlayScreenFrame, JudgementBlinksAndTheComboGraph) {
   s.ComboDigitCount = 1;
   s.ComboDigits[0] = 3;
   s.ComboDigits[1] = 0;
-  play::FlashPhase = false;
+  play::Flags.FlashPhase = false;
   draw::DrawPlayScreen();  // the phase turns on
   ExpectAt(60, 310, c::Judge(3), "GREAT in a flash frame");
   ExpectAt(140, 326, c::kGraph, "the combo graph: 30 of 120 is 10 of 40 pixels");
@@ -299,7 +299,7 @@ TEST_F(PlayScreenFrame, JudgementBlinksAndTheComboGraph) {
 TEST_F(PlayScreenFrame, JudgementAtTheScreensEdgeIsCut) {
   playtest::ChartBuilder().Note(500, 11).Finish();
   PlayAt(20, 500);
-  for (auto& j : draw::JudgePos[0]) j.X = 5;
+  for (auto& j : draw::Positions.JudgePos[0]) j.X = 5;
   auto& s = Stats[0];
   s.LastJudge = play::kJudgePerfect;
   s.LastJudgeMs = core::NowMs;  // 20 pixels wider on the left: from x -15
@@ -319,7 +319,7 @@ TEST_F(PlayScreenFrame, TwoPlayersAndDoublePlay) {
     s.LastJudge = play::kJudgePerfect;
     s.LastJudgeMs = core::NowMs - 500;
   }
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   draw::DrawPlayScreen();
   ExpectAt(305, 15, c::kLayer2P, "the two-player layer");
   ExpectAt(60, 310, c::Judge(4), "player 1's judgement");
@@ -337,21 +337,21 @@ TEST_F(PlayScreenFrame, PoorImageAndLargeImages) {
   PlayAt(20, 500);
   ChartImage(1, 400, 300, c::kBgaBase);  // larger than the canvas: cut to it
   ChartImage(0, 200, 200, c::kBgaPoor);
-  play::BgaBaseId = 1;
-  play::BgaDirty = true;
+  play::Frame.BgaBaseId = 1;
+  play::Frame.BgaDirty = true;
   draw::DrawPlayScreen();
   ExpectAt(192, 128, c::kBgaBase, "a large image fills the canvas from its middle");
   ExpectAt(192 + 255, 128 + 255, c::kBgaBase, "to the canvas's corner");
   ExpectAt(192 + 256, 128 + 10, c::kBack, "and not beyond the area");
-  play::MissShown = true;
-  play::MissPos = 20;
-  play::PoorBgaId = 0;
+  play::Flags.MissShown = true;
+  play::Flags.MissPos = 20;
+  play::Frame.PoorBgaId = 0;
   draw::DrawPlayScreen();
   ExpectAt(192 + 10, 128 + 10, c::kBgaPoor, "the POOR image, whole at the area's corner");
   ExpectAt(192 + 210, 128 + 10, c::kBack, "the rest of the area as the frame left it");
   PlayAt(213, 600);  // one measure and a unit later
   draw::DrawPlayScreen();
-  EXPECT_FALSE(play::MissShown);
+  EXPECT_FALSE(play::Flags.MissShown);
   draw::DrawPlayScreen();
   ExpectAt(192 + 10, 128 + 10, c::kBgaBase, "the composition again");
 }
@@ -365,8 +365,8 @@ TEST_F(PlayScreenFrame, OptionIconsInTheirSlots) {
   draw::UpdateOptionIcons();
   // Three icons share one place in this skin: the last drawn of the note option (HIDSUD), the
   // random slot (none) and the autoplay slot (AUTOPLAY) shows.
-  draw::OptionIconPos[0][3] = Pos(73, 200, 470);
-  draw::OptionIconPos[0][15] = Pos(85, 230, 470);
+  draw::Positions.OptionIconPos[0][3] = Pos(73, 200, 470);
+  draw::Positions.OptionIconPos[0][15] = Pos(85, 230, 470);
   draw::DrawPlayScreen();
   ExpectAt(205, 472, c::Icon(3), "HIDSUD");
   ExpectAt(235, 472, c::Icon(15), "AUTOPLAY");
@@ -381,8 +381,8 @@ TEST_F(PlayScreenFrame, TransitionsOverTheFrameAndTheMessageOverThem) {
   play::ShowMessage("HI");
 
   // Closing wipe at 100 ms: half of every row pair, from the left and from the right.
-  play::TransitionEffect = play::kTransitionFadeOut;
-  play::TransitionStartMs = core::NowMs - 100;
+  play::Flags.TransitionEffect = play::kTransitionFadeOut;
+  play::Flags.TransitionStartMs = core::NowMs - 100;
   draw::DrawPlayScreen();
   SaveFrame("wipe.png");
   ExpectAt(319, 0, Rgb{}, "rows 0 and 1 close from the left");
@@ -393,31 +393,33 @@ TEST_F(PlayScreenFrame, TransitionsOverTheFrameAndTheMessageOverThem) {
 
   // Tile shatter at 250 ms: every tile of the captured picture has fallen TileDelay / 16.
   media::ddsCapture->BltColorFill(Rect{}, Raw(c::kStage));
-  draw::TileDelay.fill(480);
+  draw::PlayScreen.TileDelay.fill(480);
   for (int i = 0; i < draw::kTiles; ++i) {
-    draw::TileRects[static_cast<size_t>(i)] = Rect{(i % 20) * 32, (i / 20) * 32, (i % 20) * 32 + 32, (i / 20) * 32 + 32};
+    const int32_t x = (i % 20) * 32, y = (i / 20) * 32;
+    draw::PlayScreen.TileRects[static_cast<size_t>(i)] = Rect{x, y, x + 32, y + 32};
   }
-  play::TransitionEffect = play::kTransitionTileShatter;
-  play::TransitionStartMs = core::NowMs - 250;
+  play::Flags.TransitionEffect = play::kTransitionTileShatter;
+  play::Flags.TransitionStartMs = core::NowMs - 250;
   draw::DrawPlayScreen();
   ExpectAt(630, 29, c::kBack, "the frame beneath, uncovered above the first row");
   ExpectAt(630, 30, c::kStage, "the tiles, 30 pixels down");
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
-  play::TransitionStartMs = core::NowMs - 500;
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
+  play::Flags.TransitionStartMs = core::NowMs - 500;
   draw::DrawPlayScreen();
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone) << "drawn one last time, then over";
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone)
+      << "drawn one last time, then over";
 
   // Stage zoom at 250 ms: the centre part of the picture fills the screen.
   draw::ddsStagePicture = platform::Surface::Create(640, 480, depth);
   draw::ddsStagePicture->BltColorFill(Rect{}, Raw(c::kBgaBase));
   draw::ddsStagePicture->BltColorFill(Rect{0, 0, 79, 480}, Raw(c::kBgaPoor));  // outside the source
-  play::TransitionEffect = play::kTransitionStageZoom;
-  play::TransitionStartMs = core::NowMs - 250;
+  play::Flags.TransitionEffect = play::kTransitionStageZoom;
+  play::Flags.TransitionStartMs = core::NowMs - 250;
   draw::DrawPlayScreen();
   ExpectAt(0, 100, c::kBgaBase, "only the source rectangle (79, 60, 561, 420) is shown");
-  play::TransitionStartMs = core::NowMs - 501;
+  play::Flags.TransitionStartMs = core::NowMs - 501;
   draw::DrawPlayScreen();
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
   EXPECT_EQ(platform::RawToRgb(depth, media::ddsCapture->GetPixel(0, 100)), Kept(c::kBgaPoor))
       << "the whole picture captured for the shatter";
 }

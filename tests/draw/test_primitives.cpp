@@ -231,7 +231,7 @@ TEST_F(PrimitivesTest, FadeScreenClosesAndOpensOverTime) {
   FadeScreen(1, duration);
   EXPECT_EQ(duration, 200);
   EXPECT_TRUE(media::SystemSounds.item("FADE")->isPlaying());
-  EXPECT_EQ(play::TransitionStartMs, 5);
+  EXPECT_EQ(play::Flags.TransitionStartMs, 5);
   ASSERT_EQ(black.size(), 22u);  // elapsed 0, 10, ..., 200, then the last frame
   EXPECT_DOUBLE_EQ(black.front(), 0);
   EXPECT_NEAR(black[10], 0.5, 0.02);  // 100 ms of 200: half closed

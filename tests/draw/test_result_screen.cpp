@@ -129,7 +129,7 @@ void ResetResultInputs() {
     chart::ResetLoadOptions();
     chart::ResetPreparedValues();
     chart::Hooks.CourseSongs = nullptr;
-    play::CourseSongExScore.fill(0);
+    play::Frame.CourseSongExScore.fill(0);
 }
 
 class ResultState : public ::testing::Test {
@@ -157,8 +157,8 @@ TEST_F(ResultState, ClearedByTheClearRuleForEveryGauge) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    chart::PlayerCount = r.playerCount;
-    chart::PlayerOfSide = {0, r.secondSide};
+    chart::Prepared.PlayerCount = r.playerCount;
+    chart::Prepared.PlayerOfSide = {0, r.secondSide};
     play::Stats[0].Gauge = r.gauge0;
     play::Stats[1].Gauge = r.gauge1;
     EXPECT_EQ(ResultCleared(), r.cleared);
@@ -183,29 +183,31 @@ TEST_F(ResultState, CourseExScoresAndTheList) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    play::CourseSongExScore.fill(0);
-    for (size_t i = 0; i < r.before.size(); ++i) play::CourseSongExScore[i] = r.before[i];
-    chart::CourseMode = r.courseMode;
-    chart::CourseSongIndex = r.songIndex;
+    play::Frame.CourseSongExScore.fill(0);
+    for (size_t i = 0; i < r.before.size(); ++i) play::Frame.CourseSongExScore[i] = r.before[i];
+    chart::Options.CourseMode = r.courseMode;
+    chart::Options.CourseSongIndex = r.songIndex;
     play::Stats[0].JudgeCounts = r.counts;
     SplitCourseExScores();
-    for (size_t i = 0; i < r.after.size(); ++i) EXPECT_EQ(play::CourseSongExScore[i], r.after[i]) << i;
+    for (size_t i = 0; i < r.after.size(); ++i)
+      EXPECT_EQ(play::Frame.CourseSongExScore[i], r.after[i]) << i;
   }
-  chart::CourseMode = true;
-  play::CourseSongExScore = {};
-  play::CourseSongExScore[0] = 100;
-  play::CourseSongExScore[1] = 150;
-  play::CourseSongExScore[2] = 170;
+  chart::Options.CourseMode = true;
+  play::Frame.CourseSongExScore = {};
+  play::Frame.CourseSongExScore[0] = 100;
+  play::Frame.CourseSongExScore[1] = 150;
+  play::Frame.CourseSongExScore[2] = 170;
   EXPECT_EQ(CourseListTexts(), (std::vector<std::string>{"1. 100", "2. 150", "3. 170"}));
 
   // A song index past the table (an endless run counts on) writes nothing outside it, and the
   // songs within it are still split; a course longer than the table lists only the table.
-  play::CourseSongExScore.fill(10);
-  for (int i = 0; i < play::kCourseSongsMax; ++i) play::CourseSongExScore[size_t(i)] = 10 * (i + 1);
-  chart::CourseSongIndex = 200;
+  play::Frame.CourseSongExScore.fill(10);
+  for (int i = 0; i < play::kCourseSongsMax; ++i)
+    play::Frame.CourseSongExScore[size_t(i)] = 10 * (i + 1);
+  chart::Options.CourseSongIndex = 200;
   SplitCourseExScores();
-  EXPECT_EQ(play::CourseSongExScore[0], 10);
-  EXPECT_EQ(play::CourseSongExScore[127], 10);
+  EXPECT_EQ(play::Frame.CourseSongExScore[0], 10);
+  EXPECT_EQ(play::Frame.CourseSongExScore[127], 10);
   songs.resize(255);
   EXPECT_EQ(CourseListTexts().size(), size_t(play::kCourseSongsMax));
 }
@@ -265,7 +267,7 @@ class ResultScreen : public ScreenTest {
     temp.Write("_kvrfiles/res_clr.bmp", Solid(160, 120, kClearTile));
     temp.Write("_kvrfiles/res_fal.bmp", Solid(160, 120, kFailTile));
     StartScreen(3);
-    play::StopRequest = true;  // the play ended
+    play::Flags.StopRequest = true;  // the play ended
     display.onPresent = [this](const platform::Surface& frame) { OnPresent(frame); };
   }
   void TearDown() override {
@@ -273,7 +275,7 @@ class ResultScreen : public ScreenTest {
     ResetResultInputs();
     ResetPrimitives();
     SkinNumFonts = {};
-    JudgeCountPos = {};
+    Positions.JudgeCountPos = {};
     core::AppPath.clear();
     ScreenTest::TearDown();
   }
@@ -394,12 +396,12 @@ TEST_F(ResultScreen, FramesProbedByPixels) {
   EXPECT_TRUE(Same(At(110, 81 + 16 + 8, 320), DigitColour(frameStep.at(110) % 5, 1)));  // 1234
 
   EXPECT_EQ(core::GameState, core::kStateResult);
-  EXPECT_EQ(media::rcScreenSrc, (Rect{0, 0, 640, 480}));
-  EXPECT_FALSE(play::Playing);
+  EXPECT_EQ(media::Screen.rcScreenSrc, (Rect{0, 0, 640, 480}));
+  EXPECT_FALSE(play::Flags.Playing);
 }
 
 TEST_F(ResultScreen, FailedPlayShowsTheFailedTiles) {
-  play::ExGauge = true;
+  play::Options.ExGauge = true;
   play::Stats[0].Gauge = 40;
   play::Stats[1].Gauge = 100;  // the survival gauge's start, untouched in a one-player play
   wanted = {60};
@@ -437,7 +439,7 @@ TEST_F(ResultScreen, ALostDisplayIsWaitedOutAndTheScreenGoesOn) {
   EXPECT_EQ(lastLoopFrame, 40);
   EXPECT_GT(presentsWhenLost, 0);
   EXPECT_GE(frameMs.at(31) - frameMs.at(30), 300) << "no frame while the display was gone";
-  EXPECT_FALSE(media::SurfacesLost);
+  EXPECT_FALSE(media::Screen.SurfacesLost);
   // The frame after the loss is drawn in full again (t = 300 + 10 x 20 + the wait, the band open).
   EXPECT_TRUE(Same(At(40, 600, 295), kFailTile));
 }
@@ -453,14 +455,14 @@ TEST_F(ResultScreen, CourseListInTheSkinsNumberFont) {
   SkinNumFonts[3].Width = 6;
   SkinNumFonts[3].Height = 10;
   SkinNumFonts[3].Surface = 7;
-  JudgeCountPos[0][0].Id = 3;
+  Positions.JudgeCountPos[0][0].Id = 3;
   SkinSurfaceOfSlot = [&](uint8_t slot) { return slot == 7 ? sheet.get() : nullptr; };
   std::vector<chart::ChartHeader> songs(3);
   chart::Hooks.CourseSongs = [&] { return std::span<chart::ChartHeader>(songs); };
-  chart::CourseMode = true;
-  chart::CourseSongIndex = 2;
-  play::CourseSongExScore[0] = 100;
-  play::CourseSongExScore[1] = 250;
+  chart::Options.CourseMode = true;
+  chart::Options.CourseSongIndex = 2;
+  play::Frame.CourseSongExScore[0] = 100;
+  play::Frame.CourseSongExScore[1] = 250;
   play::Stats[0].JudgeCounts = {200, 20, 0, 0, 0};
   wanted = {110};
   keyFrame = 110;

@@ -33,8 +33,8 @@ class SkinLines : public SkinTest {
     for (const LineRow& r : rows) {
       SCOPED_TRACE(r.name);
       ResetAll();
-      media::ScreenDepth = platform::PixelDepth::k16;
-      media::BgaWidth = media::BgaHeight = 256;
+      media::Screen.ScreenDepth = platform::PixelDepth::k16;
+      media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
       Load(r.text);
       EXPECT_EQ(SkinIgnoredLines.size(), r.ignored);
       if (r.check) r.check();
@@ -149,7 +149,10 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
       {"NOT channels outside 10..60 and hexadecimal channels are ignored",
        "#NOTE09 1\n#NOTE61 1\n#NOTE1A 1", 3, nullptr},
       {"NOT clip outside a byte keeps the field", "#NOTE12 1FF,02", 0,
-       [] { EXPECT_EQ(SkinLanes[12].NoteClip, 0); EXPECT_EQ(SkinLanes[12].BeamClip, 2); }},
+       [] {
+         EXPECT_EQ(SkinLanes[12].NoteClip, 0);
+         EXPECT_EQ(SkinLanes[12].BeamClip, 2);
+       }},
       {"LON: six clips from column 13", "#LONGNOTE16 01,02,03,04,05,06", 0,
        [] {
          const SkinLane& l = SkinLanes[16];
@@ -160,7 +163,8 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
          EXPECT_EQ(l.LnBodyClipActive, 5);
          EXPECT_EQ(l.LnStartClipActive, 6);
        }},
-      {"LON with other key lengths reads the channel elsewhere", "#LONGNOTE011 1\n#LONGNT11 1", 2, nullptr},
+      {"LON with other key lengths reads the channel elsewhere", "#LONGNOTE011 1\n#LONGNT11 1", 2,
+       nullptr},
       {"LAY: 7-character key, clip hex, x and y strict", "#LAYER03 1A,10,-20,1", 0,
        [] {
          EXPECT_EQ(SkinLayerClip[3], 0x1A);
@@ -171,9 +175,15 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
          EXPECT_EQ(SkinLayerList[0], 3);
        }},
       {"LAY with an 8-character key: slot 00, arguments one column late", "#LAYER003 1A,10,20,0", 0,
-       [] { EXPECT_EQ(SkinLayerClip[0], 0x1A); EXPECT_EQ(SkinLayerX[0], 10); }},
+       [] {
+         EXPECT_EQ(SkinLayerClip[0], 0x1A);
+         EXPECT_EQ(SkinLayerX[0], 10);
+       }},
       {"LAY slot that is no number, flag that is no number", "#LAYERX3 1\n#LAYER04 1,2,3,yes", 1,
-       [] { EXPECT_FALSE(SkinLayerTwoPlayers[4]); EXPECT_EQ(SkinLayerX[4], 2); }},
+       [] {
+         EXPECT_FALSE(SkinLayerTwoPlayers[4]);
+         EXPECT_EQ(SkinLayerX[4], 2);
+       }},
       {"LIN: player, side and line from the key parts; lists built after reading",
        "#LINE_1P_L03 1A,5,6,7,8\n#LINE_2P_R15 1B,1,2", 0,
        [] {
@@ -185,17 +195,25 @@ TEST_F(SkinLines, LanesLongNotesLayersLaneLinesBgaAndSys) {
        }},
       {"LIN: \"r\" in lower case is the left side", "#LINE_1P_r02 1A,5,6", 0,
        [] { EXPECT_EQ(LaneLinePos[0][0][2].Id, 0x1A); }},
-      {"LIN: bad player, line 16, missing part", "#LINE_3P_L00 1\n#LINE_1P_L16 1\n#LINE_1P 1", 3, nullptr},
+      {"LIN: bad player, line 16, missing part", "#LINE_3P_L00 1\n#LINE_1P_L16 1\n#LINE_1P 1", 3,
+       nullptr},
       {"BGA: layout 1 sets the geometry of one player", "#BGA_1P 10,20,300,200", 0,
        [] {
          EXPECT_EQ(SkinBgaRects[0], (SkinBgaRect{10, 20, 300, 200}));
          EXPECT_EQ(BgaX, 10);
-         EXPECT_EQ(media::BgaWidth, 300);
+         EXPECT_EQ(media::Screen.BgaWidth, 300);
        }},
       {"BGA: layout 3 ignored, unreadable field kept", "#BGA_3P 1,2,3,4\n#BGA_2P 1,y,3,4", 1,
-       [] { EXPECT_EQ(SkinBgaRects[1], (SkinBgaRect{1, 0, 3, 4})); }},
-      {"SYS and the title width give the marquee padding", "#SONGNAME 0,0,100,0\n#SYSFONT 0,0,8,12", 0,
-       [] { EXPECT_EQ(media::SysCharW, 8); EXPECT_EQ(media::SysCharH, 12); EXPECT_EQ(ScrollerPad, 12); }},
+       [] {
+         EXPECT_EQ(SkinBgaRects[1], (SkinBgaRect{1, 0, 3, 4}));
+       }},
+      {"SYS and the title width give the marquee padding", "#SONGNAME 0,0,100,0\n#SYSFONT 0,0,8,12",
+       0,
+       [] {
+         EXPECT_EQ(media::Screen.SysCharW, 8);
+         EXPECT_EQ(media::Screen.SysCharH, 12);
+         EXPECT_EQ(ScrollerPad, 12);
+       }},
       {"unknown group, empty key; header lines are not ignored lines",
        "#XYZ 1\n# 1\n#SKINSTYLE 1P\n#TITLE Mine", 2, nullptr},
   });
@@ -205,83 +223,83 @@ TEST_F(SkinLines, Positions) {
   Rows({
       {"BPM: decimal id; each unreadable field keeps its value",
        "#BPMPOS 12,1,2,3,4\n#BPMPOS 0A,5,x,,4", 0,
-       [] { EXPECT_EQ(BpmPos, (SkinPos{12, 5, 2, 3, 4})); }},
+       [] { EXPECT_EQ(Positions.BpmPos, (SkinPos{12, 5, 2, 3, 4})); }},
       {"SON from column 11, MSG from the value", "#SONGNAME 1,2,3,4\n#MSGPOS 10,20,30,40", 0,
        [] {
-         EXPECT_EQ(TitleRect, (SkinTextRect{1, 2, 3, 4}));
-         EXPECT_EQ(MessageRect, (SkinTextRect{10, 20, 30, 40}));
+         EXPECT_EQ(Positions.TitleRect, (SkinTextRect{1, 2, 3, 4}));
+         EXPECT_EQ(Positions.MessageRect, (SkinTextRect{10, 20, 30, 40}));
        }},
       {"PLA: exact keys only", "#PLAYPOS 1,2,3\n#PLAY_FULLPOS 2,4,6\n#playpos 9\n#PLAYTIME 9", 2,
-       [] { EXPECT_EQ(PlayPos, (SkinPos{1, 2, 3})); EXPECT_EQ(PlayFullPos, (SkinPos{2, 4, 6})); }},
+       [] { EXPECT_EQ(Positions.PlayPos, (SkinPos{1, 2, 3})); EXPECT_EQ(Positions.PlayFullPos, (SkinPos{2, 4, 6})); }},
       {"KEY: exact KEY1P/KEY2P, key character 7 \"R\" for side 1",
        "#KEY1P_R 1A,3,4\n#KEY2P_L 1B,5,6\n#KEY1P_r 1C\n#key1p_R 1D", 1,
        [] {
-         EXPECT_EQ(KeyboardPos[1].Id, 0x1A);
-         EXPECT_EQ(KeyboardPos[2], (SkinPos{0x1B, 5, 6}));
-         EXPECT_EQ(KeyboardPos[0].Id, 0x1C);
+         EXPECT_EQ(Positions.KeyboardPos[1].Id, 0x1A);
+         EXPECT_EQ(Positions.KeyboardPos[2], (SkinPos{0x1B, 5, 6}));
+         EXPECT_EQ(Positions.KeyboardPos[0].Id, 0x1C);
        }},
       {"BLI: two positions, lanes 11..29 only", "#BLINK_16 1A,1,2,3,4\n#BLINK_30 1\n#BLINK_10 1", 2,
        [] {
-         EXPECT_EQ(BlinkPos[0][16], (SkinPos{0x1A, 1, 2}));
-         EXPECT_EQ(BlinkPos[1][16], (SkinPos{0x1A, 3, 4}));
+         EXPECT_EQ(Positions.BlinkPos[0][16], (SkinPos{0x1A, 1, 2}));
+         EXPECT_EQ(Positions.BlinkPos[1][16], (SkinPos{0x1A, 3, 4}));
        }},
       {"COU, STA, FPS: any key", "#COURSE 1,2\n#STAGEPOS 3,4\n#FPS 5,6", 0,
        [] {
-         EXPECT_EQ(CoursePos, (SkinPos{1, 2}));
-         EXPECT_EQ(StagePos, (SkinPos{3, 4}));
-         EXPECT_EQ(FpsPos, (SkinPos{5, 6}));
+         EXPECT_EQ(Positions.CoursePos, (SkinPos{1, 2}));
+         EXPECT_EQ(Positions.StagePos, (SkinPos{3, 4}));
+         EXPECT_EQ(Positions.FpsPos, (SkinPos{5, 6}));
        }},
       {"CLA: seven ids from one; past FF the id is 0", "#CLASS_2P 30,5,6\n#CLASS_1P FB,1,1", 0,
        [] {
-         EXPECT_EQ(ClassPos[1][6], (SkinPos{0x36, 5, 6}));
-         EXPECT_EQ(ClassPos[0][4].Id, 0xFF);
-         EXPECT_EQ(ClassPos[0][5].Id, 0);
+         EXPECT_EQ(Positions.ClassPos[1][6], (SkinPos{0x36, 5, 6}));
+         EXPECT_EQ(Positions.ClassPos[0][4].Id, 0xFF);
+         EXPECT_EQ(Positions.ClassPos[0][5].Id, 0);
        }},
       {"LEN: bar 1..4 from the key's last character", "#LENBAR2 25,1,2,3\n#LENBAR5 1\n#LENBARX 1", 2,
-       [] { EXPECT_TRUE(LenDefined[1]); EXPECT_EQ(LenPos[1], (SkinPos{0x25, 1, 2, 3})); }},
+       [] { EXPECT_TRUE(Positions.LenDefined[1]); EXPECT_EQ(Positions.LenPos[1], (SkinPos{0x25, 1, 2, 3})); }},
       {"SC_: word and player, any letter case; other words ignored",
        "#sc_great_2p 1,2,3\n#SC_MISS_1P 1\n#SC_GOOD_3P 1", 2,
-       [] { EXPECT_EQ(JudgeCountPos[1][3], (SkinPos{1, 2, 3})); }},
+       [] { EXPECT_EQ(Positions.JudgeCountPos[1][3], (SkinPos{1, 2, 3})); }},
       {"JUD: judge area by side; judgement by word, unknown words are POOR",
        "#JUDGEPOS_1P_R 24,1,2\n#JUDGE_GOOD_2P 2C,3,4\n#JUDGE_MISS_1P 2E,5,6\n#JUDGEPOS_3P 1\n#JUDGEX_1P 1", 2,
        [] {
-         EXPECT_EQ(JudgeAreaPos[0][1], (SkinPos{0x24, 1, 2}));
-         EXPECT_EQ(JudgePos[1][2], (SkinPos{0x2C, 3, 4}));
-         EXPECT_EQ(JudgePos[0][0], (SkinPos{0x2E, 5, 6}));
+         EXPECT_EQ(Positions.JudgeAreaPos[0][1], (SkinPos{0x24, 1, 2}));
+         EXPECT_EQ(Positions.JudgePos[1][2], (SkinPos{0x2C, 3, 4}));
+         EXPECT_EQ(Positions.JudgePos[0][0], (SkinPos{0x2E, 5, 6}));
        }},
       {"BOM: LONG, PERFECT, GREAT, GOOD", "#BOMB_LONG 29\n#BOMB_GOOD 26\n#BOMB_BAD 1", 1,
-       [] { EXPECT_EQ(BombPos[3].Id, 0x29); EXPECT_EQ(BombPos[0].Id, 0x26); }},
+       [] { EXPECT_EQ(Positions.BombPos[3].Id, 0x29); EXPECT_EQ(Positions.BombPos[0].Id, 0x26); }},
       {"SCO, J-P, MAX: short split key, player 1 or 2",
        "#SCORE_1P 3,4,5,7\n#J-PTS_2P 1,2,3\n#MAXCOMBO_2P 2,3,4\n#SCORE_3P 1\n#SCORE_1 1", 2,
        [] {
-         EXPECT_EQ(ScorePos[0], (SkinPos{3, 4, 5, 7}));
-         EXPECT_EQ(JPtsPos[1], (SkinPos{1, 2, 3}));
-         EXPECT_EQ(MaxComboPos[1], (SkinPos{2, 3, 4}));
+         EXPECT_EQ(Positions.ScorePos[0], (SkinPos{3, 4, 5, 7}));
+         EXPECT_EQ(Positions.JPtsPos[1], (SkinPos{1, 2, 3}));
+         EXPECT_EQ(Positions.MaxComboPos[1], (SkinPos{2, 3, 4}));
        }},
       {"COM: a strict decimal number", "#COMBOFONT 4\n#COMBOFONT 0A", 0,
-       [] { EXPECT_EQ(ComboFont, 4); }},
+       [] { EXPECT_EQ(Positions.ComboFont, 4); }},
       {"ST_: badge clips in hexadecimal", "#ST_NOMISS 2F\n#ST_COMBOGRAPHBG 33\n#ST_OTHER 1", 1,
-       [] { EXPECT_EQ(NoMissClip, 0x2F); EXPECT_EQ(ComboGraphBgClip, 0x33); }},
+       [] { EXPECT_EQ(Positions.NoMissClip, 0x2F); EXPECT_EQ(Positions.ComboGraphBgClip, 0x33); }},
       {"FAN: levels 0, 20, 80, 99 only", "#FAN80_1P 43,1,2\n#FAN50_1P 1", 1,
-       [] { EXPECT_EQ(FanPos[0][2], (SkinPos{0x43, 1, 2})); }},
+       [] { EXPECT_EQ(Positions.FanPos[0][2], (SkinPos{0x43, 1, 2})); }},
       {"EXG and GAU lines are upper-cased whole",
        "#exgaugeposbg_2p 5e,1,2\n#EXGAUGEPOS_1P 3f,1,2\n#gaugestep 2.5\n#GAUGEPOSBG_1P 3D,1,2\n"
        "#GAUGEPOS_2P 3C,1,2,0\n#GAUGE_1P 1,2,3\n#GAUGEX_1P 1",
        1,
        [] {
-         EXPECT_EQ(ExGaugePosBG[1].Id, 0x5E);
-         EXPECT_EQ(ExGaugePos[0].Id, 0x3F);
-         EXPECT_EQ(GaugeStep, 2.5f);
-         EXPECT_EQ(GaugePosBG[0].Id, 0x3D);
-         EXPECT_EQ(GaugePos[1], (SkinPos{0x3C, 1, 2}));
-         EXPECT_EQ(GaugeNumPos[0], (SkinPos{1, 2, 3}));
+         EXPECT_EQ(Positions.ExGaugePosBG[1].Id, 0x5E);
+         EXPECT_EQ(Positions.ExGaugePos[0].Id, 0x3F);
+         EXPECT_EQ(Positions.GaugeStep, 2.5f);
+         EXPECT_EQ(Positions.GaugePosBG[0].Id, 0x3D);
+         EXPECT_EQ(Positions.GaugePos[1], (SkinPos{0x3C, 1, 2}));
+         EXPECT_EQ(Positions.GaugeNumPos[0], (SkinPos{1, 2, 3}));
        }},
       {"OP_: one icon, two players; the words as the format spells them",
        "#OP_HIDSUD 47,1,2,3,4\n#op_preesure 55,5,6,7,8\n#OP_PRESSURE 1", 1,
        [] {
-         EXPECT_EQ(OptionIconPos[0][3], (SkinPos{0x47, 1, 2}));
-         EXPECT_EQ(OptionIconPos[1][3], (SkinPos{0x47, 3, 4}));
-         EXPECT_EQ(OptionIconPos[1][17], (SkinPos{0x55, 7, 8}));
+         EXPECT_EQ(Positions.OptionIconPos[0][3], (SkinPos{0x47, 1, 2}));
+         EXPECT_EQ(Positions.OptionIconPos[1][3], (SkinPos{0x47, 3, 4}));
+         EXPECT_EQ(Positions.OptionIconPos[1][17], (SkinPos{0x55, 7, 8}));
        }},
   });
 }
@@ -314,8 +332,8 @@ TEST_F(SkinTest, MissingFileLeavesTheTablesClearedAndThePathAlone) {
   EXPECT_TRUE(LogHas("[loadSkin] : none.brd"));
   EXPECT_EQ(JudgeLineY, 480);
   EXPECT_EQ(SkinClipCount, -1);
-  EXPECT_EQ(KeyboardPos[0], SkinPos{});
-  EXPECT_EQ(CurrentSkinPath, "kept.brd");
+  EXPECT_EQ(Positions.KeyboardPos[0], SkinPos{});
+  EXPECT_EQ(core::Config.brd, "kept.brd");
 }
 
 TEST_F(SkinTest, ReadsLfCrLfAndCrLineEnds) {
@@ -323,7 +341,7 @@ TEST_F(SkinTest, ReadsLfCrLfAndCrLineEnds) {
     SCOPED_TRACE(testing::PrintToString(end));
     Load(std::string("#YPOSLINE 400") + end + "#COMBOFONT 7" + end);
     EXPECT_EQ(JudgeLineY, 400);
-    EXPECT_EQ(ComboFont, 7);
+    EXPECT_EQ(Positions.ComboFont, 7);
     EXPECT_TRUE(SkinIgnoredLines.empty());
   }
 }
@@ -339,7 +357,7 @@ TEST_F(SkinTest, ListsHoldAtMost256Lines) {
 TEST_F(SkinTest, EndStepsLaneListsPathSideAndBga) {
   // Before any chart: the BGA geometry stays at the start-up values and a BGA surface of that
   // size is made once.
-  chart::PlayerCount = 0;
+  chart::Prepared.PlayerCount = 0;
   core::Config.ScratchRight = {true, false};
   Load("#LINE_1P_L05 1A\n#LINE_2P_L02 1B\n#LINE_1P_L02 1C\n#NOTE11 01,0,0,40,100\n"
        "#NOTE21 01,0,0,300,400\n#BGA_1P 1,2,300,200");
@@ -348,27 +366,27 @@ TEST_F(SkinTest, EndStepsLaneListsPathSideAndBga) {
   EXPECT_EQ(LaneLineCount[1], 0);
   EXPECT_TRUE(LogHas("linesadd:2,0"));
   EXPECT_TRUE(LogHas("linesadd:5,0"));
-  EXPECT_EQ(CurrentSkinPath, Data("t.brd"));
+  EXPECT_EQ(core::Config.brd, Data("t.brd"));
   EXPECT_EQ(SkinLanes[11].X, 100);  // player 1's turntable on the right
   EXPECT_EQ(SkinLanes[21].X, 300);
   EXPECT_EQ(BgaX, 192);
   EXPECT_EQ(BgaY, 128);
   ASSERT_TRUE(media::ddsBGA);
   EXPECT_EQ(media::ddsBGA->Width(), 256);
-  EXPECT_EQ(media::rcBGA, (Rect{0, 0, 256, 256}));
+  EXPECT_EQ(media::Screen.rcBGA, (Rect{0, 0, 256, 256}));
   EXPECT_TRUE(LogHas("BGA Surface Created as 256x256"));
   // With a chart of one player the skin's area is used; the surface made before stays.
-  chart::PlayerCount = 1;
+  chart::Prepared.PlayerCount = 1;
   Load("#BGA_1P 1,2,300,200");
   EXPECT_EQ(BgaX, 1);
-  EXPECT_EQ(media::BgaWidth, 300);
+  EXPECT_EQ(media::Screen.BgaWidth, 300);
   EXPECT_EQ(media::ddsBGA->Width(), 256);
-  EXPECT_EQ(media::rcBGA, (Rect{0, 0, 256, 256}));
+  EXPECT_EQ(media::Screen.rcBGA, (Rect{0, 0, 256, 256}));
 }
 
 TEST_F(SkinTest, NoBgaSurfaceForAnEmptyArea) {
-  media::BgaWidth = 0;
-  chart::PlayerCount = 0;
+  media::Screen.BgaWidth = 0;
+  chart::Prepared.PlayerCount = 0;
   Load("#YPOSLINE 1");
   EXPECT_FALSE(media::ddsBGA);
   EXPECT_TRUE(LogHas("Error : can't create BGA surface"));
@@ -391,22 +409,22 @@ TEST_F(SkinTest, SecondSkinKeepsSomeTablesAndClearsTheRest) {
   EXPECT_EQ(SkinLayerCount, -1);
   EXPECT_EQ(LaneLineCount[0], -1);
   EXPECT_EQ(JudgeLineY, 480);
-  EXPECT_EQ(MaxComboPos[0], SkinPos{});
-  EXPECT_EQ(KeyboardPos[0], SkinPos{});
-  EXPECT_EQ(OptionIconPos[0][5], SkinPos{});
-  EXPECT_EQ(GaugePos[0], SkinPos{});
-  EXPECT_EQ(JudgeAreaPos[0][0], SkinPos{});
+  EXPECT_EQ(Positions.MaxComboPos[0], SkinPos{});
+  EXPECT_EQ(Positions.KeyboardPos[0], SkinPos{});
+  EXPECT_EQ(Positions.OptionIconPos[0][5], SkinPos{});
+  EXPECT_EQ(Positions.GaugePos[0], SkinPos{});
+  EXPECT_EQ(Positions.JudgeAreaPos[0][0], SkinPos{});
   // Kept.
   EXPECT_EQ(SkinNumFonts[2].Width, 2);
   EXPECT_EQ(SkinBgaRects[1], (SkinBgaRect{1, 2, 3, 4}));
-  EXPECT_EQ(media::SysCharW, 8);
+  EXPECT_EQ(media::Screen.SysCharW, 8);
   EXPECT_EQ(ScrollerPad, 12);
-  EXPECT_EQ(BpmPos.Id, 2);
-  EXPECT_EQ(ScorePos[0], (SkinPos{2, 3, 4}));
-  EXPECT_EQ(GaugeStep, 4.0f);
-  EXPECT_EQ(NoMissClip, 1);
-  EXPECT_EQ(GaugePosBG[0].Id, 1);
-  EXPECT_EQ(ClassPos[0][0], (SkinPos{1, 3, 4}));
+  EXPECT_EQ(Positions.BpmPos.Id, 2);
+  EXPECT_EQ(Positions.ScorePos[0], (SkinPos{2, 3, 4}));
+  EXPECT_EQ(Positions.GaugeStep, 4.0f);
+  EXPECT_EQ(Positions.NoMissClip, 1);
+  EXPECT_EQ(Positions.GaugePosBG[0].Id, 1);
+  EXPECT_EQ(Positions.ClassPos[0][0], (SkinPos{1, 3, 4}));
 }
 
 // A number font the second skin does not define cuts its glyphs from the second skin's image.
@@ -417,7 +435,8 @@ TEST_F(SkinTest, KeptNumberFontDrawsFromTheNewImage) {
   Load("#FILE01 green.bmp", "second.brd");
   platform::Surface* none = nullptr;
   DrawNumberText(SkinNumFonts[2], 10, 10, "8", 0, none, 0);
-  const platform::Rgb drawn = platform::RawToRgb(media::ScreenDepth, media::ddsBack->GetPixel(11, 11));
+  const platform::Rgb drawn =
+      platform::RawToRgb(media::Screen.ScreenDepth, media::ddsBack->GetPixel(11, 11));
   EXPECT_GT(drawn.g, 150);
   EXPECT_EQ(drawn.r, 0);
   // A third skin without that image slot: the font draws nothing.

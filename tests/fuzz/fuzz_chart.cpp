@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the load options, so the forced modes and the shuffle are covered.
   const uint8_t options = size > 0 ? data[0] : 0;
   chart::ResetLoadOptions();
-  chart::ForcedPlayer = options & 3;
-  chart::OptRandom = options & 4;
-  chart::Opt4DMode = options & 8;
-  chart::MinimumMode = options & 16;
+  chart::Options.ForcedPlayer = options & 3;
+  chart::Options.OptRandom = options & 4;
+  chart::Options.Opt4DMode = options & 8;
+  chart::Options.MinimumMode = options & 16;
   core::Config.numObjs = (options & 32) ? 200 : 65535;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 

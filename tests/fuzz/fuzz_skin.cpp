@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   core::ResetLog();
   media::ResetScreen();
-  media::ScreenDepth = platform::PixelDepth::k16;
-  media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
-  media::BgaWidth = media::BgaHeight = 256;
-  chart::PlayerCount = static_cast<uint8_t>(size % 3);
+  media::Screen.ScreenDepth = platform::PixelDepth::k16;
+  media::ddsBack = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
+  media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
+  chart::Prepared.PlayerCount = static_cast<uint8_t>(size % 3);
   draw::ResetSkinTables();
   draw::ResetSkinPositions();
   draw::SkinSurfaceOfSlot = [](uint8_t slot) { return draw::SkinSurfaces[slot].get(); };
@@ -69,18 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t f = 0; f < frames; ++f) {
       c.CurrentRect = c.FrameRects[f];
       draw::DrawSkinClip(id, 0, 0);
-      draw::BltFastClipped(media::ddsBack.get(), media::rcScreenSrc, -5, 470, draw::SkinClipSurface(id),
-                           c.CurrentRect, platform::kBltSrcColorKey);
+      draw::BltFastClipped(media::ddsBack.get(), media::Screen.rcScreenSrc, -5, 470,
+                           draw::SkinClipSurface(id), c.CurrentRect, platform::kBltSrcColorKey);
     }
   }
   for (const draw::SkinLane& l : draw::SkinLanes) {
     draw::DrawSkinClip(l.NoteClip, l.X, draw::JudgeLineY + l.NoteYOffset);
     draw::DrawSkinClip(l.BeamClip, l.X, 0);
   }
-  for (const auto& player : draw::OptionIconPos) {
+  for (const auto& player : draw::Positions.OptionIconPos) {
     for (const draw::SkinPos& p : player) draw::DrawSkinClip(p.Id, p.X, p.Y);
   }
-  for (const draw::SkinPos* p : {&draw::BpmPos, &draw::ScorePos[0], &draw::JudgeCountPos[1][4]}) {
+  for (const draw::SkinPos* p : {&draw::Positions.BpmPos, &draw::Positions.ScorePos[0], &draw::Positions.JudgeCountPos[1][4]}) {
     platform::Surface* none = nullptr;
     draw::DrawNumberText(draw::SkinNumFonts[p->Id], p->X, p->Y, "-12:34.5", p->P3, none, 1);
   }

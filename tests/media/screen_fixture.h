@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/message_box.h"
+#include "support/screen_start.h"
 #include "support/temp_dir.h"
 
 namespace screentest {
@@ -117,17 +118,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   // The display opened and the surfaces made, as the start sequence does.
-  void StartScreen(int screenColors = 1) {
-    core::Config.ScreenColors = static_cast<uint8_t>(screenColors);
-    core::Config.ddmode_Windowed = true;
-    core::Config.DirectBlt = true;
-    ASSERT_TRUE(media::DXInit());
-    media::SaveWindowRect(true);
-    media::SetupWindow();
-    media::InitDD();
-    media::CreateSurfaces();
-    ASSERT_NE(media::ddsBack, nullptr);
-  }
+  void StartScreen(int screenColors = 1) { testsupport::OpenWindowedScreen(screenColors); }
 
   // The "sys" font loaded into FontBMP.
   void LoadSysFont(const std::string& dat = SysFontDat()) {

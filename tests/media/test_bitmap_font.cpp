@@ -15,7 +15,7 @@ class BitmapFontTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ScreenDepth = PixelDepth::k16;
+    Screen.ScreenDepth = PixelDepth::k16;
     dst = platform::Surface::Create(64, 16, PixelDepth::k16);
   }
   // x of every glyph's first column drawn in row y.

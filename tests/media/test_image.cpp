@@ -45,7 +45,7 @@ TEST_F(ImageFileTest, ExtensionChoosesTheLoader) {
 
 TEST_F(ImageFileTest, SizeKeyAndDepth) {
   for (PixelDepth depth : {PixelDepth::k16, PixelDepth::k32}) {
-    ScreenDepth = depth;
+    Screen.ScreenDepth = depth;
     std::vector<Pixel> px(300 * 200, Pixel{0, 0, 0});
     px[1] = {200, 100, 50};
     const std::string path = temp.Write("pic.bmp", BmpBytes(300, 200, px));
@@ -107,7 +107,7 @@ TEST_F(ImageFileTest, WindowsNamesFindTheFileInAnyCase) {
 TEST_F(ImageFileTest, PicturesThroughTheDecoder) {
   std::ifstream in(std::string(KVR_FIXTURES_DIR) + "/screen/green3x2.gif", std::ios::binary);
   const std::string gif((std::istreambuf_iterator<char>(in)), {});
-  ScreenDepth = PixelDepth::k32;
+  Screen.ScreenDepth = PixelDepth::k32;
   platform::SurfacePtr s;
   Rect rect{};
   LoadImageFile(temp.Write("anim.GIF", gif), s, rect);

@@ -84,11 +84,11 @@ TEST_F(InputTest, HeldKeyGivesOneDownThenOneUp) {
   media::PollInputInGame();
   media::PollInputInGame();
   EXPECT_TRUE(TakeEdges().empty());
-  EXPECT_TRUE(media::KeyDownFlags[30]);
+  EXPECT_TRUE(media::Input.KeyDownFlags[30]);
   devices_.SetKey(30, false);
   media::PollInputInGame();
   EXPECT_EQ(TakeEdges(), (std::vector<EdgeRecord>{{'U', 30}}));
-  EXPECT_FALSE(media::KeyDownFlags[30]);
+  EXPECT_FALSE(media::Input.KeyDownFlags[30]);
 }
 
 TEST_F(InputTest, EdgesComeInAscendingCodeOrderKeyboardFirst) {
@@ -161,7 +161,7 @@ TEST_F(InputTest, ButtonsAreBoundedByTheDeviceCountAndBy32) {
 TEST_F(InputTest, NoCodeAbove600ElevenJoysticksAtMost) {
   core::Config.JoyXYEnable = true;
   Joysticks(12, 32);  // one more than there are slots
-  EXPECT_EQ(media::JoystickCount, 11);
+  EXPECT_EQ(media::Input.JoystickCount, 11);
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_EQ(boxes_.shown[0].text.rfind("ジョイスティック初期化失敗\n", 0), 0u);
   for (auto& j : devices_.joysticks) {
@@ -183,7 +183,7 @@ TEST_F(InputTest, JoystickThatCannotBeOpenedShowsOneBoxAndStaysSilent) {
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_EQ(boxes_.shown[0].text, "ジョイスティック初期化失敗\ndevice busy");
   EXPECT_EQ(boxes_.shown[0].kind, platform::MessageBoxKind::kWarning);
-  EXPECT_EQ(media::JoystickCount, 2);
+  EXPECT_EQ(media::Input.JoystickCount, 2);
   Stick(0).buttons[0] = 1;
   Stick(1).buttons[0] = 1;
   media::PollInputInGame();
@@ -224,14 +224,14 @@ TEST_F(InputTest, KeyboardOpeningFailuresAreLoggedPerStep) {
     EXPECT_NE(core::BootLog[0].Text.find("[InitDI_Keyboard]"), std::string::npos);
     EXPECT_NE(core::BootLog[1].Text.find(c.line), std::string::npos) << c.line;
     EXPECT_EQ(core::LogIndent, 0);
-    EXPECT_FALSE(media::DIKeyboard);
+    EXPECT_FALSE(media::Input.DIKeyboard);
   }
   core::ResetLog();
   devices_.keyboardInit = {};
   media::InitDI_Keyboard(platform::kGameWindow);
   ASSERT_EQ(core::BootLogCount, 2);
   EXPECT_NE(core::BootLog[1].Text.find("DirectInput [Keyboard] Initialized"), std::string::npos);
-  EXPECT_TRUE(media::DIKeyboard);
+  EXPECT_TRUE(media::Input.DIKeyboard);
 }
 
 TEST_F(InputTest, FailedKeyboardReadReopensAndKeepsThePreviousState) {
@@ -273,18 +273,18 @@ TEST_F(InputTest, NavigationRepeatArmsOnListScreensAndAnyReleaseDisarmsIt) {
   clock_.Set(7000);
   devices_.SetKey(208, true);  // Down held in the song list
   media::PollInputInGame();
-  EXPECT_EQ(media::NavRepeatPhase, 1);
-  EXPECT_EQ(media::NavRepeatCode, 208);
-  EXPECT_EQ(media::NavRepeatSinceMs, 7000);
-  EXPECT_EQ(media::NavRepeatSinceMs, core::NowMs);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 1);
+  EXPECT_EQ(media::Input.NavRepeatCode, 208);
+  EXPECT_EQ(media::Input.NavRepeatSinceMs, 7000);
+  EXPECT_EQ(media::Input.NavRepeatSinceMs, core::NowMs);
 
   devices_.SetKey(30, true);  // another key pressed meanwhile: still armed
   media::PollInputInGame();
-  EXPECT_EQ(media::NavRepeatPhase, 1);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 1);
   devices_.SetKey(30, false);  // ... and released: disarmed
   media::PollInputInGame();
-  EXPECT_EQ(media::NavRepeatPhase, 0);
-  EXPECT_EQ(media::NavRepeatCode, 0);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 0);
+  EXPECT_EQ(media::Input.NavRepeatCode, 0);
 
   // Joystick buttons never arm it, but their release disarms it.
   devices_.SetKey(208, false);
@@ -292,10 +292,10 @@ TEST_F(InputTest, NavigationRepeatArmsOnListScreensAndAnyReleaseDisarmsIt) {
   devices_.SetKey(201, true);
   Stick(0).buttons[0] = 1;
   media::PollInputInGame();
-  EXPECT_EQ(media::NavRepeatCode, 201);
+  EXPECT_EQ(media::Input.NavRepeatCode, 201);
   Stick(0).buttons[0] = 0;
   media::PollInputInGame();
-  EXPECT_EQ(media::NavRepeatPhase, 0);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 0);
 }
 
 TEST_F(InputTest, NavigationRepeatArmsOnlyForItsKeysAndStates) {
@@ -305,12 +305,12 @@ TEST_F(InputTest, NavigationRepeatArmsOnlyForItsKeysAndStates) {
   for (int32_t state : states) {
     for (int32_t code : codes) {
       core::GameState = state;
-      media::NavRepeatPhase = 0;
+      media::Input.NavRepeatPhase = 0;
       devices_.SetKey(static_cast<uint8_t>(code), true);
       media::PollInputInGame();
       const bool list = state == 0 || state == 6 || state == 7 || state == 8 || state == 10;
       const bool nav = code == 200 || code == 201 || code == 208 || code == 209;
-      EXPECT_EQ(media::NavRepeatPhase, list && nav ? 1 : 0) << state << " " << code;
+      EXPECT_EQ(media::Input.NavRepeatPhase, list && nav ? 1 : 0) << state << " " << code;
       devices_.SetKey(static_cast<uint8_t>(code), false);
       media::PollInputInGame();
     }
@@ -330,8 +330,9 @@ TEST_F(InputTest, DispatcherChangingItsCodeDoesNotDisturbThePoll) {
   devices_.SetKey(45, true);
   media::PollInputInGame();
   EXPECT_EQ(seen, (std::vector<int32_t>{44, 45}));
-  EXPECT_EQ(media::NavRepeatPhase, 0);  // arming looks at the key itself
-  EXPECT_TRUE(media::KeyDownFlags[44] && media::KeyDownFlags[45] && !media::KeyDownFlags[208]);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 0);  // arming looks at the key itself
+  const auto& held = media::Input.KeyDownFlags;
+  EXPECT_TRUE(held[44] && held[45] && !held[208]);
 }
 
 TEST_F(InputTest, MenuPollSendsKeyDownsToTheKeyDialogOnly) {
@@ -346,8 +347,8 @@ TEST_F(InputTest, MenuPollSendsKeyDownsToTheKeyDialogOnly) {
   Stick(0).buttons[2] = 0;
   media::PollInputInMenu(0);
   EXPECT_TRUE(TakeEdges().empty());  // releases report nothing ...
-  EXPECT_FALSE(media::KeyDownFlags[31]);  // ... but clear the flags, so the next press counts
-  EXPECT_FALSE(media::KeyDownFlags[262]);
+  EXPECT_FALSE(media::Input.KeyDownFlags[31]);  // ... but clear the flags, so the next press counts
+  EXPECT_FALSE(media::Input.KeyDownFlags[262]);
 
   devices_.SetKey(31, true);
   Stick(0).buttons[2] = 1;
@@ -365,20 +366,20 @@ TEST_F(InputTest, MenuPollReleaseDisarmsTheRepeat) {
   core::GameState = core::kStateSongList;
   devices_.SetKey(200, true);
   media::PollInputInMenu(0);
-  EXPECT_EQ(media::NavRepeatPhase, 1);
-  EXPECT_EQ(media::NavRepeatCode, 200);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 1);
+  EXPECT_EQ(media::Input.NavRepeatCode, 200);
   devices_.SetKey(200, false);
   media::PollInputInMenu(0);
-  EXPECT_EQ(media::NavRepeatPhase, 0);
-  EXPECT_EQ(media::NavRepeatCode, 0);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 0);
+  EXPECT_EQ(media::Input.NavRepeatCode, 0);
 
   devices_.SetKey(208, true);
   Stick(0).buttons[0] = 1;
   media::PollInputInMenu(0);
-  EXPECT_EQ(media::NavRepeatCode, 208);
+  EXPECT_EQ(media::Input.NavRepeatCode, 208);
   Stick(0).buttons[0] = 0;  // a controller button's release too, as in the game poll
   media::PollInputInMenu(0);
-  EXPECT_EQ(media::NavRepeatPhase, 0);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 0);
   EXPECT_TRUE(TakeEdges() == (std::vector<EdgeRecord>{{'B', 200}, {'B', 208}, {'B', 260}}));
 }
 
@@ -505,7 +506,7 @@ TEST_F(InputSdlTest, VirtualJoystickButtonsAndStickBecomeEdges) {
     attached_.push_back(index);
   }
   media::InitDI_Joysticks(platform::kGameWindow);
-  ASSERT_EQ(media::JoystickCount, base + 2);
+  ASSERT_EQ(media::Input.JoystickCount, base + 2);
   SDL_Joystick* second = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(base + 1));
   ASSERT_NE(second, nullptr);
   const int32_t first = 256 + 40 * base;  // codes of our first virtual stick

@@ -37,7 +37,7 @@ TEST_F(ScreenTest, StartUpMakesTheSurfacesInTheDisplayDepth) {
     ResetScreen();
     StartScreen(colors);
     const PixelDepth depth = colors == 3 ? PixelDepth::k32 : PixelDepth::k16;
-    EXPECT_TRUE(DXReady);
+    EXPECT_TRUE(Screen.DXReady);
     EXPECT_TRUE(display.IsOpen());
     EXPECT_EQ(display.Mode().depth, depth);
     EXPECT_EQ(ddsBack->Depth(), depth);
@@ -47,16 +47,16 @@ TEST_F(ScreenTest, StartUpMakesTheSurfacesInTheDisplayDepth) {
     EXPECT_EQ(ddsCapture->ColorKey(), 0u);
     EXPECT_EQ(ddsPreview->Bounds(), Rect({0, 0, 192, 144}));
     EXPECT_EQ(ddsBGA, nullptr) << "the BGA size is 0 x 0 until a skin is read";
-    EXPECT_EQ(rcBGAClear, Rect({0, 0, 256, 256}));
-    EXPECT_EQ(WindowRect, Rect({0, 0, 640, 480}));
+    EXPECT_EQ(Screen.rcBGAClear, Rect({0, 0, 256, 256}));
+    EXPECT_EQ(Screen.WindowRect, Rect({0, 0, 640, 480}));
     EXPECT_TRUE(LogHas("Display mode changed to 640x480x" + std::to_string((colors + 1) * 8) + " : error = 0"));
     EXPECT_TRUE(LogHas("Error : can't create BGA surface"));
   }
-  BgaWidth = 256;
-  BgaHeight = 192;
+  Screen.BgaWidth = 256;
+  Screen.BgaHeight = 192;
   CreateSurfaces();
   ASSERT_NE(ddsBGA, nullptr);
-  EXPECT_EQ(rcBGA, Rect({0, 0, 256, 192}));
+  EXPECT_EQ(Screen.rcBGA, Rect({0, 0, 256, 192}));
 }
 
 TEST_F(ScreenTest, HalfWindowAndFullScreenModes) {
@@ -64,12 +64,12 @@ TEST_F(ScreenTest, HalfWindowAndFullScreenModes) {
   core::Config.ddmode_Windowed_Half = true;
   core::Config.NOVSync = true;
   SetupWindow();
-  EXPECT_TRUE(ScreenMode.windowed);
-  EXPECT_TRUE(ScreenMode.halfSize);
-  EXPECT_FALSE(ScreenMode.vsync);
+  EXPECT_TRUE(Screen.ScreenMode.windowed);
+  EXPECT_TRUE(Screen.ScreenMode.halfSize);
+  EXPECT_FALSE(Screen.ScreenMode.vsync);
   core::Config.ddmode_Windowed = false;
   SetupWindow();
-  EXPECT_FALSE(ScreenMode.halfSize) << "half size is a window's";
+  EXPECT_FALSE(Screen.ScreenMode.halfSize) << "half size is a window's";
 }
 
 TEST_F(ScreenTest, PresentShowsTheBackBufferAndRestoresTheWindowRect) {
@@ -79,7 +79,7 @@ TEST_F(ScreenTest, PresentShowsTheBackBufferAndRestoresTheWindowRect) {
   ASSERT_EQ(display.presentCount(), 1);
   EXPECT_EQ(display.LastFrame()->GetPixel(5, 5), 0x00FF00u);
   EXPECT_EQ(display.vblankWaits(), 1);
-  EXPECT_EQ(WindowRect, rcScreenSrc);
+  EXPECT_EQ(Screen.WindowRect, Screen.rcScreenSrc);
 
   core::Config.NOVSync = true;
   PresentFrame(false, true);
@@ -116,23 +116,23 @@ TEST_F(ScreenTest, FramesPerSecondOverWindowsOf200Ms) {
     clock.Advance(10);
     PresentFrame(false, true);
   }
-  EXPECT_EQ(FPS, 0);
+  EXPECT_EQ(Screen.FPS, 0);
   clock.Advance(10);
   PresentFrame(false, true);
-  EXPECT_DOUBLE_EQ(FPS, 100);
+  EXPECT_DOUBLE_EQ(Screen.FPS, 100);
   // Then 25 ms frames: a window closes at the first frame 200 ms or more after the last one.
   for (int i = 0; i < 7; ++i) {
     clock.Advance(25);
     PresentFrame(false, true);
   }
-  EXPECT_DOUBLE_EQ(FPS, 100);
+  EXPECT_DOUBLE_EQ(Screen.FPS, 100);
   clock.Advance(25);
   PresentFrame(false, true);
-  EXPECT_DOUBLE_EQ(FPS, 40);
+  EXPECT_DOUBLE_EQ(Screen.FPS, 40);
   // A long stall counts as one slow window.
   clock.Advance(1000);
   PresentFrame(false, true);
-  EXPECT_DOUBLE_EQ(FPS, 1);
+  EXPECT_DOUBLE_EQ(Screen.FPS, 1);
 }
 
 TEST(OverlayMessage, TrimmingRule) {
@@ -153,7 +153,7 @@ TEST(OverlayMessage, TrimmingRule) {
 TEST_F(ScreenTest, OverlayMessageAndFpsOverTime) {
   StartScreen();
   LoadSysFont();
-  SysCharH = 6;
+  Screen.SysCharH = 6;
   core::InitTimer();
   OnScreenMessage = {true, "HELLO", 0};
 
@@ -236,18 +236,18 @@ TEST_F(ScreenTest, LostDisplayPausesAndRecovers) {
     EXPECT_FALSE(CheckLostSurfaces());
     EXPECT_EQ(clock.NowMs() - before, 100u) << "50 ms per lost frame";
     EXPECT_EQ(pauses, 1) << "paused on the first lost frame only";
-    EXPECT_TRUE(SurfacesLost);
+    EXPECT_TRUE(Screen.SurfacesLost);
 
     ddsBack->BltColorFill(Rect{}, 0x1234);
     display.SetLost(false);
     EXPECT_TRUE(CheckLostSurfaces());
-    EXPECT_FALSE(SurfacesLost);
+    EXPECT_FALSE(Screen.SurfacesLost);
     EXPECT_EQ(ddsBack->GetPixel(0, 0), 0u) << "surfaces made again";
     EXPECT_EQ(skins, 1);
     EXPECT_NE(FontBMP.Font("sys"), nullptr);
     EXPECT_EQ(resumes, c.expectResume ? 1 : 0);
     EXPECT_EQ(selects, c.expectSelectImages ? 1 : 0);
-    EXPECT_FALSE(PausedForLostDisplay);
+    EXPECT_FALSE(Screen.PausedForLostDisplay);
     EXPECT_TRUE(CheckLostSurfaces());
     EXPECT_EQ(skins, 1);
   }

@@ -103,12 +103,13 @@ class ChartBuilder {
     chart::CurrentChart.Rank = rank_;
     chart::CurrentChart.Title = title_;
     chart::CurrentChart.Player = 1;
-    chart::PlayerOfSide = {0, 1};
+    chart::Prepared.PlayerOfSide = {0, 1};
     // #TOTAL, gauge gains, score per note, judge windows: as preparation sets them.
     chart::SetPlayValues();
     // Song length: last object at the header tempo (the tests' charts keep one tempo).
     int32_t lastPos = objs_.empty() ? 0 : objs_.back().Pos;
-    chart::SongLengthMs = bpm_ > 0 ? platform::RoundHalfEven32(lastPos / (bpm_ / 1250.0)) : 0;
+    chart::Prepared.SongLengthMs =
+        bpm_ > 0 ? platform::RoundHalfEven32(lastPos / (bpm_ / 1250.0)) : 0;
   }
 
  private:

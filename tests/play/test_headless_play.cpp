@@ -68,7 +68,7 @@ TEST_F(HeadlessPlayTest, AutoplayEndsByItselfAllPerfectWithSoundsInPlace) {
   o.FrameMs = 25;
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(chartPath, o);
   ASSERT_TRUE(r.Completed) << r.Error;
-  EXPECT_TRUE(play::ChartCompleted);
+  EXPECT_TRUE(play::Flags.ChartCompleted);
   EXPECT_EQ(core::GameState, core::kStatePlayEnded);
   const auto& s = play::Stats[0];
   EXPECT_EQ(s.JudgeCounts, (std::array<int32_t, 5>{5, 0, 0, 0, 0}));
@@ -292,5 +292,5 @@ TEST_F(HeadlessPlayTest, TempoGimmicksLandAtTheirOwnPositionsAtAnyFrameRate) {
     EXPECT_NEAR(judgedAt[17][index], ms, 17 + 1) << "note " << index;
   }
   // The chart takes as long as its tempos say (the warp's half measure lasts no time at all).
-  EXPECT_NEAR(ideal.rbegin()->second, chart::SongLengthMs + 96 * 1250.0 / 150, 1);
+  EXPECT_NEAR(ideal.rbegin()->second, chart::Prepared.SongLengthMs + 96 * 1250.0 / 150, 1);
 }

@@ -61,7 +61,7 @@ TEST_F(JudgeTest, EarlyPoorKeepsComboAndNote) {
   EXPECT_EQ(Stats[0].Combo, 7);
   EXPECT_EQ(Stats[0].JPtsMax, 18);
   EXPECT_FLOAT_EQ(Stats[0].Gauge, gaugeBefore - 3);
-  EXPECT_TRUE(play::MissShown);
+  EXPECT_TRUE(play::Flags.MissShown);
   EXPECT_FALSE(chart::ChartObjects[0].Judged);
   EXPECT_EQ(Lanes[11].LaneNextNote, 0) << "still armed";
   PosNow(960);
@@ -92,8 +92,8 @@ TEST_F(JudgeTest, GaugeAndScoreDeltas) {
     ChartBuilder b;
     for (int i = 0; i < 100; ++i) b.Note(960 + 96 * i, 11);
     b.Finish();
-    chart::GaugeGain[0] = 2;
-    play::ExGauge = c.ex;
+    chart::Prepared.GaugeGain[0] = 2;
+    play::Options.ExGauge = c.ex;
     Stats[0].Gauge = c.gauge;
     Lanes[11].LaneNextNote = 0;
     PosNow(960 + c.late);
@@ -111,13 +111,13 @@ TEST_F(JudgeTest, GaugeAndScoreDeltas) {
 // The survival gauge fails the play when it reaches 0, not only below it.
 TEST_F(JudgeTest, SurvivalGaugeFailsAtZero) {
   OneNote(2, 30);
-  play::ExGauge = true;
+  play::Options.ExGauge = true;
   Stats[0].Gauge = 2;
   At(4321);
   Press(11);
   EXPECT_EQ(Stats[0].Gauge, 0);
-  EXPECT_TRUE(play::Failed);
-  EXPECT_EQ(play::FailedAtMs, 4321);
+  EXPECT_TRUE(play::Flags.Failed);
+  EXPECT_EQ(play::Flags.FailedAtMs, 4321);
 
   // The normal gauge stops at 0 and plays on.
   ResetAll();
@@ -126,7 +126,7 @@ TEST_F(JudgeTest, SurvivalGaugeFailsAtZero) {
   Stats[0].Gauge = 1;
   Press(11);
   EXPECT_EQ(Stats[0].Gauge, 0);
-  EXPECT_FALSE(play::Failed);
+  EXPECT_FALSE(play::Flags.Failed);
 }
 
 TEST_F(JudgeTest, JPtsPerJudgement) {
@@ -205,7 +205,7 @@ TEST_F(JudgeTest, ConsistencyRule) {
   PosNow(1344 + 10);
   Press(11, &d);
   EXPECT_EQ(d, 10);
-  EXPECT_EQ(play::PrevDiff[0], 0);
+  EXPECT_EQ(play::Judging.PrevDiff[0], 0);
 }
 
 // Long note 960..1152 on lane 11 (GOOD window 18 at rank 2).
@@ -226,7 +226,7 @@ TEST_F(JudgeTest, LongNotePressAndRelease) {
     ResetAll();
     SetUp();
     ChartBuilder().LongNote(960, 11, 192).Note(2000, 11).Finish();
-    chart::GaugeGain[0] = 0;
+    chart::Prepared.GaugeGain[0] = 0;
     Lanes[11].LaneNextNote = 0;
     PosNow(962);
     EXPECT_TRUE(Press(11));
@@ -249,12 +249,12 @@ TEST_F(JudgeTest, LongNotePressAndRelease) {
 // play 1000 ms later; an early POOR does not trigger it.
 TEST_F(JudgeTest, PressureFreezesThenFails) {
   ChartBuilder().Rank(2).Note(960, 11).Note(5000, 11).Finish();
-  play::OptPressure = true;
+  play::Options.OptPressure = true;
   StartClock(0);
   Lanes[11].LaneNextNote = 0;
   PosNow(960 - 30);
   Press(11);  // early
-  EXPECT_FALSE(play::FailStop);
+  EXPECT_FALSE(play::Flags.FailStop);
   At(10000);
   play::UpdatePlayClock();
   const double frozen = play::PlayClock.ChartPos;
@@ -263,18 +263,18 @@ TEST_F(JudgeTest, PressureFreezesThenFails) {
   sounds.System({"FAILED"});
   sounds.Start("#1");
   Press(11);
-  EXPECT_TRUE(play::FailStop);
+  EXPECT_TRUE(play::Flags.FailStop);
   EXPECT_TRUE(sounds.Paused("#1"));
   sounds.Poll();
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"FAILED"}));
   At(11000);
   play::PlayFrame();
   EXPECT_NEAR(play::PlayClock.ChartPos, frozen, 0.5) << "frozen";
-  EXPECT_FALSE(play::Failed);
+  EXPECT_FALSE(play::Flags.Failed);
   At(11001);
   play::PlayFrame();
-  EXPECT_TRUE(play::Failed);
-  EXPECT_FALSE(play::FailStop);
+  EXPECT_TRUE(play::Flags.Failed);
+  EXPECT_FALSE(play::Flags.FailStop);
   EXPECT_FALSE(sounds.Paused("#1"));
 }
 
@@ -305,7 +305,7 @@ TEST_F(JudgeTest, NothingDuringFailureFadeOrForBadIndex) {
   float s = 0;
   EXPECT_FALSE(play::JudgeNote(-1, 0, false, s));
   EXPECT_FALSE(play::JudgeNote(99, 0, false, s));
-  play::TransitionEffect = play::kTransitionFailFadeOut;
+  play::Flags.TransitionEffect = play::kTransitionFailFadeOut;
   EXPECT_FALSE(play::JudgeNote(0, 0, false, s));
   EXPECT_EQ(Stats[0].JPtsMax, 0);
 }

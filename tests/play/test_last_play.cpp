@@ -35,7 +35,7 @@ class LastPlayTest : public ::testing::Test {
   }
   void TearDown() override {
     core::AppPath.clear();
-    chart::PlayerCount = 1;
+    chart::Prepared.PlayerCount = 1;
   }
   testsupport::TempDir dir;
   chart::ChartHeader header;
@@ -45,7 +45,7 @@ class LastPlayTest : public ::testing::Test {
 const char kChartLine[] = "3>\t\x81\x9a" "7 [\x83\x65\x83\x4e\x83\x6d] Song / Me\t<02:05>\r\n";
 
 TEST_F(LastPlayTest, OnePlayerBlockBytes) {
-  chart::PlayerCount = 1;
+  chart::Prepared.PlayerCount = 1;
   AppendLastPlay(3, header);
   EXPECT_EQ(dir.Read("lastplay.txt"), std::string(kChartLine) +
                                           "1P> SCORE:123456.5 JPTS:1234.5\r\n"
@@ -54,7 +54,7 @@ TEST_F(LastPlayTest, OnePlayerBlockBytes) {
 }
 
 TEST_F(LastPlayTest, TwoPlayerBlockBytes) {
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   AppendLastPlay(3, header);
   EXPECT_EQ(dir.Read("lastplay.txt"), std::string(kChartLine) +
                                           "1P> SCORE:123456.5 JPTS:1234.5\r\n"
@@ -80,7 +80,7 @@ TEST_F(LastPlayTest, PlaysAppendUntilANewSelectionDeletesThem) {
 // A full disk in the middle of a block: the file keeps the blocks before it and nothing of the
 // block that did not fit. The file-size limit makes the write fail part-way, as a full disk does.
 TEST_F(LastPlayTest, FailedWriteCutsTheFileBackToItsOldLength) {
-  chart::PlayerCount = 1;
+  chart::Prepared.PlayerCount = 1;
   AppendLastPlay(1, header);
   const std::string first = dir.Read("lastplay.txt");
   ASSERT_FALSE(first.empty());

@@ -55,7 +55,7 @@ TEST_F(PlayFrameTest, HeldLongNotesEndAtTheirEndOnEveryLane) {
   ChartBuilder b;
   for (int32_t lane : {11, 16, 19, 21, 26, 29}) b.LongNote(96, lane, 96);
   b.Finish();
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   StartClock(0);
   FrameAt(1000);  // 96: the heads are due
   for (int32_t lane : {11, 16, 19, 21, 26, 29}) {
@@ -103,14 +103,14 @@ TEST_F(PlayFrameTest, ReplayEventsByCode) {
 TEST_F(PlayFrameTest, EscapeHeldMoreThan500msStartsTheFade) {
   ChartBuilder().Note(96000, 11).Finish();
   StartClock(0);
-  play::EscHeld = true;
-  play::EscHeldSinceMs = 1000;
+  play::Flags.EscHeld = true;
+  play::Flags.EscHeldSinceMs = 1000;
   FrameAt(1500);
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone);
   FrameAt(1501);
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionFadeOut);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
-  EXPECT_FALSE(play::EscHeld);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionFadeOut);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
+  EXPECT_FALSE(play::Flags.EscHeld);
   ASSERT_EQ(play::ReplayEventCount, 1);
   EXPECT_EQ(play::ReplayBuffer[0].Code, play::kReplayEnd);
   EXPECT_EQ(play::ReplayBuffer[0].Pos, 144);
@@ -121,7 +121,7 @@ TEST_F(PlayFrameTest, MinimumModeOnlyProcessesObjects) {
   ChartBuilder().Note(96, 11).Finish();
   int renders = 0;
   play::Hooks.RenderPlayFrame = [&](int32_t) { ++renders; };
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   StartClock(0);
   Lanes[11].LaneNextNote = 0;
   Stats[0].Gauge = 50;
@@ -129,7 +129,7 @@ TEST_F(PlayFrameTest, MinimumModeOnlyProcessesObjects) {
   EXPECT_EQ(renders, 0);
   EXPECT_FALSE(chart::ChartObjects[0].Judged);
   EXPECT_EQ(Stats[0].ShownGauge, 22);
-  EXPECT_FALSE(play::Playing);
+  EXPECT_FALSE(play::Flags.Playing);
 }
 
 // Shown values ease at 10 (gauge) and 18 (score, J-PTS) per second of frames; below those
@@ -146,7 +146,7 @@ TEST_F(PlayFrameTest, EasingByFrameRate) {
     SCOPED_TRACE(c.fps);
     ResetAll();
     SetUp();
-    media::FPS = c.fps;
+    media::Screen.FPS = c.fps;
     Stats[0].Score = 1000;
     Stats[0].JPts = 90;
     Stats[0].Gauge = 80;
@@ -257,7 +257,7 @@ TEST_F(PlayFrameTest, RenderPastTheLastObjectDoesNothing) {
 // 30 s into a 60 s chart: column 30000 / 60000 * 285 = 142.5 -> 142.
 TEST_F(PlayFrameTest, GaugeGraphColumnByTime) {
   ChartBuilder().Note(5760, 11).Finish();  // 60000 ms at 120 BPM
-  ASSERT_EQ(chart::SongLengthMs, 60000);
+  ASSERT_EQ(chart::Prepared.SongLengthMs, 60000);
   StartClock(0);
   Stats[0].Gauge = 40;
   FrameAt(30000);
@@ -270,16 +270,16 @@ TEST_F(PlayFrameTest, GaugeGraphColumnByTime) {
 TEST_F(PlayFrameTest, TransitionsAndMessageAgeWithoutDrawing) {
   ChartBuilder().Note(100000, 11).Finish();
   At(1000);
-  play::TransitionEffect = play::kTransitionFadeOut;
-  play::TransitionStartMs = 1000;
-  play::ExitAfterTransition = 1;
+  play::Flags.TransitionEffect = play::kTransitionFadeOut;
+  play::Flags.TransitionStartMs = 1000;
+  play::Flags.ExitAfterTransition = 1;
   At(1200);
   play::AdvancePlayTransition();
-  EXPECT_FALSE(play::StopRequest);
+  EXPECT_FALSE(play::Flags.StopRequest);
   At(1201);
   play::AdvancePlayTransition();
-  EXPECT_TRUE(play::StopRequest);
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
+  EXPECT_TRUE(play::Flags.StopRequest);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone);
 
   At(0);
   play::ShowMessage("ABCDEF");
@@ -304,8 +304,8 @@ namespace {
 // missing ahead of the clock are loaded by their own key.
 TEST_F(PlayFrameTest, CourseSongChange) {
   ChartBuilder().Add(96, -2, 1).Note(200, 11, 5).Finish();
-  chart::CourseMode = true;
-  chart::CourseSongIndex = 0;
+  chart::Options.CourseMode = true;
+  chart::Options.CourseSongIndex = 0;
   chart::ChartHeader song1;
   song1.Title = "second";
   song1.Artist = "b";
@@ -316,14 +316,14 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   sounds.Start("c0#4");
   sounds.OnDemand("c1#5");
   Stats[0].JudgeCounts = {3, 2, 0, 0, 0};
-  play::BgaBaseId = 7;
+  play::Frame.BgaBaseId = 7;
   StartClock(0);
   FrameAt(1000);  // 96: the change
-  EXPECT_EQ(play::CourseSongExScore[0], 8);
-  EXPECT_EQ(chart::CourseSongIndex, 1);
+  EXPECT_EQ(play::Frame.CourseSongExScore[0], 8);
+  EXPECT_EQ(chart::Options.CourseSongIndex, 1);
   EXPECT_EQ(chart::CurrentChart.Title, "second");
-  EXPECT_EQ(chart::JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
-  EXPECT_EQ(play::BgaBaseId, -1);
+  EXPECT_EQ(chart::Prepared.JudgeWindows, (std::array<float, 4>{1, 2, 6, 8}));
+  EXPECT_EQ(play::Frame.BgaBaseId, -1);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "Song: [2] second / b");
   EXPECT_FALSE(media::ChartSounds.item("c0#3")) << "song 0's sounds are released";
   EXPECT_TRUE(media::ChartSounds.item("c0#4")) << "but not the one still sounding";
@@ -333,10 +333,10 @@ TEST_F(PlayFrameTest, CourseSongChange) {
   ResetAll();
   SetUp();
   ChartBuilder().Add(96, -2, 9).Finish();
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   StartClock(0);
   FrameAt(1000);
-  EXPECT_EQ(chart::CourseSongIndex, 0);
+  EXPECT_EQ(chart::Options.CourseSongIndex, 0);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ class PlayKeysTest : public playtest::PlayTest {
     UpdatePlayClock();
   }
   static void Course(bool on, int32_t song) {
-    chart::CourseMode = on;
-    chart::CourseSongIndex = song;
+    chart::Options.CourseMode = on;
+    chart::Options.CourseSongIndex = song;
   }
 };
 
@@ -98,8 +98,8 @@ TEST_F(PlayKeysTest, LanesIgnoredWhilePausedButEscapeStillArms) {
 
   clock.Advance(40);
   PlayKeyDown(kCodeEscape);
-  EXPECT_TRUE(EscHeld);
-  EXPECT_EQ(EscHeldSinceMs, core::NowMs);
+  EXPECT_TRUE(Flags.EscHeld);
+  EXPECT_EQ(Flags.EscHeldSinceMs, core::NowMs);
 }
 
 TEST_F(PlayKeysTest, TurntableDirectionsFoldIntoTheTurntableLane) {
@@ -122,7 +122,7 @@ TEST_F(PlayKeysTest, TurntableDirectionsFoldIntoTheTurntableLane) {
 TEST_F(PlayKeysTest, PressWithoutArmedNoteSoundsAndRecordsGrey) {
   Lanes[11].LaneSound = 35;
   sounds.OnDemand("#35");
-  JudgeColour = kColourPerfect;
+  Judging.JudgeColour = kColourPerfect;
   Frame(250);  // ChartPos 24
   PlayKeyDown(kZ);
   EXPECT_TRUE(sounds.Loaded("#35")) << "loaded on demand";
@@ -198,14 +198,14 @@ TEST_F(PlayKeysTest, ChartSoundsByIdentifierAndCourse) {
   EXPECT_TRUE(sounds.played.empty());
 
   Course(true, 2);
-  TransitionEffect = kTransitionFailFadeOut;
-  TransitionStartMs = core::NowMs - 1500;
+  Flags.TransitionEffect = kTransitionFailFadeOut;
+  Flags.TransitionStartMs = core::NowMs - 1500;
   PlayChartSound(575);  // course sounds are never loaded on demand
   PlayChartSound(1295);  // ZZ, the last identifier
   sounds.Poll();
   EXPECT_EQ(sounds.played, (std::vector<std::string>{"c2#575", "c2#1295"}));
   EXPECT_EQ(sounds.volumes, (std::vector<int32_t>{-2500, -2500}));
-  chart::MinimumMode = true;
+  chart::Options.MinimumMode = true;
   PlayChartSound(575);
   sounds.Poll();
   EXPECT_EQ(sounds.played.size(), 2u);
@@ -280,7 +280,7 @@ TEST_F(PlayKeysOnAChart, FailedPlayJudgesNothingButStillSounds) {
   play::UpdatePlayClock();
   play::WalkNotes(play::NoteWalkGeometry{}, nullptr);
   play::JudgeLateNotes();  // the armed note lends its sound to the lane
-  play::Failed = true;
+  play::Flags.Failed = true;
   At(1010);
   play::UpdatePlayClock();
   play::PlayKeyDown(44);

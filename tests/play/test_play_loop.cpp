@@ -41,9 +41,9 @@ TEST_F(PlayLoopTest, EmptyChartEndsAfterIntroAndFade) {
   RunLoop();
   EXPECT_GE(firstPlayFrameMs - 5000, 1000);
   EXPECT_LT(firstPlayFrameMs - 5000, 1000 + 2 * 17);
-  EXPECT_TRUE(play::ChartCompleted);
-  EXPECT_TRUE(play::StopRequest);
-  EXPECT_FALSE(play::Playing);
+  EXPECT_TRUE(play::Flags.ChartCompleted);
+  EXPECT_TRUE(play::Flags.StopRequest);
+  EXPECT_FALSE(play::Flags.Playing);
   EXPECT_EQ(core::GameState, core::kStatePlayEnded);
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"SONGREADY", "FADE"}));
   EXPECT_GT(core::NowMs - firstPlayFrameMs, 200) << "the wipe ran to its end";
@@ -54,11 +54,11 @@ TEST_F(PlayLoopTest, EmptyChartEndsAfterIntroAndFade) {
 TEST_F(PlayLoopTest, FailureDuringTheEndFadeStartsNoSecondTransition) {
   ChartBuilder().Finish();
   onFrame = [&] {
-    if (play::TransitionEffect == play::kTransitionFadeOut) play::Failed = true;
+    if (play::Flags.TransitionEffect == play::kTransitionFadeOut) play::Flags.Failed = true;
   };
   RunLoop();
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"SONGREADY", "FADE"}));
-  EXPECT_TRUE(play::ChartCompleted);
+  EXPECT_TRUE(play::Flags.ChartCompleted);
 
   // A failure before the end fades slowly (2 s) and ends the play.
   ResetAll();
@@ -67,19 +67,19 @@ TEST_F(PlayLoopTest, FailureDuringTheEndFadeStartsNoSecondTransition) {
   int32_t failedAt = -1;
   onFrame = [&] {
     if (core::GameState == core::kStatePlaying && failedAt < 0) {
-      play::Failed = true;
+      play::Flags.Failed = true;
       failedAt = core::NowMs;
     }
   };
   RunLoop();
-  EXPECT_FALSE(play::ChartCompleted);
+  EXPECT_FALSE(play::Flags.ChartCompleted);
   EXPECT_GT(core::NowMs - failedAt, 2000);
   EXPECT_LT(core::NowMs - failedAt, 2100);
 }
 
 TEST_F(PlayLoopTest, EndlessPlayLeavesAtTheChartEndWithoutFade) {
   ChartBuilder().Note(96, 11).Finish();
-  play::EndlessPlay = true;
+  play::Options.EndlessPlay = true;
   // The loading screen is 0x1234; every frame then paints its own number.
   OpenScreen();
   media::ddsBack->BltColorFill(platform::Rect{}, 0x1234);
@@ -90,8 +90,8 @@ TEST_F(PlayLoopTest, EndlessPlayLeavesAtTheChartEndWithoutFade) {
   };
   RunLoop();
   EXPECT_EQ(sounds.system, (std::vector<std::string>{"SONGREADY"}));
-  EXPECT_FALSE(play::ChartCompleted);
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
+  EXPECT_FALSE(play::Flags.ChartCompleted);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone);
   EXPECT_EQ(capturedAtStart, 0x1234u) << "the tile shatter starts from the loading screen";
   EXPECT_EQ(media::ddsCapture->GetPixel(0, 0), static_cast<uint32_t>(frames))
       << "the next chart's shatter starts from the last picture";
@@ -99,7 +99,7 @@ TEST_F(PlayLoopTest, EndlessPlayLeavesAtTheChartEndWithoutFade) {
 
 TEST_F(PlayLoopTest, StopRequestDuringIntroSkipsThePlay) {
   ChartBuilder().Note(96, 11).Finish();
-  onFrame = [&] { play::StopRequest = true; };
+  onFrame = [&] { play::Flags.StopRequest = true; };
   RunLoop();
   EXPECT_FALSE(chart::ChartObjects[0].Judged);
   EXPECT_EQ(play::PlayClock.NextObject, 0);
@@ -126,7 +126,7 @@ TEST_F(PlayLoopTest, InitPlayStateSkinAndPlayerValues) {
   play::Hooks.LoadSkin = [this](const std::string& path) { skins.push_back(path); };
   chart::ChartObjects[0].Judged = true;
   Stats[0].Combo = 9;
-  play::ExGauge = true;
+  play::Options.ExGauge = true;
   play::InitPlayState();
   EXPECT_EQ(chart::CurrentChart.Player, chart::kPlayerTwo);
   EXPECT_EQ(skins, (std::vector<std::string>{"two.brd"}));
@@ -135,8 +135,8 @@ TEST_F(PlayLoopTest, InitPlayStateSkinAndPlayerValues) {
   EXPECT_EQ(Stats[0].Gauge, 100);
 
   Stats[0].Combo = 9;
-  play::EndlessPlay = true;
-  chart::CourseSongIndex = 1;
+  play::Options.EndlessPlay = true;
+  chart::Options.CourseSongIndex = 1;
   play::InitPlayState();
   EXPECT_EQ(Stats[0].Combo, 9);
 }

@@ -85,7 +85,7 @@ class NoteWalkTest : public PlayTest {};
 
 TEST_F(NoteWalkTest, TwoPlayersWithTwoHiSpeeds) {
   ChartBuilder().Add(100, -1, 0).Note(100, 21).Finish();
-  chart::PlayerCount = 2;
+  chart::Prepared.PlayerCount = 2;
   core::Config.ActHiSpeed = {1.0f, 2.0f};
   Recorder r;
   play::WalkNotes(play::NoteWalkGeometry{.JudgeLineY = 480, .HalfJudgeLine = false, .Players = 2}, &r);
@@ -146,11 +146,11 @@ class BeamTest : public PlayTest {};
 
 TEST_F(BeamTest, EasesAtSixtyAndFourFramesPerSecond) {
   // Pressed at 60 fps: 0.8 of the remaining height per frame, then idle.
-  media::FPS = 60;
+  media::Screen.FPS = 60;
   Lanes[11].BeamTarget = 1;
   const float rise[] = {0.8f, 0.96f, 0.992f};
   for (float want : rise) {
-    float step = static_cast<float>(1.0 / media::FPS);
+    float step = static_cast<float>(1.0 / media::Screen.FPS);
     const play::BeamStep b = play::AdvanceBeam(11, step);
     EXPECT_NEAR(b.Level, want, 1e-5);
   }
@@ -162,7 +162,7 @@ TEST_F(BeamTest, EasesAtSixtyAndFourFramesPerSecond) {
 
   // Released at 4 fps: the step is 0.2, factor 1.92 per frame: the level swings below 0 and
   // draws nothing, then settles and goes idle.
-  media::FPS = 4;
+  media::Screen.FPS = 4;
   Lanes[12].BeamTarget = 0;
   Lanes[12].BeamLevel = 1;
   step = 0.25f;
@@ -179,7 +179,7 @@ TEST_F(BeamTest, EasesAtSixtyAndFourFramesPerSecond) {
 }
 
 TEST_F(BeamTest, LoweredStepHoldsForTheLaterLanesAndTurntablesShareTheBeam) {
-  media::FPS = 30;
+  media::Screen.FPS = 30;
   Lanes[11].BeamTarget = 1;
   Lanes[12].BeamTarget = 0;
   Lanes[12].BeamLevel = 1;
@@ -240,37 +240,37 @@ TEST_F(ScreenStepsTest, JudgementDisplayBlinksAndEnds) {
 }
 
 TEST_F(ScreenStepsTest, PoorImageForOneMeasure) {
-  play::MissShown = true;
-  play::MissPos = 100;
+  play::Flags.MissShown = true;
+  play::Flags.MissPos = 100;
   PosNow(292);
   EXPECT_TRUE(play::AdvanceBga().Poor);
-  EXPECT_TRUE(play::MissShown);
+  EXPECT_TRUE(play::Flags.MissShown);
   PosNow(292.5);
   EXPECT_TRUE(play::AdvanceBga().Poor) << "the frame that ends it still shows it";
-  EXPECT_FALSE(play::MissShown);
+  EXPECT_FALSE(play::Flags.MissShown);
   const play::BgaStep next = play::AdvanceBga();
   EXPECT_FALSE(next.Poor);
   EXPECT_TRUE(next.Recompose);
-  EXPECT_FALSE(play::BgaDirty);
+  EXPECT_FALSE(play::Frame.BgaDirty);
 }
 
 TEST_F(ScreenStepsTest, FlashPhase) {
   core::Config.NOVSync = false;
-  play::FlashPhase = false;
+  play::Flags.FlashPhase = false;
   play::AdvanceFlashPhase();
-  EXPECT_TRUE(play::FlashPhase);
+  EXPECT_TRUE(play::Flags.FlashPhase);
   play::AdvanceFlashPhase();
-  EXPECT_FALSE(play::FlashPhase);
+  EXPECT_FALSE(play::Flags.FlashPhase);
   core::Config.NOVSync = true;
   At(3);
   play::AdvanceFlashPhase();
-  EXPECT_TRUE(play::FlashPhase);
+  EXPECT_TRUE(play::Flags.FlashPhase);
   At(14);  // 14 mod 11 = 3
   play::AdvanceFlashPhase();
-  EXPECT_TRUE(play::FlashPhase);
+  EXPECT_TRUE(play::Flags.FlashPhase);
   At(22);
   play::AdvanceFlashPhase();
-  EXPECT_FALSE(play::FlashPhase);
+  EXPECT_FALSE(play::Flags.FlashPhase);
 }
 
 // The closing wipe fades the chart sounds to silence in 200 ms while the chart plays; the failure
@@ -299,32 +299,32 @@ TEST_F(ScreenStepsTest, TransitionTimingAndVolumes) {
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.effect << " at " << r.e);
     media::ChartSounds.item("#1")->CurrentVolume(0);
-    play::StopRequest = false;
-    play::Playing = r.playing;
-    play::ExitAfterTransition = 1;
-    play::TransitionEffect = r.effect;
-    play::TransitionStartMs = 1000;
+    play::Flags.StopRequest = false;
+    play::Flags.Playing = r.playing;
+    play::Flags.ExitAfterTransition = 1;
+    play::Flags.TransitionEffect = r.effect;
+    play::Flags.TransitionStartMs = 1000;
     At(1000 + r.e);
     play::AdvancePlayTransition();
     EXPECT_EQ(media::ChartSounds.item("#1")->CurrentVolume(), r.volume);
-    EXPECT_EQ(play::StopRequest, r.ended);
-    EXPECT_EQ(play::TransitionEffect == play::kTransitionNone, r.ended);
+    EXPECT_EQ(play::Flags.StopRequest, r.ended);
+    EXPECT_EQ(play::Flags.TransitionEffect == play::kTransitionNone, r.ended);
   }
   // The tile shatter ends at 500 ms without ending the play; the stage zoom becomes it.
-  play::StopRequest = false;
-  play::TransitionEffect = play::kTransitionStageZoom;
-  play::TransitionStartMs = 1000;
+  play::Flags.StopRequest = false;
+  play::Flags.TransitionEffect = play::kTransitionStageZoom;
+  play::Flags.TransitionStartMs = 1000;
   At(1501);
   play::AdvancePlayTransition();
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
-  EXPECT_EQ(play::TransitionStartMs, 1501);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
+  EXPECT_EQ(play::Flags.TransitionStartMs, 1501);
   At(1999);
   play::AdvancePlayTransition();
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
   At(2001);
   play::AdvancePlayTransition();
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionNone);
-  EXPECT_FALSE(play::StopRequest);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionNone);
+  EXPECT_FALSE(play::Flags.StopRequest);
 }
 
 }  // namespace

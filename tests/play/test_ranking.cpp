@@ -32,13 +32,13 @@ class RankingTest : public playtest::PlayTest {
     core::InitTimer();
     // Places 1..10 hold 1000, 900, ..., 100.
     for (int i = 0; i < kRankingPlaces; ++i) {
-      RankingTable[static_cast<size_t>(i)].Score = static_cast<float>(1000 - 100 * i);
-      RankingTable[static_cast<size_t>(i)].Name = "P" + std::to_string(i + 1);
+      ScoreTable.RankingTable[static_cast<size_t>(i)].Score = static_cast<float>(1000 - 100 * i);
+      ScoreTable.RankingTable[static_cast<size_t>(i)].Name = "P" + std::to_string(i + 1);
     }
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
-    for (const RankingEntry& e : RankingTable) out.push_back(e.Name);
+    for (const RankingEntry& e : ScoreTable.RankingTable) out.push_back(e.Name);
     return out;
   }
 };
@@ -52,18 +52,18 @@ TEST_F(RankingTest, EntersAtFirstAndLastPlace) {
   PlayerName = "LAST";
   Stats[0].Score = 250;  // above P9's 200
   EXPECT_EQ(UpdateRanking(), 9);
-  EXPECT_EQ(RankingTable[9].Name, "LAST");
-  EXPECT_EQ(RankingTable[8].Name, "P8");
+  EXPECT_EQ(ScoreTable.RankingTable[9].Name, "LAST");
+  EXPECT_EQ(ScoreTable.RankingTable[8].Name, "P8");
   EXPECT_EQ(core::GameState, 0);
 }
 
 TEST_F(RankingTest, TiesDoNotDisplace) {
   Stats[0].Score = 100;  // equal to the 10th place
   EXPECT_EQ(UpdateRanking(), -1);
-  EXPECT_EQ(RankingTable[9].Name, "P10");
+  EXPECT_EQ(ScoreTable.RankingTable[9].Name, "P10");
 
   // The play's 64-bit score and the stored 32-bit one of the same play are a tie.
-  for (RankingEntry& e : RankingTable) e.Score = static_cast<float>(100000.3);
+  for (RankingEntry& e : ScoreTable.RankingTable) e.Score = static_cast<float>(100000.3);
   Stats[0].Score = 100000.3;
   EXPECT_EQ(FindRankingPlace(static_cast<float>(Stats[0].Score)), -1);
   EXPECT_EQ(UpdateRanking(), -1);
@@ -71,7 +71,7 @@ TEST_F(RankingTest, TiesDoNotDisplace) {
 
 TEST_F(RankingTest, AlteredPlayCountsButLeavesTheTable) {
   std::vector<std::string> before = Names();
-  PlayAltered = true;
+  Flags.PlayAltered = true;
   Stats[0].Score = 5000;
   Stats[0].Gauge = 90;
   bool marked = false, markedCleared = false;
@@ -83,16 +83,16 @@ TEST_F(RankingTest, AlteredPlayCountsButLeavesTheTable) {
   EXPECT_EQ(Names(), before);
   EXPECT_TRUE(marked);
   EXPECT_TRUE(markedCleared);
-  EXPECT_TRUE(ChartCleared);
+  EXPECT_TRUE(ScoreTable.ChartCleared);
 }
 
 TEST_F(RankingTest, ChartClearedStaysThroughFailedPlays) {
   Stats[0].Gauge = 80;
   UpdateRanking();
-  EXPECT_TRUE(ChartCleared);
+  EXPECT_TRUE(ScoreTable.ChartCleared);
   Stats[0].Gauge = 20;
   UpdateRanking();
-  EXPECT_TRUE(ChartCleared);
+  EXPECT_TRUE(ScoreTable.ChartCleared);
 }
 
 TEST_F(RankingTest, TitleNamesThePlace) {
@@ -139,8 +139,8 @@ TEST_F(RankingTest, NameEntryTakesTypedNameCutToEightCharacters) {
 
   EXPECT_EQ(UpdateRanking(), 2);
   // 10 letters, cut to 8 each frame, then Backspace and Z: "ABCDEFGZ".
-  EXPECT_EQ(RankingTable[2].Name, "ABCDEFGZ");
-  EXPECT_EQ(RankingTable[3].Name, "P3");
+  EXPECT_EQ(ScoreTable.RankingTable[2].Name, "ABCDEFGZ");
+  EXPECT_EQ(ScoreTable.RankingTable[3].Name, "P3");
   EXPECT_EQ(core::GameState, 0);
   ASSERT_EQ(drawn.size(), 13u);
   EXPECT_EQ(frames, 13) << "each drawn frame is presented";
@@ -155,11 +155,11 @@ TEST_F(RankingTest, NameEntryTakesTypedNameCutToEightCharacters) {
 }
 
 TEST_F(RankingTest, NameEntryFrameRows) {
-  RankingTable[0].JPts = 1234.5f;
-  RankingTable[0].MaxCombo = 7;
-  RankingTable[0].HiSpeed = -1;
-  RankingTable[0].PlaySpeed = 1.25f;
-  RankingTable[0].Score = 999.5f;
+  ScoreTable.RankingTable[0].JPts = 1234.5f;
+  ScoreTable.RankingTable[0].MaxCombo = 7;
+  ScoreTable.RankingTable[0].HiSpeed = -1;
+  ScoreTable.RankingTable[0].PlaySpeed = 1.25f;
+  ScoreTable.RankingTable[0].Score = 999.5f;
   Stats[0].Score = 850.5;
   Stats[0].JPts = 12.5f;
   PlayerName = "NEW";
@@ -206,7 +206,7 @@ TEST_F(RankingTest, NameEntryWithNothingToEndTheTypingEndsAtOnce) {
   PlayerName = "SOLO";
   Stats[0].Score = 5000;
   EXPECT_EQ(UpdateRanking(), 0);
-  EXPECT_EQ(RankingTable[0].Name, "SOLO");
+  EXPECT_EQ(ScoreTable.RankingTable[0].Name, "SOLO");
   EXPECT_EQ(core::GameState, 0);
   EXPECT_EQ(frames, 0);
 }

@@ -39,13 +39,13 @@ class ReplayFilesTest : public ::testing::Test {
     chart::CurrentChart.Title = "Song";
     chart::CurrentChart.Bpm = 150;
     chart::CurrentChart.FilePath = dir.File("song.bms");
-    chart::ChartId = 4711;
+    chart::Prepared.ChartId = 4711;
     core::Config.UserRec = true;
     PrepareReplayForPlay();
     path = dir.File("song.kpd");
   }
   void TearDown() override { ResetLayers(); }
-  // chart::ChartId goes back to 0 with the chart layer.
+  // chart::Prepared.ChartId goes back to 0 with the chart layer.
   static void ResetLayers() {
     play::ResetAll();
     chart::ResetAll();
@@ -109,15 +109,15 @@ TEST_F(ReplayFilesTest, LoadRestoresTheRecordedOptions) {
   core::Config.RandomHiSpeed[0] = true;  // recorded as hi-speed 0
   core::Config.Sudden = true;
   core::Config.Accel = true;
-  OptPressure = true;
-  OptExRandom = true;
+  Options.OptPressure = true;
+  Options.OptExRandom = true;
   AddReplayKeyRecord(11, 96, -2, 0);
   AddReplayKeyRecord(-11, 120, 0, 0);
   AddReplayKeyRecord(kReplayEnd, 400, 0, 0);
   ASSERT_TRUE(SaveUserRec(path));
 
   core::ResetConfig();
-  OptPressure = OptExRandom = false;
+  Options.OptPressure = Options.OptExRandom = false;
   ResetReplay();
   core::Config.RealHiSpeed = 1.0f;
   core::Config.ActHiSpeed = {2.0f, 2.0f};
@@ -132,9 +132,9 @@ TEST_F(ReplayFilesTest, LoadRestoresTheRecordedOptions) {
   EXPECT_TRUE(core::Config.Sudden);
   EXPECT_FALSE(core::Config.Hidden);
   EXPECT_TRUE(core::Config.Accel);
-  EXPECT_TRUE(OptPressure);
-  EXPECT_TRUE(OptExRandom);
-  EXPECT_FALSE(chart::OptRandom);
+  EXPECT_TRUE(Options.OptPressure);
+  EXPECT_TRUE(Options.OptExRandom);
+  EXPECT_FALSE(chart::Options.OptRandom);
 }
 
 TEST_F(ReplayFilesTest, RecordedSpeedsFromOutsideAreMadeSafe) {
@@ -181,12 +181,12 @@ TEST_F(ReplayFilesTest, AnotherChartsOrADamagedReplayGivesNoPlayback) {
   ASSERT_TRUE(LoadUserRec(path));
   ASSERT_EQ(ReplayEventCount, 2);
 
-  chart::ChartId = 4712;
+  chart::Prepared.ChartId = 4712;
   EXPECT_FALSE(LoadUserRec(path));
   EXPECT_EQ(media::OnScreenMessage.MessageText, "Record File is not correct!");
   EXPECT_EQ(ReplayEventCount, 0);
 
-  chart::ChartId = 4711;
+  chart::Prepared.ChartId = 4711;
   std::string cut = dir.Write("cut.kpd", std::string(1200, '\0'));
   media::OnScreenMessage.MessageText.clear();
   EXPECT_FALSE(LoadUserRec(cut));

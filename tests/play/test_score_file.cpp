@@ -44,7 +44,7 @@ void SetFixturePlayState() {
   core::Config.Hidden = true;
   core::Config.Sudden = true;
   core::Config.Vexa = true;
-  chart::OptRandom = true;
+  chart::Options.OptRandom = true;
   PlayerName = "ABC";
 }
 
@@ -72,7 +72,7 @@ class ScoreFileTest : public ::testing::Test {
 TEST_F(ScoreFileTest, FirstPlayWritesTheGoldenFile) {
   SetFixturePlayState();
   LoadScoreFileFor(chart);
-  EXPECT_EQ(PlayCount, 0);
+  EXPECT_EQ(ScoreTable.PlayCount, 0);
   EXPECT_EQ(UpdateRanking(), 0);
   ASSERT_TRUE(SaveScoreFileFor(chart));
   std::vector<uint8_t> written = ReadBytes(dir.File("songs/Foo/bar.ksd"));
@@ -114,10 +114,10 @@ TEST_F(ScoreFileTest, ShortOrHostileBytes) {
 
 TEST_F(ScoreFileTest, MissingFileReadsEmpty) {
   LoadScoreFileFor(chart);
-  EXPECT_EQ(PlayCount, 0);
-  EXPECT_FALSE(ChartCleared);
-  EXPECT_FALSE(ScoreFileDamaged);
-  for (const RankingEntry& e : RankingTable) {
+  EXPECT_EQ(ScoreTable.PlayCount, 0);
+  EXPECT_FALSE(ScoreTable.ChartCleared);
+  EXPECT_FALSE(ScoreTable.ScoreFileDamaged);
+  for (const RankingEntry& e : ScoreTable.RankingTable) {
     EXPECT_EQ(e.Name, "--------");
     EXPECT_EQ(e.ClassIndex, 6);
     EXPECT_EQ(e.Score, 0);
@@ -149,8 +149,8 @@ TEST_F(ScoreFileTest, DamagedFileIsSetAsideOnceAndTheNextPlayRecorded) {
     const std::string path = dir.Write("songs/Foo/bar.ksd", c.bytes);
     std::filesystem::remove(path + ".damaged");
     LoadScoreFileFor(chart);
-    EXPECT_TRUE(ScoreFileDamaged);
-    EXPECT_EQ(RankingTable[0].Name, "--------");
+    EXPECT_TRUE(ScoreTable.ScoreFileDamaged);
+    EXPECT_EQ(ScoreTable.RankingTable[0].Name, "--------");
     SetFixturePlayState();
     UpdateRanking();
     ASSERT_TRUE(SaveScoreFileFor(chart));
@@ -159,12 +159,12 @@ TEST_F(ScoreFileTest, DamagedFileIsSetAsideOnceAndTheNextPlayRecorded) {
 
     // The fresh table holds this play and counts the next one.
     LoadScoreFileFor(chart);
-    EXPECT_FALSE(ScoreFileDamaged);
-    EXPECT_EQ(PlayCount, 1);
-    EXPECT_EQ(RankingTable[0].Name, "ABC     ");
+    EXPECT_FALSE(ScoreTable.ScoreFileDamaged);
+    EXPECT_EQ(ScoreTable.PlayCount, 1);
+    EXPECT_EQ(ScoreTable.RankingTable[0].Name, "ABC     ");
     ASSERT_TRUE(SaveScoreFileFor(chart));
     LoadScoreFileFor(chart);
-    EXPECT_EQ(PlayCount, 2);
+    EXPECT_EQ(ScoreTable.PlayCount, 2);
     EXPECT_EQ(LogLinesWith("set aside"), 1);
   }
   // A second damage never replaces the first one's copy.
@@ -178,7 +178,7 @@ TEST_F(ScoreFileTest, DamagedFileIsSetAsideOnceAndTheNextPlayRecorded) {
 TEST_F(ScoreFileTest, FolderInPlaceOfTheScoreFileIsLeftAlone) {
   std::filesystem::create_directories(dir.File("songs/Foo/bar.ksd"));
   LoadScoreFileFor(chart);
-  EXPECT_TRUE(ScoreFileDamaged);
+  EXPECT_TRUE(ScoreTable.ScoreFileDamaged);
   EXPECT_FALSE(SaveScoreFileFor(chart));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("songs/Foo/bar.ksd")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("songs/Foo/bar.ksd.damaged")));
@@ -190,7 +190,7 @@ TEST_F(ScoreFileTest, RewriteKeepsALongerFilesTail) {
   old += "TAIL";
   dir.Write("songs/Foo/bar.ksd", old);
   LoadScoreFileFor(chart);
-  EXPECT_EQ(PlayCount, 1);
+  EXPECT_EQ(ScoreTable.PlayCount, 1);
   ASSERT_TRUE(SaveScoreFileFor(chart));
   std::string now = dir.Read("songs/Foo/bar.ksd");
   ASSERT_EQ(now.size(), 450u);
@@ -212,11 +212,11 @@ TEST_F(ScoreFileTest, ReadOnlyFolderUsesTheCopyUnderRoScore) {
   // The reader finds what the writer wrote, also once the folder is writable again.
   FolderIsReadOnly = [](const std::string&) { return false; };
   LoadScoreFileFor(chart);
-  EXPECT_EQ(PlayCount, 1);
-  EXPECT_EQ(RankingTable[0].Name, "ABC     ");
+  EXPECT_EQ(ScoreTable.PlayCount, 1);
+  EXPECT_EQ(ScoreTable.RankingTable[0].Name, "ABC     ");
   ASSERT_TRUE(SaveScoreFileFor(chart));
   LoadScoreFileFor(chart);
-  EXPECT_EQ(PlayCount, 2);
+  EXPECT_EQ(ScoreTable.PlayCount, 2);
 }
 
 TEST(ScoreFileNames, ExtensionOfTheFileNamePartOnly) {

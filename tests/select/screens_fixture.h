@@ -34,23 +34,17 @@ class ScreensTest : public SelectTest {
     StartDevices();
     if (screenColors != 3) {
       // The display again in the other depth.
-      core::Config.ScreenColors = screenColors;
       media::ResetScreen();
-      ASSERT_TRUE(media::DXInit());
-      media::SaveWindowRect(true);
-      media::SetupWindow();
-      media::InitDD();
-      media::CreateSurfaces();
+      ASSERT_NO_FATAL_FAILURE(testsupport::OpenWindowedScreen(screenColors));
     }
-    ASSERT_NE(media::ddsBack, nullptr);
     const std::string data = KVR_DATA_DIR;
     core::MakeDirTree(core::DataPath() + "/graphic");
     for (const char* f : {"ssbg.bmp", "ssobj.bmp", "ssobj2.bmp", "ssnostg.bmp", "graphic/font.dat", "graphic/font.bmp"}) {
       std::filesystem::copy_file(data + "/" + f, core::DataPath() + "/" + f, std::filesystem::copy_options::overwrite_existing);
     }
     ASSERT_TRUE(media::FontBMP.LoadFontConfig(core::DataPath() + "/graphic/font.dat"));
-    media::SysCharW = 8;
-    media::SysCharH = 12;
+    media::Screen.SysCharW = 8;
+    media::Screen.SysCharH = 12;
     // The kana reading of kanji for the bitmap fonts, as the program has it (when installed).
     core::ReadingServiceObject = platform::DefaultReadingService();
     songselect::WireScreens();
@@ -66,19 +60,19 @@ class ScreensTest : public SelectTest {
     songselect::ClearList();
     for (const std::string& c : charts) songselect::AddListEntry(c);
     core::GameState = core::kStateSongList;
-    songselect::JukeFileName = "songs.kvl";
+    songselect::ListScreen.JukeFileName = "songs.kvl";
     songselect::ListCursor = cursor;
     songselect::MoveCursor(0);  // the title split, the score table of the selection
     Rest();
   }
 
   void Rest() {
-    songselect::WheelScroll = 0;
-    songselect::WheelSlide = 1;
-    songselect::WheelSlideTarget = 1;
-    songselect::WheelIntroMs = -10000;
-    songselect::WheelIntroLastMs = core::NowMs;
-    songselect::CursorMoveMs = core::NowMs - 10000;
+    songselect::Wheel.WheelScroll = 0;
+    songselect::Wheel.WheelSlide = 1;
+    songselect::Wheel.WheelSlideTarget = 1;
+    songselect::Wheel.WheelIntroMs = -10000;
+    songselect::Wheel.WheelIntroLastMs = core::NowMs;
+    songselect::Wheel.CursorMoveMs = core::NowMs - 10000;
   }
 
   // A score file beside the chart: played, cleared or not.

@@ -65,6 +65,7 @@
 #include "select/song_select_state.h"
 #include "select/start_play.h"
 #include "shell/wiring.h"
+#include "support/screen_start.h"
 #include "support/temp_dir.h"
 
 namespace selecttest {
@@ -168,15 +169,7 @@ class SelectTest : public ::testing::Test {
   // The in-memory display with its surfaces, the pulled mixer with the interface sounds, the
   // keyboard read through the game's poll, and the song select's hooks.
   void StartDevices() {
-    core::Config.ScreenColors = 3;
-    core::Config.ddmode_Windowed = true;
-    core::Config.DirectBlt = true;  // a window shows the picture by a blit
-    ASSERT_TRUE(media::DXInit());
-    media::SaveWindowRect(true);
-    media::SetupWindow();
-    media::InitDD();
-    media::CreateSurfaces();
-    ASSERT_NE(media::ddsBack, nullptr);
+    ASSERT_NO_FATAL_FAILURE(testsupport::OpenWindowedScreen(3));
     media::OpenAudioOutput = [](std::string*) { return platform::OpenPulledAudio(44100); };
     media::DSInit(0);
     mixer = media::DSObject ? media::DSObject->GetMixer() : nullptr;
@@ -348,7 +341,7 @@ class SelectTest : public ::testing::Test {
       script.pop_front();
       step.action();
     }
-    if (frames > maxFrames && songselect::Running) {
+    if (frames > maxFrames && songselect::Loop.Running) {
       ADD_FAILURE() << "the run did not end within " << maxFrames << " frames; state "
                     << core::GameState << ", " << script.size() << " steps left";
       script.clear();
@@ -392,8 +385,8 @@ class SelectTest : public ::testing::Test {
     const std::string dat = "#fontfile glyphs.bmp\r\n#font sys 0,1," + std::to_string(std::max(1, h / 3)) + "," +
                             std::to_string(h) + "\r\n#width sys " + list + "\r\n";
     ASSERT_TRUE(media::FontBMP.LoadFontConfig(temp.Write("_kvrfiles/graphic/font.dat", dat)));
-    media::SysCharW = static_cast<uint8_t>(std::max(1, face->TextWidth("M")));
-    media::SysCharH = static_cast<uint8_t>(h);
+    media::Screen.SysCharW = static_cast<uint8_t>(std::max(1, face->TextWidth("M")));
+    media::Screen.SysCharH = static_cast<uint8_t>(h);
   }
 
   struct Step {

@@ -11,8 +11,7 @@
 namespace selecttest {
 namespace {
 
-using songselect::CourseEditCount;
-using songselect::CourseEditRow;
+using songselect::CourseEdit;
 using songselect::CourseSongs;
 
 class CourseEditorTest : public ScreensTest {
@@ -38,7 +37,7 @@ class CourseEditorTest : public ScreensTest {
     const std::string path = WriteCourse(name, songs, stars);
     songselect::UpdateCourseList();
     songselect::EnterCourseMode();
-    songselect::CourseEditName = name;
+    songselect::CourseEdit.CourseEditName = name;
     songselect::OpenCourseEditor(path);
   }
   // A new course, as Enter on "[MAKE NEW COURSE]" starts it.
@@ -56,7 +55,7 @@ class CourseEditorTest : public ScreensTest {
   }
   std::vector<std::string> SlotPaths() const {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < CourseEditCount; ++i) out.push_back(CourseSongs[static_cast<size_t>(i)].FilePath);
+    for (int32_t i = 0; i < CourseEdit.CourseEditCount; ++i) out.push_back(CourseSongs[static_cast<size_t>(i)].FilePath);
     return out;
   }
   std::string Message() const { return media::OnScreenMessage.MessageText; }
@@ -73,7 +72,7 @@ class CourseEditorTest : public ScreensTest {
 TEST_F(CourseEditorTest, ANewCourseFromTheListsToTheFileAndBack) {
   songselect::LoadJukeList();
   const auto in = [](int32_t s) { return [s] { return core::GameState == s; }; };
-  const auto row = [](int32_t r) { return [r] { return CourseEditRow == r; }; };
+  const auto row = [](int32_t r) { return [r] { return CourseEdit.CourseEditRow == r; }; };
   // Tab to the courses, Enter on "[MAKE NEW COURSE]".
   ScriptTap(kTab, in(core::kStateJukeLists));
   ScriptTap(kEnter, in(core::kStateCourseList));
@@ -140,57 +139,57 @@ TEST_F(CourseEditorTest, ANewCourseFromTheListsToTheFileAndBack) {
 
 TEST_F(CourseEditorTest, RowsMovesStarsAndTheDrawnRows) {
   OpenCourse("three", {charts[0], charts[1], charts[2]});
-  EXPECT_EQ(CourseEditCount, 3);
-  EXPECT_EQ(CourseEditRow, -2);
+  EXPECT_EQ(CourseEdit.CourseEditCount, 3);
+  EXPECT_EQ(CourseEdit.CourseEditRow, -2);
   songselect::DrawCourseEditor();
   SaveFrame("course_editor_three");
   // Up on the name row and Down on the add row: the cursor stays.
   Key(kUp);
-  EXPECT_EQ(CourseEditRow, -2);
+  EXPECT_EQ(CourseEdit.CourseEditRow, -2);
   for (int i = 0; i < 6; ++i) Key(kDown);
-  EXPECT_EQ(CourseEditRow, 3) << "not past the add row";
+  EXPECT_EQ(CourseEdit.CourseEditRow, 3) << "not past the add row";
   // Ctrl+Down on row 1 of three: songs 1 and 2 change places, the cursor goes with the song.
-  CourseEditRow = 1;
-  songselect::CtrlHeld = true;
+  CourseEdit.CourseEditRow = 1;
+  songselect::Keys.CtrlHeld = true;
   Key(kDown);
-  EXPECT_EQ(CourseEditRow, 2);
+  EXPECT_EQ(CourseEdit.CourseEditRow, 2);
   EXPECT_EQ(SlotPaths(), (std::vector<std::string>{charts[0], charts[2], charts[1]}));
   Key(kDown);  // Ctrl+Down on the last song: nothing
-  EXPECT_EQ(CourseEditRow, 2);
-  CourseEditRow = 0;
+  EXPECT_EQ(CourseEdit.CourseEditRow, 2);
+  CourseEdit.CourseEditRow = 0;
   Key(kUp);  // Ctrl+Up on the first song: nothing
-  EXPECT_EQ(CourseEditRow, 0);
-  CourseEditRow = -1;
+  EXPECT_EQ(CourseEdit.CourseEditRow, 0);
+  CourseEdit.CourseEditRow = -1;
   Key(kDown);  // Ctrl+Down on the stars row moves the cursor
-  EXPECT_EQ(CourseEditRow, 0);
-  songselect::CtrlHeld = false;
+  EXPECT_EQ(CourseEdit.CourseEditRow, 0);
+  songselect::Keys.CtrlHeld = false;
   // Stars: 0 stays 0 going left, 255 wraps to 0 going right.
-  CourseEditRow = -1;
-  songselect::CourseEditStars = 0;
+  CourseEdit.CourseEditRow = -1;
+  songselect::CourseEdit.CourseEditStars = 0;
   Key(kLeft);
-  EXPECT_EQ(songselect::CourseEditStars, 0);
-  songselect::CourseEditStars = 255;
+  EXPECT_EQ(songselect::CourseEdit.CourseEditStars, 0);
+  songselect::CourseEdit.CourseEditStars = 255;
   Key(kRight);
-  EXPECT_EQ(songselect::CourseEditStars, 0);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditStars, 0);
   // Insert on song 1 opens an empty row there; Delete takes it away again.
-  CourseEditRow = 1;
+  CourseEdit.CourseEditRow = 1;
   Key(211 - 1);  // Insert
-  ASSERT_EQ(CourseEditCount, 4);
+  ASSERT_EQ(CourseEdit.CourseEditCount, 4);
   EXPECT_TRUE(CourseSongs[1].FilePath.empty());
   EXPECT_EQ(CourseSongs[2].FilePath, charts[2]);
   Key(kDelete);
   EXPECT_EQ(SlotPaths(), (std::vector<std::string>{charts[0], charts[2], charts[1]}));
   // Delete and Insert on the add row change nothing.
-  CourseEditRow = 3;
+  CourseEdit.CourseEditRow = 3;
   Key(kDelete);
   Key(210);
-  EXPECT_EQ(CourseEditCount, 3);
+  EXPECT_EQ(CourseEdit.CourseEditCount, 3);
 }
 
 TEST_F(CourseEditorTest, EmptySlotsStopTheFirstSave) {
   OpenCourse("gap", {charts[0], charts[1]});
   const std::string before = FileBytes(CourseDir() + "/gap.kcl");
-  CourseEditRow = 1;
+  CourseEdit.CourseEditRow = 1;
   Key(210);  // an empty row between the two songs
   Key(kF10);
   EXPECT_EQ(Message(), "Null items has removed. please re-press F10 key");
@@ -205,10 +204,10 @@ TEST_F(CourseEditorTest, EmptySlotsStopTheFirstSave) {
 
 TEST_F(CourseEditorTest, AnEscapedPickLeavesNoEmptyRow) {
   OpenCourse("two", {charts[0], charts[1]});
-  CourseEditRow = 2;  // the add row
+  CourseEdit.CourseEditRow = 2;  // the add row
   Key(kEnter);
   ASSERT_EQ(core::GameState, core::kStateJukeLists);
-  EXPECT_EQ(CourseEditCount, 3);
+  EXPECT_EQ(CourseEdit.CourseEditCount, 3);
   // The course song list shows the editor's songs while one is picked (the list's own count
   // is cleared by every move): the two songs, and the slot being picked blinking below them.
   Advance(200 - core::NowMs % 200 + 50);  // a phase that shows the picked slot
@@ -221,8 +220,8 @@ TEST_F(CourseEditorTest, AnEscapedPickLeavesNoEmptyRow) {
   Key(kEsc);  // back without a song
   ASSERT_EQ(core::GameState, core::kStateCourseEditor);
   songselect::DrawCourseEditor();
-  EXPECT_EQ(CourseEditCount, 2);
-  EXPECT_EQ(CourseEditRow, 2) << "on the add row again";
+  EXPECT_EQ(CourseEdit.CourseEditCount, 2);
+  EXPECT_EQ(CourseEdit.CourseEditRow, 2) << "on the add row again";
   Key(kF10);
   EXPECT_EQ(core::GameState, core::kStateCourseList) << "saved at the first F10";
 }
@@ -230,16 +229,16 @@ TEST_F(CourseEditorTest, AnEscapedPickLeavesNoEmptyRow) {
 TEST_F(CourseEditorTest, ESCWritesNothing) {
   OpenCourse("keep", {charts[0]});
   const std::string before = FileBytes(CourseDir() + "/keep.kcl");
-  CourseEditRow = -1;
+  CourseEdit.CourseEditRow = -1;
   Key(kRight);
-  CourseEditRow = 0;
+  CourseEdit.CourseEditRow = 0;
   Key(kDelete);
   Key(kEsc);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
   EXPECT_EQ(FileBytes(CourseDir() + "/keep.kcl"), before);
   songselect::OpenCourseEditor(CourseDir() + "/keep.kcl");
-  EXPECT_EQ(CourseEditCount, 1);
-  EXPECT_EQ(songselect::CourseEditStars, 3);
+  EXPECT_EQ(CourseEdit.CourseEditCount, 1);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditStars, 3);
 }
 
 TEST_F(CourseEditorTest, SavesThatCannotHappenSayWhyAndKeepTheEditorOpen) {
@@ -259,25 +258,25 @@ TEST_F(CourseEditorTest, SavesThatCannotHappenSayWhyAndKeepTheEditorOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    songselect::CourseEditName = c.name;
+    songselect::CourseEdit.CourseEditName = c.name;
     Key(kF10);
     EXPECT_EQ(Message(), c.message);
     EXPECT_EQ(core::GameState, core::kStateCourseEditor);
-    EXPECT_EQ(CourseEditCount, 2);
+    EXPECT_EQ(CourseEdit.CourseEditCount, 2);
   }
   // A file that cannot be written: a folder stands where the file would go.
   std::filesystem::create_directories(CourseDir() + "/blocked.kcl/inside");
-  songselect::CourseEditName = "blocked";
+  songselect::CourseEdit.CourseEditName = "blocked";
   Key(kF10);
   EXPECT_EQ(Message(), "ERROR: CAN'T WRITE blocked.kcl. the course is still open.");
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
   EXPECT_EQ(SlotPaths(), (std::vector<std::string>{charts[0], charts[1]}));
   EXPECT_EQ(FileBytes(oldPath), before) << "the old file is untouched";
   // Every song taken out: nothing to save.
-  CourseEditRow = 0;
+  CourseEdit.CourseEditRow = 0;
   Key(kDelete);
   Key(kDelete);
-  songselect::CourseEditName = "old";
+  songselect::CourseEdit.CourseEditName = "old";
   Key(kF10);
   EXPECT_EQ(Message(), "ERROR: A COURSE WITHOUT SONGS CAN'T BE SAVED. add one with Enter on [ADD NEW SONG]");
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
@@ -295,9 +294,9 @@ TEST_F(CourseEditorTest, ACourseFromASubFolderIsSavedWhereItCameFrom) {
   std::filesystem::rename(top, inner);
   songselect::UpdateCourseList();
   songselect::EnterCourseMode();
-  songselect::CourseEditName = "deep";
+  songselect::CourseEdit.CourseEditName = "deep";
   songselect::OpenCourseEditor(inner);
-  CourseEditRow = -1;
+  CourseEdit.CourseEditRow = -1;
   Key(kRight);
   Key(kF10);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
@@ -326,14 +325,14 @@ TEST_F(CourseEditorTest, HintsAndTheCourseLimit) {
   NewCourse();
   CourseSongs.assign(255, songselect::SongList.empty() ? chart::ChartHeader{} : chart::ChartHeader{});
   for (auto& s : CourseSongs) s.FilePath = charts[0];
-  CourseEditCount = 255;
-  CourseEditRow = 255;
+  CourseEdit.CourseEditCount = 255;
+  CourseEdit.CourseEditRow = 255;
   Key(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor) << "no 256th song";
   EXPECT_EQ(Message(), "sorry, a course holds at most 255 songs.");
-  CourseEditRow = 3;
+  CourseEdit.CourseEditRow = 3;
   Key(210);
-  EXPECT_EQ(CourseEditCount, 255);
+  EXPECT_EQ(CourseEdit.CourseEditCount, 255);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ ReaderView ReadWithReader(std::string_view bytes) {
   ReaderView view;
   view.header = chart::CurrentChart;
   chart::BMSPrepare();
-  view.lengthMs = chart::SongLengthMs;
+  view.lengthMs = chart::Prepared.SongLengthMs;
   return view;
 }
 

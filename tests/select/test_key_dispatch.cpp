@@ -20,7 +20,7 @@ class KeyDispatchTest : public SelectTest {
     ASSERT_EQ(core::GameState, core::kStateSongList);
     platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
     songselect::Hooks.CreateCourse = [this](int16_t& code) { courseKeys.push_back(code); };
-    songselect::Running = true;
+    songselect::Loop.Running = true;
   }
 
   int closes = 0;
@@ -80,7 +80,7 @@ TEST_F(KeyDispatchTest, NameEntryEndsOnEscapeOrEnterFunctionsOfAController) {
     Button(b, false);
     EXPECT_EQ(core::GameState, core::kStateSongList);
     EXPECT_EQ(play::PlayerName, "AB");
-    EXPECT_TRUE(songselect::IgnoreNextEnter);
+    EXPECT_TRUE(songselect::Keys.IgnoreNextEnter);
   }
 }
 
@@ -89,13 +89,13 @@ TEST_F(KeyDispatchTest, ShiftEscapeQuitsFromEveryScreen) {
     for (uint8_t shift : {kLShift, kRShift}) {
       SCOPED_TRACE(std::to_string(state) + " shift " + std::to_string(shift));
       closes = 0;
-      songselect::Running = true;
+      songselect::Loop.Running = true;
       core::GameState = state;
       Down(shift);
       Tap(kEsc);
       Up(shift);
       EXPECT_EQ(closes, 1);
-      EXPECT_FALSE(songselect::Running);
+      EXPECT_FALSE(songselect::Loop.Running);
     }
   }
 }
@@ -111,10 +111,10 @@ TEST_F(KeyDispatchTest, TurntableOrEscapeAloneQuitsOnlyWhereEscapeQuits) {
   // ESC alone during a play only arms the end of the play.
   core::GameState = core::kStatePlaying;
   Down(kEsc);
-  EXPECT_TRUE(play::EscHeld);
+  EXPECT_TRUE(play::Flags.EscHeld);
   EXPECT_EQ(closes, 0);
   Up(kEsc);
-  EXPECT_FALSE(play::EscHeld);
+  EXPECT_FALSE(play::Flags.EscHeld);
   // ESC alone on a list screen ends the program.
   core::GameState = core::kStateSongList;
   Tap(kEsc);
@@ -136,7 +136,7 @@ TEST_F(KeyDispatchTest, KeyFunctionsBecomeMenuKeys) {
       {core::kKeyRight, 6, [] { return core::GameState == core::kStateSongList; }},
       {core::kKeyTab, 6, [] { return core::GameState == core::kStateCourseList; }},
       {core::kKeyEnter, 6, [] { return core::GameState == core::kStateSongList; }},
-      {core::kKeyStar, 0, [] { return songselect::StarKeyHeld; }},
+      {core::kKeyStar, 0, [] { return songselect::Keys.StarKeyHeld; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.function);
@@ -144,7 +144,7 @@ TEST_F(KeyDispatchTest, KeyFunctionsBecomeMenuKeys) {
     if (row.state == 6) {
       songselect::LoadJukeList();
     } else {
-      songselect::LastJukeListIndex = 0;
+      songselect::ListScreen.LastJukeListIndex = 0;
       songselect::LoadSongList();
       core::GameState = core::kStateSongList;
       songselect::ListCursor = 0;
@@ -152,8 +152,8 @@ TEST_F(KeyDispatchTest, KeyFunctionsBecomeMenuKeys) {
     Button(0, true);
     EXPECT_TRUE(row.moved());
     Button(0, false);
-    EXPECT_FALSE(songselect::StarKeyHeld);
-    chart::CourseMode = false;
+    EXPECT_FALSE(songselect::Keys.StarKeyHeld);
+    chart::Options.CourseMode = false;
   }
 }
 
@@ -183,11 +183,11 @@ TEST_F(KeyDispatchTest, ControllerButtonsAsListKeys) {
     SCOPED_TRACE(row.lane);
     core::KeyMap[300] = row.lane;
     core::GameState = core::kStateSongList;
-    songselect::StarKeyHeld = false;
+    songselect::Keys.StarKeyHeld = false;
     play::Lanes = {};
     EXPECT_EQ(songselect::MapButtonToKey(300), row.plain);
     EXPECT_TRUE(play::Lanes[static_cast<size_t>(row.lane)].LaneHeld);
-    songselect::StarKeyHeld = true;
+    songselect::Keys.StarKeyHeld = true;
     const int16_t starred = songselect::MapButtonToKey(300);
     if (row.lane == 12 || row.lane == 22) {
       EXPECT_EQ(starred, 300);
@@ -199,7 +199,7 @@ TEST_F(KeyDispatchTest, ControllerButtonsAsListKeys) {
   }
   // A button without a lane function does nothing on the list screens.
   core::KeyMap[300] = core::kKeyNone;
-  songselect::StarKeyHeld = false;
+  songselect::Keys.StarKeyHeld = false;
   EXPECT_EQ(songselect::MapButtonToKey(300), 300);
 }
 
@@ -236,7 +236,7 @@ TEST_F(KeyDispatchTest, AutoplayPageShowsTheSettingsAndBlinks) {
     core::GetTime();
     songselect::DrawAutoPlayPage();
     const platform::Surface* f = display.LastFrame();
-    for (int32_t y = 80; y < 80 + media::SysCharH; ++y) {
+    for (int32_t y = 80; y < 80 + media::Screen.SysCharH; ++y) {
       for (int32_t x = 400; x < 470; ++x) {
         if (f->GetPixel(x, y) != 0) return true;
       }
@@ -249,22 +249,22 @@ TEST_F(KeyDispatchTest, AutoplayPageShowsTheSettingsAndBlinks) {
 }
 
 TEST_F(KeyDispatchTest, IgnoreNextEnterDropsOnlyTheNextEnterOrEscape) {
-  songselect::IgnoreNextEnter = true;
+  songselect::Keys.IgnoreNextEnter = true;
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateSongList);  // dropped: no decision
-  EXPECT_FALSE(songselect::IgnoreNextEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_FALSE(songselect::Keys.IgnoreNextEnter);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
 
-  songselect::IgnoreNextEnter = true;
+  songselect::Keys.IgnoreNextEnter = true;
   Tap(kDown);  // any other key clears it and acts
-  EXPECT_FALSE(songselect::IgnoreNextEnter);
+  EXPECT_FALSE(songselect::Keys.IgnoreNextEnter);
   EXPECT_EQ(songselect::ListCursor, 1);
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(KeyDispatchTest, InactiveWindowIgnoresPresses) {
-  songselect::WindowInactive = true;
+  songselect::GameWindow.WindowInactive = true;
   Tap(kDown);
   Down(kLShift);
   Tap(kEsc);
@@ -274,15 +274,15 @@ TEST_F(KeyDispatchTest, InactiveWindowIgnoresPresses) {
 
 TEST_F(KeyDispatchTest, CtrlFlagFollowsEitherCtrlKey) {
   Down(kLCtrl);
-  EXPECT_TRUE(songselect::CtrlHeld);
+  EXPECT_TRUE(songselect::Keys.CtrlHeld);
   Up(kLCtrl);
-  EXPECT_FALSE(songselect::CtrlHeld);
+  EXPECT_FALSE(songselect::Keys.CtrlHeld);
   int16_t rightCtrl = 157;
   songselect::DispatchKeyDown(rightCtrl);
-  EXPECT_TRUE(songselect::CtrlHeld);
+  EXPECT_TRUE(songselect::Keys.CtrlHeld);
   rightCtrl = 157;
   songselect::DispatchKeyUp(rightCtrl);
-  EXPECT_FALSE(songselect::CtrlHeld);
+  EXPECT_FALSE(songselect::Keys.CtrlHeld);
 }
 
 // ---- global keys ----
@@ -372,7 +372,7 @@ TEST_F(KeyDispatchTest, PlaySpeedSleepAndTheirModifiers) {
   Down(kKey3);
   Tap(kKey1);
   EXPECT_EQ(core::Config.RealHiSpeed, 0.95f);
-  EXPECT_TRUE(play::PlayAltered);
+  EXPECT_TRUE(play::Flags.PlayAltered);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "[3+1,2] Real ActHiSpeed: 0.95 (1:Down/2:Up)");
   Tap(kKey2);
   Tap(kKey2);
@@ -411,14 +411,15 @@ TEST_F(KeyDispatchTest, ToggleKeysAndDrawLimit) {
   core::Config.DRAWLIMIT = 3;
   const std::vector<Row> rows = {
       {kKey5, [] { return !core::Config.ShowBGA && core::Config.NoBGA; }, "[5] BGA: Off"},
-      {kF7, [] { return core::Config.BMSPreview == 0 && play::StopRequest; }, "[F7] BMS Preview: Off"},
-      {kF8, [] { return core::Config.DEMOMode && play::PlayAltered; }, "[F8] DEMO: On"},
+      {kF7, [] { return core::Config.BMSPreview == 0 && play::Flags.StopRequest; },
+       "[F7] BMS Preview: Off"},
+      {kF8, [] { return core::Config.DEMOMode && play::Flags.PlayAltered; }, "[F8] DEMO: On"},
       {87, [] { return core::Config.DRAWLIMIT == 1; }, "Draw Limit : 1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.message);
     SilenceInterfaceSounds();
-    play::StopRequest = false;
+    play::Flags.StopRequest = false;
     Tap(row.key);
     EXPECT_TRUE(row.changed());
     EXPECT_EQ(media::OnScreenMessage.MessageText, row.message);
@@ -460,22 +461,22 @@ TEST_F(KeyDispatchTest, F9DuringAPlayTakesTheNextSkinOfThePlayMode) {
   core::GameState = core::kStatePlaying;
   Tap(kF9);
   EXPECT_EQ(loaded, std::vector<std::string>{"any.brd"});
-  EXPECT_EQ(songselect::SkinListIndex, 2);
+  EXPECT_EQ(songselect::Keys.SkinListIndex, 2);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "Skin Change: ANY");
   Tap(kF9);
-  EXPECT_EQ(songselect::SkinListIndex, 0);
+  EXPECT_EQ(songselect::Keys.SkinListIndex, 0);
   // No skin suits the mode: the search ends and the skin in use stays.
   chart::CurrentChart.Player = 2;
   songselect::kvbAvailSkins.pop_back();
   loaded.clear();
   Tap(kF9);
   EXPECT_TRUE(loaded.empty());
-  EXPECT_EQ(songselect::SkinListIndex, 0);
+  EXPECT_EQ(songselect::Keys.SkinListIndex, 0);
   // Outside a play F9 is the autoscratch key of the lists.
   core::GameState = core::kStateSongList;
   Tap(kF9);
   EXPECT_TRUE(loaded.empty());
-  EXPECT_EQ(songselect::AutoScratch, 1);
+  EXPECT_EQ(songselect::ListScreen.AutoScratch, 1);
 }
 
 // ---- key-ups ----
@@ -484,19 +485,19 @@ TEST_F(KeyDispatchTest, KeyUpsEndHeldStatesAndReleaseLanes) {
   AttachController();
   core::KeyMap[262] = 17;  // the turntable's second direction: list Down
   Button(2, true);
-  EXPECT_EQ(songselect::ButtonRepeatCode, 208);
+  EXPECT_EQ(songselect::Loop.ButtonRepeatCode, 208);
   EXPECT_TRUE(play::Lanes[17].LaneHeld);
   Button(2, false);
-  EXPECT_EQ(songselect::ButtonRepeatCode, 0);
+  EXPECT_EQ(songselect::Loop.ButtonRepeatCode, 0);
   EXPECT_FALSE(play::Lanes[17].LaneHeld);
 
   // ESC's release clears the escape hold and lane 16's held flag.
   play::Lanes[16].LaneHeld = true;
-  play::EscHeld = true;
+  play::Flags.EscHeld = true;
   int16_t esc = kEsc;
   songselect::DispatchKeyUp(esc);
   EXPECT_FALSE(play::Lanes[16].LaneHeld);
-  EXPECT_FALSE(play::EscHeld);
+  EXPECT_FALSE(play::Flags.EscHeld);
 
   // A lane release is recorded in the replay.
   core::Config.UserRec = true;

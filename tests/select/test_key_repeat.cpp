@@ -51,7 +51,7 @@ TEST_F(KeyRepeatTest, KeyboardRepeatsAfter350MsThenEvery51Ms) {
   const int32_t cursor = songselect::ListCursor;
   HoldFor(500, pressAt);
   EXPECT_EQ(songselect::ListCursor, cursor);
-  EXPECT_EQ(media::NavRepeatPhase, 0);
+  EXPECT_EQ(media::Input.NavRepeatPhase, 0);
 }
 
 TEST_F(KeyRepeatTest, AnyKeyReleasedMeanwhileStopsTheRepeat) {
@@ -72,7 +72,7 @@ TEST_F(KeyRepeatTest, ControllerTurntableRepeatsFaster) {
   const int32_t pressAt = core::GetTime();
   Button(0, true);
   EXPECT_EQ(songselect::ListCursor, 39);  // Up from the first entry wraps to the last
-  EXPECT_EQ(songselect::ButtonRepeatCode, 200);
+  EXPECT_EQ(songselect::Loop.ButtonRepeatCode, 200);
   const std::vector<int32_t> moves = HoldFor(4000, pressAt);
   ASSERT_GE(moves.size(), 6u);
   // The hold time h must exceed 150000 \ h since the last move.
@@ -86,7 +86,7 @@ TEST_F(KeyRepeatTest, ControllerTurntableRepeatsFaster) {
   }
   // The release ends it.
   Button(0, false);
-  EXPECT_EQ(songselect::ButtonRepeatCode, 0);
+  EXPECT_EQ(songselect::Loop.ButtonRepeatCode, 0);
   const int32_t cursor = songselect::ListCursor;
   HoldFor(300, pressAt);
   EXPECT_EQ(songselect::ListCursor, cursor);

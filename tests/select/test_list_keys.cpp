@@ -12,7 +12,7 @@ class ListKeysTest : public SelectTest {
     SelectTest::SetUp();
     StartDevices();
     platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
-    songselect::Running = true;
+    songselect::Loop.Running = true;
   }
 
   // Ten songs in "ten", single play unless said otherwise; "mixed" has 1P and 2P songs only.
@@ -61,20 +61,20 @@ TEST_F(ListKeysTest, CursorMovesWrapAroundTheList) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.from) + " key " + std::to_string(r.key));
     songselect::ListCursor = r.from;
-    songselect::WheelScroll = 0;
+    songselect::Wheel.WheelScroll = 0;
     SilenceInterfaceSounds();
     Tap(r.key);
     EXPECT_EQ(songselect::ListCursor, r.to);
-    EXPECT_EQ(songselect::WheelScroll, r.scroll);
-    EXPECT_EQ(songselect::MainTitle, "T" + std::to_string(r.to));
+    EXPECT_EQ(songselect::Wheel.WheelScroll, r.scroll);
+    EXPECT_EQ(songselect::ListScreen.MainTitle, "T" + std::to_string(r.to));
     EXPECT_TRUE(Sounding("SOUNDCHANGE"));
-    EXPECT_TRUE(play::StopRequest);
+    EXPECT_TRUE(play::Flags.StopRequest);
     EXPECT_TRUE(songselect::timPlayCurSong.Enabled());
   }
   // The wheel's offset stays within five rows.
-  songselect::WheelScroll = 4;
+  songselect::Wheel.WheelScroll = 4;
   Tap(kPgUp);
-  EXPECT_EQ(songselect::WheelScroll, 5);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, 5);
 }
 
 TEST_F(ListKeysTest, MovingOnAnEmptyListKeepsTheCursorAtZero) {
@@ -103,16 +103,36 @@ TEST_F(ListKeysTest, OptionKeysCycle) {
   };
   const std::vector<Row> rows = {
       // Hidden, Sudden, Stealth: five presses run H, S, H+S, Stealth, off.
-      {kF1, {"100", "010", "110", "001", "000"}, [&] { return flags({c.Hidden, c.Sudden, c.Stealth}); }},
-      {60, {"10", "01", "00"}, [&] { return flags({chart::OptRandom, play::OptExRandom}); }},  // F2
-      {61, {"10", "01", "00"}, [&] { return flags({c.Accel, c.Vexa}); }},                     // F3
-      {64, {"10", "01", "00"}, [&] { return flags({c.ShowRec, c.UserRec}); }},                // F6
-      {62, {"1", "0"}, [&] { return flags({play::OptHalfJudgeLine}); }},                      // F4
-      {88, {"1", "0"}, [&] { return flags({play::OptPressure}); }},                           // F12
-      {63, {"1", "0"}, [&] { return flags({chart::Opt4DMode}); }},                            // F5
-      {kF10, {"1", "2", "3", "0"}, [&] { return std::to_string(chart::ForcedPlayer); }},
+      {kF1,
+       {"100", "010", "110", "001", "000"},
+       [&] {
+         return flags({c.Hidden, c.Sudden, c.Stealth});
+       }},
+      {60,
+       {"10", "01", "00"},
+       [&] {
+         return flags({chart::Options.OptRandom, play::Options.OptExRandom});
+       }},  // F2
+      {61,
+       {"10", "01", "00"},
+       [&] {
+         return flags({c.Accel, c.Vexa});
+       }},  // F3
+      {64,
+       {"10", "01", "00"},
+       [&] {
+         return flags({c.ShowRec, c.UserRec});
+       }},                                                                        // F6
+      {62, {"1", "0"}, [&] { return flags({play::Options.OptHalfJudgeLine}); }},  // F4
+      {88, {"1", "0"}, [&] { return flags({play::Options.OptPressure}); }},       // F12
+      {63, {"1", "0"}, [&] { return flags({chart::Options.Opt4DMode}); }},        // F5
+      {kF10, {"1", "2", "3", "0"}, [&] { return std::to_string(chart::Options.ForcedPlayer); }},
       // AutoScratch: lane 16, lane 26, both, off.
-      {kF9, {"10", "01", "11", "00"}, [&] { return flags({play::Lanes[16].AutoLane, play::Lanes[26].AutoLane}); }},
+      {kF9,
+       {"10", "01", "11", "00"},
+       [&] {
+         return flags({play::Lanes[16].AutoLane, play::Lanes[26].AutoLane});
+       }},
   };
   for (const Row& row : rows) {
     for (size_t i = 0; i < row.states.size(); ++i) {
@@ -141,7 +161,7 @@ TEST_F(ListKeysTest, BackspaceCyclesTheFilterToTheNextModeWithSongs) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.filter);
     Tap(kBackspace);
-    EXPECT_EQ(songselect::ListFilter, r.filter);
+    EXPECT_EQ(songselect::ListScreen.ListFilter, r.filter);
     EXPECT_EQ(songselect::SongListLast, r.last);
     EXPECT_EQ(songselect::SongList.size(), static_cast<size_t>(r.last + 1));
     EXPECT_EQ(songselect::ListPlayed.size(), songselect::SongList.size());
@@ -150,13 +170,13 @@ TEST_F(ListKeysTest, BackspaceCyclesTheFilterToTheNextModeWithSongs) {
   Tap(kBackspace);
   Tap(kBackspace);
   Open(mixedList);
-  EXPECT_EQ(songselect::ListFilter, 2);
+  EXPECT_EQ(songselect::ListScreen.ListFilter, 2);
   EXPECT_EQ(songselect::SongListLast, 0);
   EXPECT_EQ(Selected(), "Two");
   // Backspace on the juke lists does nothing.
   songselect::LoadJukeList();
   Tap(kBackspace);
-  EXPECT_EQ(songselect::ListFilter, 2);
+  EXPECT_EQ(songselect::ListScreen.ListFilter, 2);
 }
 
 TEST_F(ListKeysTest, EnterRightAndLeftMoveBetweenJukeListsAndSongs) {
@@ -165,10 +185,10 @@ TEST_F(ListKeysTest, EnterRightAndLeftMoveBetweenJukeListsAndSongs) {
   songselect::ListCursor = 1;  // "ten"
   Tap(kRight);
   EXPECT_EQ(core::GameState, core::kStateSongList);
-  EXPECT_EQ(songselect::JukeFileName, "ten.kvl");
+  EXPECT_EQ(songselect::ListScreen.JukeFileName, "ten.kvl");
   EXPECT_EQ(songselect::ListCursor, 0);
-  EXPECT_EQ(songselect::ClearCheckIndex, 0);
-  EXPECT_EQ(songselect::WheelSlide, 3.0f);
+  EXPECT_EQ(songselect::Wheel.ClearCheckIndex, 0);
+  EXPECT_EQ(songselect::Wheel.WheelSlide, 3.0f);
   // Right on the song list does nothing; Left goes back with the cursor on the list opened.
   Tap(kDown);
   Tap(kRight);
@@ -180,8 +200,8 @@ TEST_F(ListKeysTest, EnterRightAndLeftMoveBetweenJukeListsAndSongs) {
   // Enter alone opens it too, and starts no play.
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateSongList);
-  EXPECT_FALSE(play::EndlessPlay);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_FALSE(play::Options.EndlessPlay);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
 }
 
 TEST_F(ListKeysTest, ShiftEnterOnAJukeListStartsAnEndlessRun) {
@@ -191,11 +211,11 @@ TEST_F(ListKeysTest, ShiftEnterOnAJukeListStartsAnEndlessRun) {
   Down(kRShift);
   Tap(kEnter);
   Up(kRShift);
-  EXPECT_TRUE(play::EndlessPlay);
-  EXPECT_TRUE(play::ExGauge);
+  EXPECT_TRUE(play::Options.EndlessPlay);
+  EXPECT_TRUE(play::Options.ExGauge);
   EXPECT_EQ(core::GameState, core::kStateJukeLists);  // it stays 6 during the run
   EXPECT_EQ(songselect::SongListLast, 9);             // the songs of the list are loaded
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
   EXPECT_TRUE(songselect::timPostFadeEnd.Enabled());
   EXPECT_FALSE(songselect::timPlayCurSong.Enabled());
   EXPECT_TRUE(Sounding("SONGDECIDE"));
@@ -207,15 +227,15 @@ TEST_F(ListKeysTest, TabSwitchesBetweenJukeListsAndCourses) {
   Open(tenList);
   Tap(kTab);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
-  EXPECT_TRUE(chart::CourseMode);
-  EXPECT_EQ(play::TransitionEffect, 21);
+  EXPECT_TRUE(chart::Options.CourseMode);
+  EXPECT_EQ(play::Flags.TransitionEffect, 21);
   ASSERT_EQ(songselect::SongListLast, 2);
   EXPECT_EQ(songselect::SongList[0].Title, songselect::kNewCourseTitle);
   EXPECT_EQ(songselect::SongList[1].PlayLevel, 5);  // stars
   Tap(kTab);
   EXPECT_EQ(core::GameState, core::kStateJukeLists);
-  EXPECT_FALSE(chart::CourseMode);
-  EXPECT_EQ(play::TransitionEffect, 22);
+  EXPECT_FALSE(chart::Options.CourseMode);
+  EXPECT_EQ(play::Flags.TransitionEffect, 22);
   Tap(kTab);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
 }
@@ -229,7 +249,7 @@ TEST_F(ListKeysTest, CourseListKeys) {
   Tap(kSpace);
   EXPECT_TRUE(opened.empty());
   Tap(kDown);
-  EXPECT_EQ(songselect::CourseEditName, "course_a");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "course_a");
   Tap(kSpace);
   EXPECT_EQ(opened, firstCourse);
   // Enter on the new-course entry starts a new course in the editor.
@@ -237,12 +257,12 @@ TEST_F(ListKeysTest, CourseListKeys) {
   songselect::ListCursor = 0;
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
-  EXPECT_TRUE(songselect::CourseEditing);
-  EXPECT_EQ(songselect::CourseEditName, "NEW COURSE");
-  EXPECT_EQ(songselect::CourseEditStars, 3);
-  EXPECT_EQ(songselect::CourseEditRow, -2);
-  EXPECT_EQ(songselect::CourseEditCount, 0);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_TRUE(chart::CourseEditing);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "NEW COURSE");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditStars, 3);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditRow, -2);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditCount, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
 }
 
 TEST_F(ListKeysTest, DeleteRemovesTheCourseFileAtOnce) {
@@ -273,7 +293,7 @@ TEST_F(ListKeysTest, SortedScreensStillOpenWhatTheCursorShows) {
   ASSERT_EQ(songselect::SongList[0].Title, "ten");
   songselect::ListCursor = 0;
   Tap(kEnter);
-  EXPECT_EQ(songselect::JukeFileName, "ten.kvl");
+  EXPECT_EQ(songselect::ListScreen.JukeFileName, "ten.kvl");
   EXPECT_EQ(songselect::SongListLast, 9);
   Tap(kLeft);  // back with the cursor on "ten" in the list as discovered
   EXPECT_EQ(Selected(), "ten");
@@ -290,8 +310,8 @@ TEST_F(ListKeysTest, SortedScreensStillOpenWhatTheCursorShows) {
   songselect::ListCursor = 0;  // a course now
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseList);
-  EXPECT_EQ(play::ExitAfterTransition, 1);  // decided as a course
-  play::ExitAfterTransition = 0;
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);  // decided as a course
+  play::Flags.ExitAfterTransition = 0;
   songselect::timPostFadeEnd.SetEnabled(false);
   songselect::ListCursor = newEntry;
   Tap(kEnter);
@@ -319,12 +339,12 @@ TEST_F(ListKeysTest, AJukeListWithNothingToPlayGoesBackWithAMessage) {
   ASSERT_EQ(songselect::SongList[0].Title, "empty");
   Tap(kEnter);
   EXPECT_EQ(closes, 0);
-  EXPECT_TRUE(songselect::Running);
+  EXPECT_TRUE(songselect::Loop.Running);
   EXPECT_EQ(core::GameState, core::kStateJukeLists);
   EXPECT_EQ(Selected(), "empty");
-  EXPECT_EQ(songselect::ListFilter, 0);
+  EXPECT_EQ(songselect::ListScreen.ListFilter, 0);
   EXPECT_TRUE(songselect::ListMessageVisible(core::NowMs));
-  EXPECT_EQ(songselect::ListMessageText, "ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
+  EXPECT_EQ(songselect::ListScreen.ListMessageText, "ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
 }
 
 TEST_F(ListKeysTest, DecidingASong) {
@@ -332,8 +352,8 @@ TEST_F(ListKeysTest, DecidingASong) {
   Open(tenList);
   songselect::ListCursor = 2;
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
-  EXPECT_FALSE(play::ExGauge);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
+  EXPECT_FALSE(play::Options.ExGauge);
   EXPECT_TRUE(songselect::timPostFadeEnd.Enabled());
   EXPECT_TRUE(Sounding("SONGDECIDE"));
   EXPECT_FALSE(Sounding("SELECTBGM"));
@@ -341,12 +361,12 @@ TEST_F(ListKeysTest, DecidingASong) {
   EXPECT_NE(media::ddsCapture, nullptr);
 
   // Shift+Enter decides with the survival gauge.
-  play::ExitAfterTransition = 0;
+  play::Flags.ExitAfterTransition = 0;
   Down(kLShift);
   Tap(kEnter);
   Up(kLShift);
-  EXPECT_TRUE(play::ExGauge);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_TRUE(play::Options.ExGauge);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(ListKeysTest, MissingChartOrReplayStartsNothing) {
@@ -355,24 +375,24 @@ TEST_F(ListKeysTest, MissingChartOrReplayStartsNothing) {
   std::filesystem::remove(songselect::SongList[3].FilePath);
   songselect::ListCursor = 3;
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
   // Replay mode without the chart's replay file: the message on the list screen, no decision.
   core::Config.ShowRec = true;
   songselect::ListCursor = 4;
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
-  EXPECT_EQ(songselect::ListMessageText, "RECORD NOT EXISTS. CAN'T START PLAYING!");
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
+  EXPECT_EQ(songselect::ListScreen.ListMessageText, "RECORD NOT EXISTS. CAN'T START PLAYING!");
   EXPECT_TRUE(songselect::ListMessageVisible(core::NowMs));
   // With the replay beside the chart it decides.
   temp.Write("songs/t4.kpd", "x");
   Tap(kEnter);
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(ListKeysTest, PickingASongForACourse) {
   MakeLists();
-  songselect::CourseEditing = true;
-  songselect::CoursePickSlot = 1;
+  chart::CourseEditing = true;
+  songselect::CourseEdit.CoursePickSlot = 1;
   songselect::CourseSongs.assign(2, songselect::EmptyCourseSlot());
   songselect::LoadJukeList();
   // Picking keeps to the lists: no Tab to the courses, no endless run.
@@ -382,15 +402,15 @@ TEST_F(ListKeysTest, PickingASongForACourse) {
   Down(kLShift);
   Tap(kEnter);
   Up(kLShift);
-  EXPECT_FALSE(play::EndlessPlay);
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_FALSE(play::Options.EndlessPlay);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
   ASSERT_EQ(core::GameState, core::kStateSongList);
   // Enter on a song fills the slot and goes back to the editor.
   songselect::ListCursor = 7;
   Tap(kEnter);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
   EXPECT_EQ(songselect::CourseSongs[1].Title, "T7");
-  EXPECT_EQ(play::ExitAfterTransition, 0);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 0);
   // ESC in the lists goes back to the editor without a pick.
   songselect::LoadJukeList();
   Tap(kEsc);

@@ -21,19 +21,19 @@ class LoadingScreenTest : public ScreensTest {
     c.artist = "Example Artist";
     c.genre = "TRANCE";
     ShowSongs({WriteChart("t.bms", c)});
-    songselect::MainTitle = "Crimson Gate";
-    songselect::SubTitle = "[HYPER]";
-    play::TransitionStartMs = core::GetTime();
-    play::TransitionEffect = 0;
+    songselect::ListScreen.MainTitle = "Crimson Gate";
+    songselect::ListScreen.SubTitle = "[HYPER]";
+    play::Flags.TransitionStartMs = core::GetTime();
+    play::Flags.TransitionEffect = 0;
   }
   // The frame el ms after the decision (the manual clock runs ahead of NowMs by TimeBase).
   void DrawAt(int32_t el) {
-    clock.Set(core::TimeBase + static_cast<uint32_t>(play::TransitionStartMs + el));
+    clock.Set(core::TimeBase + static_cast<uint32_t>(play::Flags.TransitionStartMs + el));
     songselect::DrawLoading();
   }
   // A 640 x 480 stage picture: four coloured quarters.
   void StagePicture() {
-    draw::ddsStagePicture = platform::Surface::Create(640, 480, media::ScreenDepth);
+    draw::ddsStagePicture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
     platform::Surface& s = *draw::ddsStagePicture;
     const auto raw = [&](Rgb c) { return platform::RgbToRaw(s.Depth(), c); };
     s.BltColorFill(Rect{0, 0, 320, 240}, raw({255, 0, 0}));
@@ -95,25 +95,26 @@ TEST_F(LoadingScreenTest, StagePictureZoomsFromItsCentre) {
 TEST_F(LoadingScreenTest, TilesOfTheCapturedScreenFallAway) {
   draw::InitTileTable();
   // The capture: white.
-  media::ddsCapture->BltColorFill(Rect{}, platform::RgbToRaw(media::ScreenDepth, {255, 255, 255}));
-  play::TransitionEffect = play::kTransitionTileShatter;
+  media::ddsCapture->BltColorFill(Rect{},
+                                  platform::RgbToRaw(media::Screen.ScreenDepth, {255, 255, 255}));
+  play::Flags.TransitionEffect = play::kTransitionTileShatter;
   DrawAt(0);
   EXPECT_EQ(Pixel(320, 240), (Rgb{255, 255, 255})) << "whole at the decision";
   DrawAt(250);
   SaveFrame("loading_tiles_250");
   // Tile 0 has fallen by its delay x 0.0625.
-  const int32_t fall = static_cast<int32_t>(draw::TileDelay[0] * 0.0625 + 0.5);
+  const int32_t fall = static_cast<int32_t>(draw::PlayScreen.TileDelay[0] * 0.0625 + 0.5);
   EXPECT_EQ(Pixel(5, fall + 5), (Rgb{255, 255, 255}));
-  EXPECT_EQ(play::TransitionEffect, play::kTransitionTileShatter);
+  EXPECT_EQ(play::Flags.TransitionEffect, play::kTransitionTileShatter);
   DrawAt(500);
-  EXPECT_EQ(play::TransitionEffect, 0) << "the last tile frame ends the shatter";
+  EXPECT_EQ(play::Flags.TransitionEffect, 0) << "the last tile frame ends the shatter";
 }
 
 TEST_F(LoadingScreenTest, CourseLineNamesTheSongBeingRead) {
-  chart::CourseMode = true;
+  chart::Options.CourseMode = true;
   songselect::CourseSongs.assign(6, songselect::EmptyCourseSlot());
   songselect::CourseSongs[4].Title = "五曲目";
-  chart::CourseSongIndex = 4;
+  chart::Options.CourseSongIndex = 4;
   DrawAt(2000);
   SaveFrame("loading_course");
   int line = 0;
@@ -124,7 +125,7 @@ TEST_F(LoadingScreenTest, CourseLineNamesTheSongBeingRead) {
   for (int32_t y = 388; y < 400; ++y)
     for (int32_t x = 200; x < 288; ++x) nowLoading += Pixel(x, y) != Rgb{} ? 1 : 0;
   EXPECT_GT(nowLoading, 30);
-  chart::CourseMode = false;
+  chart::Options.CourseMode = false;
 }
 
 }  // namespace

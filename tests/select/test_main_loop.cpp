@@ -27,7 +27,7 @@ class MainLoopTest : public SelectTest {
     // The BGA code's stage picture, recorded: a 640 x 480 picture filled with one colour.
     chart::Hooks.LoadStagePicture = [this](const std::string& path) {
       loads.push_back(path);
-      picture = platform::Surface::Create(640, 480, media::ScreenDepth);
+      picture = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
       picture->BltColorFill(platform::Rect{}, 0x123456);
     };
     chart::Hooks.ReleaseStagePicture = [this] { picture.reset(); };
@@ -44,16 +44,16 @@ TEST_F(MainLoopTest, WithoutSmoothScrollThePictureLoadsInThePassAfterTheMove) {
   songselect::ListCursor = 1;
   Tap(kDown);  // onto the song with the picture
   ASSERT_EQ(songselect::ListCursor, 0);
-  EXPECT_EQ(songselect::WheelScroll, -1);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, -1);
   songselect::EaseWheel();
-  EXPECT_EQ(songselect::WheelScroll, 0);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, 0);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0], temp.path() + "/songs/stage.bmp");
   EXPECT_EQ(media::ddsPreview->GetPixel(100, 70), 0x123456u);
 }
 
 TEST_F(MainLoopTest, ThePictureLoadsOnceWhenTheWheelComesToRest) {
-  media::FPS = 60;  // 80 % of the offset kept per pass
+  media::Screen.FPS = 60;  // 80 % of the offset kept per pass
   songselect::ListCursor = 1;
   Tap(kDown);
   ASSERT_EQ(songselect::ListCursor, 0);
@@ -63,7 +63,7 @@ TEST_F(MainLoopTest, ThePictureLoadsOnceWhenTheWheelComesToRest) {
     EXPECT_TRUE(loads.empty()) << pass;
   }
   songselect::EaseWheel();
-  EXPECT_EQ(songselect::WheelScroll, 0);
+  EXPECT_EQ(songselect::Wheel.WheelScroll, 0);
   EXPECT_EQ(loads.size(), 1u);
   for (int pass = 0; pass < 10; ++pass) songselect::EaseWheel();
   EXPECT_EQ(loads.size(), 1u);

@@ -14,7 +14,7 @@ class NameTypingTest : public SelectTest {
     WriteJukeList("one", {a});
     ShowJukeLists();
     platform::Hooks.OnCloseRequest = [this](platform::WindowHandle) { ++closes; };
-    songselect::Running = true;
+    songselect::Loop.Running = true;
   }
 
   // A key that types: its edge through the poll, then its character (as the pump does).
@@ -35,12 +35,12 @@ class NameTypingTest : public SelectTest {
 
 TEST_F(NameTypingTest, CourseNameRefusesWhatAFileNameCannotHold) {
   core::GameState = core::kStateCourseName;
-  songselect::CourseEditName = "AB";
+  songselect::CourseEdit.CourseEditName = "AB";
   for (char refused : std::string("*/\\\":?<>|")) {
     SCOPED_TRACE(std::string(1, refused));
     int16_t code = Code(refused);
     songselect::CourseNameKeyPress(code);
-    EXPECT_EQ(songselect::CourseEditName, "AB");
+    EXPECT_EQ(songselect::CourseEdit.CourseEditName, "AB");
     EXPECT_EQ(media::OnScreenMessage.MessageText, std::string("sorry, can't use ") + refused + " for filename.");
   }
   // Characters other than ASCII never reach the name; other control codes are ignored.
@@ -48,59 +48,59 @@ TEST_F(NameTypingTest, CourseNameRefusesWhatAFileNameCannotHold) {
     int16_t c = Code(code);
     songselect::CourseNameKeyPress(c);
   }
-  EXPECT_EQ(songselect::CourseEditName, "AB");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "AB");
   int16_t backspace = 8;
   songselect::CourseNameKeyPress(backspace);
   songselect::CourseNameKeyPress(backspace);
   songselect::CourseNameKeyPress(backspace);  // an empty name stays empty
-  EXPECT_EQ(songselect::CourseEditName, "");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "");
 }
 
 TEST_F(NameTypingTest, CourseNameStaysOneFileName) {
   core::GameState = core::kStateCourseName;
-  songselect::CourseEditName = std::string(songselect::kMaxCourseNameLength - 1, 'n');
+  songselect::CourseEdit.CourseEditName = std::string(songselect::kMaxCourseNameLength - 1, 'n');
   int16_t x = 'x';
   songselect::CourseNameKeyPress(x);
   songselect::CourseNameKeyPress(x);
-  EXPECT_EQ(songselect::CourseEditName.size(), songselect::kMaxCourseNameLength);
-  EXPECT_EQ(songselect::CourseEditName.back(), 'x');
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName.size(), songselect::kMaxCourseNameLength);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName.back(), 'x');
   EXPECT_EQ(media::OnScreenMessage.MessageText, "sorry, the course name can't be any longer.");
   // Ending the typing with nothing typed gives the new course's name back.
-  songselect::CourseEditName.clear();
+  songselect::CourseEdit.CourseEditName.clear();
   int16_t enter = 13;
   songselect::CourseNameKeyPress(enter);
-  EXPECT_EQ(songselect::CourseEditName, "NEW COURSE");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "NEW COURSE");
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
 }
 
 TEST_F(NameTypingTest, TheEnterThatOpenedTheRowDoesNotEndIt) {
   // The editor's Enter on the name row opens the typing; that Enter's own character follows.
   core::GameState = core::kStateCourseEditor;
-  songselect::CourseEditName = "NEW COURSE";
+  songselect::CourseEdit.CourseEditName = "NEW COURSE";
   songselect::Hooks.CreateCourse = [](int16_t& code) {
     if (code == kEnter) {
       core::GameState = core::kStateCourseName;
-      songselect::CourseNameOpening = true;
+      songselect::CourseEdit.CourseNameOpening = true;
     }
   };
   Type(kEnter, 13);
   EXPECT_EQ(core::GameState, core::kStateCourseName);
-  EXPECT_FALSE(songselect::CourseNameOpening);
+  EXPECT_FALSE(songselect::CourseEdit.CourseNameOpening);
   // Typing: the letters are no option keys ("Q" changes no hi-speed, "7" no volume).
   Type(kQ, 'Q');
   Type(kKey7, '7');
   Type(kBackspace, 8);
-  EXPECT_EQ(songselect::CourseEditName, "NEW COURSEQ");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "NEW COURSEQ");
   EXPECT_EQ(core::Config.ActHiSpeed[0], 1.0f);
   // The second Enter ends it; its key edge came first, in the typing state, and did nothing.
   Type(kEnter, 13);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
-  EXPECT_TRUE(songselect::IgnoreNextEnter);
+  EXPECT_TRUE(songselect::Keys.IgnoreNextEnter);
   // ESC ends the typing like Enter and keeps the name.
   core::GameState = core::kStateCourseName;
   Type(kEsc, 27);
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
-  EXPECT_EQ(songselect::CourseEditName, "NEW COURSEQ");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "NEW COURSEQ");
   EXPECT_EQ(closes, 0);
 }
 
@@ -147,12 +147,12 @@ TEST_F(NameTypingTest, TheClosingEnterDoesNotActOnTheListBehind) {
 TEST_F(NameTypingTest, CharactersOutsideTheTypingStatesAreIgnored) {
   core::GameState = core::kStateSongList;
   play::PlayerName = "AB";
-  songselect::CourseEditName = "C";
+  songselect::CourseEdit.CourseEditName = "C";
   songselect::GameWindowKeyPress('x');
   songselect::GameWindowKeyPress(13);
   EXPECT_EQ(play::PlayerName, "AB");
-  EXPECT_EQ(songselect::CourseEditName, "C");
-  EXPECT_FALSE(songselect::IgnoreNextEnter);
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "C");
+  EXPECT_FALSE(songselect::Keys.IgnoreNextEnter);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class SongPreviewTest : public SelectTest {
     WriteJukeList("list", {a, b});
     course = WriteCourse("pair", {a, b});
     ShowJukeLists();
-    songselect::SelectBgmVolume = 0;
+    songselect::GameWindow.SelectBgmVolume = 0;
     PlayInterfaceSound("SELECTBGM", true);
     Tap(kEnter);
     ASSERT_EQ(core::GameState, core::kStateSongList);
@@ -77,8 +77,8 @@ TEST_F(SongPreviewTest, RestingStartsThePreviewAfterTheDelayAtTheFirstNote) {
   EXPECT_LT(startedAfter, 500 + 2 * frameMs);
   // The clock stands on the first note, not at measure 0; its sound is loaded.
   EXPECT_EQ(play::PlayClock.ChartPos, 576);
-  EXPECT_TRUE(play::Playing);
-  EXPECT_TRUE(chart::MinimumMode);
+  EXPECT_TRUE(play::Flags.Playing);
+  EXPECT_TRUE(chart::Options.MinimumMode);
   EXPECT_FALSE(core::Config.UserPlay);
   EXPECT_TRUE(core::Config.PlayKeySound);
   EXPECT_EQ(core::Config.WAVLoadmode, 0);  // the preview's load settings are back
@@ -89,7 +89,7 @@ TEST_F(SongPreviewTest, RestingStartsThePreviewAfterTheDelayAtTheFirstNote) {
   const size_t startFrame = mixed.size() / 2;
   ASSERT_TRUE(PassUntil([this] { return KeySoundPlaying(); }, 5));
   ASSERT_TRUE(PassUntil([this] { return BgmVolume() == -2050; }, 100));
-  EXPECT_EQ(songselect::SelectBgmVolume, -2050);
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, -2050);
   PassUntil([] { return false; }, 10);
   EXPECT_EQ(BgmVolume(), -2050);
   // Heard through the mixer: the key sound's tone is there only once the preview runs.
@@ -114,14 +114,14 @@ TEST_F(SongPreviewTest, MovingStopsItWithinOneTickAndTheMusicComesBack) {
   ASSERT_TRUE(PassUntil([] { return !songselect::PreviewTimerOn; }, 5));
   EXPECT_LE(core::NowMs - movedAt, 20 + frameMs);
   EXPECT_EQ(media::OnScreenMessage.MessageText, "PLAY STOP");
-  EXPECT_FALSE(play::Playing);
+  EXPECT_FALSE(play::Flags.Playing);
   EXPECT_FALSE(KeySoundPlaying());
   EXPECT_TRUE(core::Config.UserPlay);
   EXPECT_FALSE(core::Config.PlayKeySound);
   // The list screen brings the music back up, 50 per frame.
-  const int32_t low = songselect::SelectBgmVolume;
+  const int32_t low = songselect::GameWindow.SelectBgmVolume;
   songselect::SongSelectPass();
-  EXPECT_EQ(songselect::SelectBgmVolume, low + 50);
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, low + 50);
   ASSERT_TRUE(PassUntil([this] { return BgmVolume() == 0; }, 60));
   EXPECT_FALSE(songselect::PreviewTimerOn);
 }
@@ -133,7 +133,7 @@ TEST_F(SongPreviewTest, PreviewOffLoadsNothingUntilF7TurnsItOn) {
   EXPECT_FALSE(songselect::PreviewTimerOn);
   EXPECT_EQ(chart::ObjectCount, 0);
   EXPECT_EQ(media::ChartSounds.item("#1"), nullptr);
-  EXPECT_FALSE(chart::MinimumMode);
+  EXPECT_FALSE(chart::Options.MinimumMode);
   Tap(kF7);
   EXPECT_EQ(core::Config.BMSPreview, 1);
   PassUntil([] { return false; }, 60);
@@ -163,12 +163,12 @@ TEST_F(SongPreviewTest, ADecisionEndsThePreviewAtOnce) {
   Tap(kEnter);
   // Before any tick: the one stop routine gave the settings back and released the chart.
   EXPECT_FALSE(songselect::PreviewTimerOn);
-  EXPECT_FALSE(play::Playing);
+  EXPECT_FALSE(play::Flags.Playing);
   EXPECT_TRUE(core::Config.UserPlay);
   EXPECT_FALSE(core::Config.PlayKeySound);
   EXPECT_FALSE(KeySoundPlaying());
   EXPECT_FALSE(songselect::timPlayCurSong.Enabled());
-  EXPECT_EQ(play::ExitAfterTransition, 1);
+  EXPECT_EQ(play::Flags.ExitAfterTransition, 1);
 }
 
 TEST_F(SongPreviewTest, TheCourseListLoadsTheCourseForItsPanel) {
@@ -177,7 +177,7 @@ TEST_F(SongPreviewTest, TheCourseListLoadsTheCourseForItsPanel) {
   ASSERT_EQ(core::GameState, core::kStateCourseList);
   Tap(kDown);
   ASSERT_TRUE(PassUntil([] { return songselect::Course.SongCount == 2; }, 60));
-  EXPECT_EQ(songselect::CourseEditName, "pair");
+  EXPECT_EQ(songselect::CourseEdit.CourseEditName, "pair");
   EXPECT_EQ(songselect::CourseSongs[1].Title, "Late");
   EXPECT_FALSE(songselect::PreviewTimerOn);  // nothing plays on the course list
   // Resting on the new-course entry empties the panel.
@@ -191,7 +191,7 @@ TEST_F(SongPreviewTest, ADelayThatEndsOffTheListsTouchesNothing) {
   OpenList();
   core::GameState = core::kStatePlaying;
   songselect::StartPreview();
-  EXPECT_FALSE(chart::MinimumMode);
+  EXPECT_FALSE(chart::Options.MinimumMode);
   EXPECT_FALSE(songselect::PreviewTimerOn);
   EXPECT_EQ(chart::ObjectCount, 0);
 }

@@ -44,7 +44,7 @@ TEST_F(SongSelectFrameTest, SelectedRowJapaneseTitleAndMarks) {
   temp.Write("songs/c.kpd", "replay");                     // c: and a replay
   temp.Write("songs/d.kpd", "replay");                     // d: a replay alone
   ShowSongs(songs, 0);
-  ASSERT_EQ(songselect::MainTitle, "東方の夜明け");
+  ASSERT_EQ(songselect::ListScreen.MainTitle, "東方の夜明け");
   DrawFrames(6);  // the clear check walks the four entries, one a frame
   SaveFrame("song_list");
   EXPECT_EQ(songselect::ListCleared, (std::vector<uint8_t>{0, 1, 0, 0}));
@@ -87,7 +87,7 @@ TEST_F(SongSelectFrameTest, ARestingWheelRasterisesNoText) {
   EXPECT_EQ(songselect::ScreenText.Rasterised(), before);
   // A move brings new texts (the header of the new selection, once the wheel rests), once.
   songselect::MoveCursor(-1);
-  songselect::WheelScroll = 0;
+  songselect::Wheel.WheelScroll = 0;
   DrawFrames(1);
   const int64_t afterMove = songselect::ScreenText.Rasterised();
   EXPECT_GT(afterMove, before);
@@ -102,7 +102,7 @@ TEST_F(SongSelectFrameTest, TheLastEntryMissingIsDroppedTheRestStays) {
   DrawFrames(8);
   EXPECT_EQ(songselect::SongListLast, 2);
   EXPECT_EQ(core::GameState, core::kStateSongList);
-  EXPECT_EQ(songselect::ClearCheckIndex, 4) << "the check rests past the end";
+  EXPECT_EQ(songselect::Wheel.ClearCheckIndex, 4) << "the check rests past the end";
 }
 
 TEST_F(SongSelectFrameTest, EveryEntryMissingEmptiesTheListAndShowsTheJukeLists) {
@@ -113,7 +113,7 @@ TEST_F(SongSelectFrameTest, EveryEntryMissingEmptiesTheListAndShowsTheJukeLists)
   ShowSongs(songs, 2);
   DrawFrames(1);
   EXPECT_EQ(core::GameState, core::kStateJukeLists);
-  EXPECT_EQ(songselect::ListMessageText, "ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
+  EXPECT_EQ(songselect::ListScreen.ListMessageText, "ERROR: NO FILES WILL BE ABLE TO PLAY. returning to Jukelist.");
   DrawFrames(1);
   SaveFrame("juke_lists_after_missing");
   // The message is on the screen the player comes back to.
@@ -125,10 +125,10 @@ TEST_F(SongSelectFrameTest, TheClearCheckWaitsWhileTheWheelMoves) {
   const std::vector<std::string> songs = FourSongs();
   WriteScore(songs[0], true);
   ShowSongs(songs, 0);
-  songselect::WheelScroll = 0.5f;
+  songselect::Wheel.WheelScroll = 0.5f;
   DrawFrames(3);
-  EXPECT_EQ(songselect::ClearCheckIndex, 0);
-  songselect::WheelScroll = 0;
+  EXPECT_EQ(songselect::Wheel.ClearCheckIndex, 0);
+  songselect::Wheel.WheelScroll = 0;
   DrawFrames(1);
   EXPECT_EQ(songselect::ListCleared[0], 1);
 }
@@ -139,15 +139,15 @@ TEST_F(SongSelectFrameTest, CourseListMarksAndSongPages) {
   const std::string course = WriteCourse("七曲コース", songs, 4);
   WriteScore(course, true);
   songselect::UpdateCourseList();
-  songselect::ClearCheckIndex = 99;  // a juke list was checked before: the check rests past its end
+  songselect::Wheel.ClearCheckIndex = 99;  // a juke list was checked before: the check rests past its end
   songselect::EnterCourseMode();
-  EXPECT_EQ(songselect::ClearCheckIndex, 0) << "showing the course list starts the check again";
+  EXPECT_EQ(songselect::Wheel.ClearCheckIndex, 0) << "showing the course list starts the check again";
   ASSERT_EQ(songselect::SongListLast, 1);
   songselect::MoveCursor(-1);  // onto the course
   // The course list's preview loads the course for its panel.
   songselect::CourseLoad(songselect::SongList[1].FilePath, false);
   Rest();
-  play::TransitionEffect = 0;
+  play::Flags.TransitionEffect = 0;
   DrawFrames(4);
   SaveFrame("course_list");
   EXPECT_EQ(songselect::ListCleared[1], 1) << "the course list is checked as well";
@@ -165,16 +165,17 @@ TEST_F(SongSelectFrameTest, CourseListMarksAndSongPages) {
 
 TEST_F(SongSelectFrameTest, WipesEndAfterTwoHundredMilliseconds) {
   ShowSongs(FourSongs(), 0);
-  play::TransitionStartMs = core::GetTime();
-  play::TransitionEffect = 21;  // into the course list: the colour background's stripes over grey
+  play::Flags.TransitionStartMs = core::GetTime();
+  play::Flags.TransitionEffect =
+      21;  // into the course list: the colour background's stripes over grey
   DrawFrames(1);
   SaveFrame("crossfade_start");
-  EXPECT_EQ(play::TransitionEffect, 21);
+  EXPECT_EQ(play::Flags.TransitionEffect, 21);
   Advance(201 - frameMs);
   songselect::DrawSongSelect();
-  EXPECT_EQ(play::TransitionEffect, 0);
-  play::TransitionStartMs = core::GetTime();
-  play::TransitionEffect = 1;  // a decision: closing to black
+  EXPECT_EQ(play::Flags.TransitionEffect, 0);
+  play::Flags.TransitionStartMs = core::GetTime();
+  play::Flags.TransitionEffect = 1;  // a decision: closing to black
   Advance(100);
   songselect::DrawSongSelect();
   SaveFrame("wipe_half");
@@ -196,7 +197,7 @@ class SongSelectFrame16Test : public ScreensTest {
 };
 
 TEST_F(SongSelectFrame16Test, TheListScreenAtSixteenBits) {
-  ASSERT_EQ(media::ScreenDepth, platform::PixelDepth::k16);
+  ASSERT_EQ(media::Screen.ScreenDepth, platform::PixelDepth::k16);
   ChartSpec a = Titled("東方の夜明け [ANOTHER]");
   a.artist = "作曲者";
   temp.Write("songs/k.wav", ToneWav(80, 660));
@@ -236,19 +237,20 @@ TEST_F(StagePreviewTest, PictureInAnyCaseMissingOnesLeaveThePreview) {
   ChartSpec device = Titled("Device");
   device.stageFile = "/dev/zero";
   ShowSongs({WriteChart("p.bms", withPicture), WriteChart("m.bms", missing), WriteChart("d.bms", device)});
-  songselect::WheelScroll = 0.005f;  // the wheel comes to rest on the pictured chart
+  songselect::Wheel.WheelScroll = 0.005f;  // the wheel comes to rest on the pictured chart
   songselect::EaseWheel();
   ASSERT_NE(draw::ddsStagePicture, nullptr);
   DrawFrames(1);
   SaveFrame("stage_preview");
-  const Rgb green = platform::RawToRgb(media::ScreenDepth, platform::RgbToRaw(media::ScreenDepth, {0, 200, 0}));
+  const Rgb green = platform::RawToRgb(media::Screen.ScreenDepth,
+                                       platform::RgbToRaw(media::Screen.ScreenDepth, {0, 200, 0}));
   EXPECT_EQ(Pixel(440, 20), green) << "the picture's corner in the box";
   const uint32_t before = media::ddsPreview->GetPixel(10, 10);
   for (int32_t next : {1, 2}) {
     SCOPED_TRACE(next);
     songselect::MoveCursor(-1);
     ASSERT_EQ(songselect::ListCursor, next);
-    songselect::WheelScroll = 0.005f;
+    songselect::Wheel.WheelScroll = 0.005f;
     songselect::EaseWheel();
     EXPECT_EQ(draw::ddsStagePicture, nullptr);
     EXPECT_EQ(media::ddsPreview->GetPixel(10, 10), before) << "the preview surface as it was";
@@ -297,13 +299,13 @@ TEST_F(SelectImagesFrameTest, AMissingNoiseSheetLeavesTheBoxEmpty) {
 }
 
 TEST_F(SelectImagesFrameTest, TheSelectMusicFadesInToFullVolumeAndStops) {
-  songselect::SelectBgmVolume = -120;
-  play::Playing = false;
+  songselect::GameWindow.SelectBgmVolume = -120;
+  play::Flags.Playing = false;
   ShowSongs({WriteChart("a.bms", Titled("Alpha"))});
   DrawFrames(1);
-  EXPECT_EQ(songselect::SelectBgmVolume, -70);
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, -70);
   DrawFrames(5);
-  EXPECT_EQ(songselect::SelectBgmVolume, 0) << "full volume, not a value the sound refuses";
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, 0) << "full volume, not a value the sound refuses";
   EXPECT_EQ(media::SystemSounds.item("SELECTBGM")->CurrentVolume(), 0);
 }
 

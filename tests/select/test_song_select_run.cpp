@@ -50,7 +50,9 @@ class SongSelectRunTest : public SelectTest {
   }
 
   static bool State(int32_t s) { return core::GameState == s; }
-  bool BackOnList(int32_t s) const { return core::GameState == s && play::TransitionEffect == 2; }
+  bool BackOnList(int32_t s) const {
+    return core::GameState == s && play::Flags.TransitionEffect == 2;
+  }
   std::function<bool()> InState(int32_t s) {
     return [s] { return State(s); };
   }
@@ -120,21 +122,21 @@ TEST_F(SongSelectRunTest, FromTheJukeListsToAPlayAndBack) {
   EXPECT_GE(loadingTo - loadingFrom, 1500);
   EXPECT_GE(plays[0].atMs - loadingFrom, 1500);
   // Played in autoplay to its end: four notes, all PERFECT.
-  EXPECT_TRUE(play::ChartCompleted);
+  EXPECT_TRUE(play::Flags.ChartCompleted);
   EXPECT_EQ(play::Stats[0].JudgeCounts[0], 4);
   // The score file holds the play under the typed name.
   ASSERT_TRUE(std::filesystem::exists(ScoreFileOf(s1)));
   play::LoadScoreFileFor(s1);
-  EXPECT_EQ(play::PlayCount, 1);
-  EXPECT_EQ(play::RankingTable[0].Name.substr(0, 2), "AB");
-  EXPECT_EQ(play::RankingTable[0].Counts[0], 4);
+  EXPECT_EQ(play::ScoreTable.PlayCount, 1);
+  EXPECT_EQ(play::ScoreTable.RankingTable[0].Name.substr(0, 2), "AB");
+  EXPECT_EQ(play::ScoreTable.RankingTable[0].Counts[0], 4);
   EXPECT_FALSE(std::filesystem::exists(ScoreFileOf(s0)));
   EXPECT_TRUE(std::filesystem::exists(play::LastPlayLogPath()));
   // The list came back with the cursor where it was.
   EXPECT_EQ(cursorBack, 1);
   // ESC ended the program with the settings and the key map written.
   EXPECT_EQ(closes, 1);
-  EXPECT_FALSE(songselect::Running);
+  EXPECT_FALSE(songselect::Loop.Running);
   EXPECT_TRUE(std::filesystem::exists(core::ConfigFilePath()));
   EXPECT_TRUE(std::filesystem::exists(core::KeyConfigFilePath()));
   EXPECT_EQ(std::filesystem::file_size(core::KeyConfigFilePath()), core::kKeyMapFileBytes);
@@ -158,7 +160,8 @@ TEST_F(SongSelectRunTest, EndlessRunOfThreePlaysEndedByF7) {
   int32_t objectsLeft = 0;
   bool fadeSeen = false;
   everyFrame = [&] {
-    if (plays.size() == 3 && play::TransitionEffect == play::kTransitionFadeOut) fadeSeen = true;
+    if (plays.size() == 3 && play::Flags.TransitionEffect == play::kTransitionFadeOut)
+      fadeSeen = true;
     if (endFrame < 0 && State(core::kStateResult)) {
       endFrame = frames;
       objectsLeft = chart::ObjectCount - play::PlayClock.NextObject;
@@ -173,8 +176,8 @@ TEST_F(SongSelectRunTest, EndlessRunOfThreePlaysEndedByF7) {
   std::set<std::string> titles;
   for (const PlayStart& p : plays) titles.insert(p.title);
   EXPECT_EQ(titles.size(), 3u);  // a cycle of the shuffle visits different charts
-  EXPECT_FALSE(play::EndlessPlay);
-  EXPECT_FALSE(play::ChartCompleted);
+  EXPECT_FALSE(play::Options.EndlessPlay);
+  EXPECT_FALSE(play::Flags.ChartCompleted);
   EXPECT_FALSE(fadeSeen);
   EXPECT_GT(objectsLeft, 0);
   ASSERT_GE(f7Frame, 0);
@@ -217,7 +220,7 @@ TEST_F(SongSelectRunTest, ACoursePlayReturnsToTheCourseList) {
   EXPECT_EQ(counts[4], 0);
   EXPECT_TRUE(std::filesystem::exists(ScoreFileOf(course)));
   play::LoadScoreFileFor(course);
-  EXPECT_EQ(play::RankingTable[0].Name.substr(0, 2), "P1");
+  EXPECT_EQ(play::ScoreTable.RankingTable[0].Name.substr(0, 2), "P1");
   EXPECT_EQ(core::Config.WAVLoadmode, 0);  // the course's sounds-on-demand setting came back
   EXPECT_EQ(closes, 1);
 }
@@ -238,7 +241,7 @@ TEST_F(SongSelectRunTest, AChartThatDoesNotLoadGoesBackToTheListWithTheReason) {
   bool messageShown = false;
   bool musicBack = false;
   When([this] { return BackOnList(core::kStateSongList); }, [&] {
-    message = songselect::ListMessageText;
+    message = songselect::ListScreen.ListMessageText;
     messageShown = songselect::ListMessageVisible(core::NowMs);
     musicBack = Sounding("SELECTBGM");
   });
@@ -293,7 +296,7 @@ TEST_F(SongSelectRunTest, ATurntableHeldThroughAPlayDoesNotScrollTheListAfterIt)
   EXPECT_EQ(plays[0].title, "C");  // Up from the first song wrapped to the last
   EXPECT_EQ(cursorBack, 2);
   EXPECT_EQ(cursorLater, 2);
-  EXPECT_EQ(songselect::ButtonRepeatCode, 0);
+  EXPECT_EQ(songselect::Loop.ButtonRepeatCode, 0);
 }
 
 TEST_F(SongSelectRunTest, APendingDecisionStartsOnePlayOnly) {
@@ -304,7 +307,8 @@ TEST_F(SongSelectRunTest, APendingDecisionStartsOnePlayOnly) {
   // Something that would start the decided chart again in the middle of its play (the play's
   // own closing fade sets the pending flag the decision uses).
   everyFrame = [] {
-    if (State(core::kStatePlaying) && play::ExitAfterTransition == 1) songselect::StartSelected();
+    if (State(core::kStatePlaying) && play::Flags.ExitAfterTransition == 1)
+      songselect::StartSelected();
   };
   ScriptTap(kEnter, InState(core::kStateJukeLists));
   ScriptTap(kEnter, InState(core::kStateSongList));

@@ -94,19 +94,15 @@ class ProgramSession {
       *why = "no libX11 or libXtst";
       return false;
     }
-    const char* current = std::getenv("DISPLAY");
-    display_ = current ? current : "";
-    if (display_.empty()) {
-      if (!x11test::OnPath("Xvfb")) {
-        *why = "no DISPLAY and no Xvfb";
-        return false;
-      }
-      if (!xvfb_.Start()) {
-        *why = "Xvfb did not start";
-        return false;
-      }
-      display_ = xvfb_.display();
+    if (!server_.Available()) {
+      *why = "no DISPLAY and no Xvfb";
+      return false;
     }
+    if (!server_.Open()) {
+      *why = "Xvfb did not start";
+      return false;
+    }
+    display_ = std::getenv("DISPLAY");
     more_.SetErrorHandler(CountXError);
     xd_ = x_.OpenDisplay(display_.c_str());
     if (!xd_) {
@@ -151,7 +147,7 @@ class ProgramSession {
   // False when that cannot be done here.
   bool RunAsNobody() {
     if (geteuid() != 0) return true;  // already unprivileged
-    if (display_ != xvfb_.display()) return false;
+    if (!server_.Own()) return false;
     asNobody_ = true;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root_)) {
       if (lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
@@ -161,6 +157,16 @@ class ProgramSession {
 
   // Starts the program with args; its output goes to files of the program folder.
   void Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    Start(args, env, root_, true);
+  }
+  // Starts the program as scripts/run does: no arguments, the working folder from (not the
+  // program's own), the player's environment: the display, and none of the SDL drivers the test
+  // runs on (a machine without a sound card plays silent, as the program says).
+  void LaunchAsRunScript(const std::string& from) { Start({}, {}, from, false); }
+
+ private:
+  void Start(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd,
+             bool testDevices) {
     started_ = Clock::now();
     pid_ = fork();
     if (pid_ == 0) {
@@ -168,16 +174,21 @@ class ProgramSession {
       const int err = open((root_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(err, 2);
-      // The program runs from a folder of its own: a relative path on its command line is
-      // relative to it.
-      if (chdir(root_.c_str()) != 0) _exit(126);
+      // By default the program runs from a folder of its own: a relative path on its command
+      // line is relative to it.
+      if (chdir(cwd.c_str()) != 0) _exit(126);
       if (asNobody_ && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
       setenv("DISPLAY", display_.c_str(), 1);
       unsetenv("SDL_VIDEODRIVER");
-      // A sound device that plays into nothing: the run has sound (so the mixer and the key
-      // sounds work) on a machine without a sound card.
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("SDL_RENDER_DRIVER", "software", 1);
+      if (testDevices) {
+        // A sound device that plays into nothing: the run has sound (so the mixer and the key
+        // sounds work) on a machine without a sound card.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+      } else {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+      }
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       std::vector<char*> argv;
       const std::string program = root_ + "/quelvatori";
@@ -188,6 +199,8 @@ class ProgramSession {
       _exit(127);
     }
   }
+
+ public:
 
   // The exit status once the program ended within timeoutMs; nullopt when it is still running
   // (it is then killed).
@@ -247,23 +260,13 @@ class ProgramSession {
   }
 
   platform::SurfacePtr Capture(Window w, int width = 640, int height = 480) {
-    const int errors = gXErrors;
-    auto shot = x_.Capture(xd_, w, width, height);
-    return gXErrors == errors ? std::move(shot) : nullptr;
+    return CaptureRect(w, 0, 0, width, height);
   }
   // A part of the window's picture: (x, y, width, height) of its client area.
   platform::SurfacePtr CaptureRect(Window w, int x, int y, int width, int height) {
     const int errors = gXErrors;
-    x_.Sync(xd_, False);
-    XImage* image = x_.GetImage(xd_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                AllPlanes, ZPixmap);
-    if (!image || gXErrors != errors) return nullptr;
-    auto out = platform::Surface::Create(width, height, platform::PixelDepth::k32);
-    for (int j = 0; j < height; ++j) {
-      for (int i = 0; i < width; ++i) out->SetPixel(i, j, static_cast<uint32_t>(XGetPixel(image, i, j) & 0xFFFFFF));
-    }
-    XDestroyImage(image);
-    return out;
+    auto shot = x_.CaptureRect(xd_, w, x, y, width, height);
+    return gXErrors == errors ? std::move(shot) : nullptr;
   }
 
   // Captures until accept() takes one or timeoutMs passes; the last capture either way.
@@ -284,6 +287,18 @@ class ProgramSession {
     x_.Sync(xd_, False);
   }
   void Key(KeySym key, bool press) { x_.PressKey(xd_, key, press); }
+  // A player's click at (x, y) of the window: the pointer moves there and rests a few frames
+  // (the forms see what it hovers), then the button goes down and up.
+  void Click(Window w, int x, int y) {
+    x_.MoveTo(xd_, w, x, y);
+    SleepMs(120);
+    x_.FakeButton(xd_, 1, True, 0);
+    x_.Sync(xd_, False);
+    SleepMs(60);
+    x_.FakeButton(xd_, 1, False, 0);
+    x_.Sync(xd_, False);
+  }
+  void MovePointer(Window w, int x, int y) { x_.MoveTo(xd_, w, x, y); }
   void Tap(KeySym key, int holdMs = 40) {
     Key(key, true);
     SleepMs(holdMs);
@@ -323,7 +338,7 @@ class ProgramSession {
  private:
   x11test::Xlib x_;
   XlibMore more_;
-  x11test::OwnXvfb xvfb_;
+  x11test::XServer server_;
   std::string display_;
   ::Display* xd_ = nullptr;
   testsupport::TempDir folder_;
@@ -340,6 +355,33 @@ inline int64_t MtimeNs(const std::string& path) {
   struct stat st{};
   if (stat(path.c_str(), &st) != 0) return 0;
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// When the play in window w began, seen from its time display (our skins' place for it), which
+// shows zero until the play has run a second: the frame that first shows a second was drawn at a
+// second of play and reached the server within a frame, so the start is a second and about half
+// a frame before. nullopt when the display never moves.
+inline std::optional<Clock::time_point> PlayStartFromTimeDisplay(ProgramSession& session, Window w) {
+  const platform::Rect timeDigits{300, 288, 322, 298};
+  auto digits = [&] {
+    return session.CaptureRect(w, timeDigits.left, timeDigits.top, timeDigits.Width(), timeDigits.Height());
+  };
+  auto same = [](const platform::Surface* a, const platform::Surface* b) {
+    if (!a || !b) return false;
+    for (int y = 0; y < a->Height(); ++y) {
+      for (int x = 0; x < a->Width(); ++x) {
+        if (a->GetPixel(x, y) != b->GetPixel(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  const auto zero = digits();
+  for (int i = 0; i < 20000 && session.Running(); ++i) {
+    auto now = digits();
+    if (now && !same(now.get(), zero.get())) return Clock::now() - std::chrono::milliseconds(1008);
+    SleepMs(2);
+  }
+  return std::nullopt;
 }
 
 }  // namespace programtest

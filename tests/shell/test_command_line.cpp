@@ -96,8 +96,8 @@ class CommandLineTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     shell::WireAll();
-    shell::PlayCommandLineEntry = [this](int32_t index) { played.push_back(index); };
-    shell::EndProcess = [this](int status) { ended.push_back(status); };
+    shell::CommandLine.PlayCommandLineEntry = [this](int32_t index) { played.push_back(index); };
+    shell::Exit.EndProcess = [this](int status) { ended.push_back(status); };
     chart::InitDigitTables();
   }
   // A copy of a fixture chart in the temporary folder.
@@ -171,7 +171,7 @@ TEST_F(CommandLineTest, AMissingChartIsSaidAndOnlyTheChartsThatExistArePlayed) {
   shell::ParseCommandLine(shell::CommandLineText({temp.File("gone.bms"), a}));
   EXPECT_EQ(ListPaths(), std::vector<std::string>{a});
   EXPECT_EQ(played, std::vector<int32_t>{0});
-  EXPECT_EQ(shell::MissingCommandLineCharts, std::vector<std::string>{temp.File("gone.bms")});
+  EXPECT_EQ(shell::CommandLine.MissingCommandLineCharts, std::vector<std::string>{temp.File("gone.bms")});
 }
 
 TEST_F(CommandLineTest, NothingToPlayIsSaidAndTheProgramEndsWithStatusOne) {

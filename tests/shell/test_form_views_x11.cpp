@@ -4,12 +4,16 @@
 // dialog opened, a key bound from the game's input poll, and the start button pressed.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <set>
+#include <type_traits>
 
 #include "platform/display.h"
 #include "platform/encode.h"
 #include "platform/paths.h"
+#include "shell/app_main.h"
 #include "shell/form_views.h"
 #include "shell/search_paths.h"
 #include "shell_fixture.h"
@@ -49,6 +53,15 @@ class FormViewsOnX11 : public ShellTest {
     platform::SetSystemClock(nullptr);  // the real window runs on the real clock
     platform::SetInputBackend(nullptr);  // and the real keyboard (SDL's key events)
     platform::SetMessageBoxSink(nullptr);
+    // SDL's video on the X server: $DISPLAY, else an Xvfb of our own.
+    if (!x.Load()) GTEST_SKIP() << "no libX11 or libXtst";
+    if (!server.Available()) GTEST_SKIP() << "no DISPLAY and no Xvfb";
+    ASSERT_TRUE(server.Open()) << "Xvfb did not start";
+    StartVideo();
+  }
+  void TearDown() override {
+    CloseMenuWindow();
+    ShellTest::TearDown();
   }
 
   // Runs the menu's loop until done() or about two seconds of real time.
@@ -79,6 +92,85 @@ class FormViewsOnX11 : public ShellTest {
     x.Click(xd, window, (r->left + r->right) / 2, (r->top + r->bottom) / 2);
   }
 
+  void StartVideo() {
+    x11test::UseX11Video();
+    std::string error;
+    const bool video = platform::InitVideo(&error);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(video) << error;
+    shotDir = platform::ExecutableDir() + "/screenshots";
+    std::filesystem::create_directories(shotDir);
+  }
+  // The game's window on the server, the menu shown in it.
+  void OpenMenuWindow() {
+    display = platform::CreateSdlDisplay("quelvatori");
+    platform::SetDisplay(display.get());
+    ASSERT_TRUE(display->Open(platform::DisplayMode{.windowed = true, .vsync = false})) << display->LastError();
+    shell::ShowMenu();
+    display->Show(true);
+    Settle();
+    xd = x.OpenDisplay(nullptr);
+    ASSERT_NE(xd, nullptr);
+    window = x.Find(xd, x.RootOf(xd), "quelvatori startup menu");
+    ASSERT_NE(window, 0u) << "the menu's window is not on the server";
+    x.SetInputFocus(xd, window, RevertToParent, CurrentTime);
+    x.MoveTo(xd, window, 320, 470);
+  }
+  // Types c as a keyboard whose layout has it would: a key code without symbols gets c's keysym
+  // (0x1000000 + its code point) for the moment, is pressed and released, and is emptied again.
+  bool TypeCharacter(char32_t c) {
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(x.lib, name));
+      return fn != nullptr;
+    };
+    decltype(&XDisplayKeycodes) displayKeycodes = nullptr;
+    decltype(&XGetKeyboardMapping) getMapping = nullptr;
+    decltype(&XChangeKeyboardMapping) changeMapping = nullptr;
+    if (!get(displayKeycodes, "XDisplayKeycodes") || !get(getMapping, "XGetKeyboardMapping") ||
+        !get(changeMapping, "XChangeKeyboardMapping")) {
+      return false;
+    }
+    int low = 0, high = 0;
+    displayKeycodes(xd, &low, &high);
+    int code = 0;
+    for (int k = high; k >= low && code == 0; --k) {
+      int perCode = 0;
+      KeySym* syms = getMapping(xd, static_cast<KeyCode>(k), 1, &perCode);
+      bool empty = true;
+      for (int i = 0; syms && i < perCode; ++i) empty &= syms[i] == NoSymbol;
+      if (syms) x.Free(syms);
+      if (empty) code = k;
+    }
+    if (code == 0) return false;
+    KeySym sym[2] = {static_cast<KeySym>(0x1000000 | c), static_cast<KeySym>(0x1000000 | c)};
+    changeMapping(xd, code, 2, sym, 1);
+    x.Sync(xd, False);
+    Settle();  // SDL reads the new mapping
+    x.FakeKey(xd, static_cast<unsigned>(code), True, 0);
+    x.Sync(xd, False);
+    Settle();
+    x.FakeKey(xd, static_cast<unsigned>(code), False, 0);
+    x.Sync(xd, False);
+    Settle();
+    sym[0] = sym[1] = NoSymbol;
+    changeMapping(xd, code, 2, sym, 1);
+    x.Sync(xd, False);
+    return true;
+  }
+
+  void CloseMenuWindow() {
+    if (xd) x.CloseDisplay(xd);
+    xd = nullptr;
+    shell::ShutdownFormViews();
+    if (display) display->Close();
+    display.reset();
+    platform::SetDisplay(nullptr);
+    platform::ShutdownVideo();
+  }
+
+  [[maybe_unused]] x11test::LeakChecksOff leaksOff;
+  x11test::XServer server;
+  std::unique_ptr<platform::Display> display;
   x11test::Xlib x;
   ::Display* xd = nullptr;
   Window window = 0;
@@ -86,19 +178,6 @@ class FormViewsOnX11 : public ShellTest {
 };
 
 TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
-  if (!x.Load()) GTEST_SKIP() << "no libX11 or libXtst";
-  x11test::XServer server;
-  if (!server.Available()) GTEST_SKIP() << "no DISPLAY and no Xvfb";
-  ASSERT_TRUE(server.Open()) << "Xvfb did not start";
-  [[maybe_unused]] x11test::LeakChecksOff leaksOff;
-  x11test::UseX11Video();
-  std::string error;
-  const bool video = platform::InitVideo(&error);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ASSERT_TRUE(video) << error;
-
-  shotDir = platform::ExecutableDir() + "/screenshots";
-  std::filesystem::create_directories(shotDir);
 
   // A first start with a few skins, one juke list, and a search-path list to show.
   shell::Select.UpdateSkinList = [] {
@@ -115,20 +194,7 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
   shell::WireFormViews();
   media::InitDI_Keyboard(platform::kGameWindow);
 
-  auto display = platform::CreateSdlDisplay("quelvatori");
-  platform::SetDisplay(display.get());
-  ASSERT_TRUE(display->Open(platform::DisplayMode{.windowed = true, .vsync = false}))
-      << display->LastError();
-  shell::ShowMenu();
-  display->Show(true);
-  Settle();
-
-  xd = x.OpenDisplay(nullptr);
-  ASSERT_NE(xd, nullptr);
-  window = x.Find(xd, x.RootOf(xd), "quelvatori startup menu");
-  ASSERT_NE(window, 0u) << "the menu's window is not on the server";
-  x.SetInputFocus(xd, window, RevertToParent, CurrentTime);
-  x.MoveTo(xd, window, 320, 470);
+  ASSERT_NO_FATAL_FAILURE(OpenMenuWindow());
 
   // Every fixed text of the forms has its glyph in the face the views loaded.
   EXPECT_TRUE(shell::MissingGlyphs().empty()) << shell::FormFontFile();
@@ -273,11 +339,65 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
   EXPECT_TRUE(StepUntil([] { return shell::DefaultStartGameCalls == 1; }));
   EXPECT_TRUE(shell::frmMenu.GameStarted);
 
-  x.CloseDisplay(xd);
-  shell::ShutdownFormViews();
-  display->Close();
-  platform::SetDisplay(nullptr);
-  platform::ShutdownVideo();
+  CloseMenuWindow();
+}
+
+// Texts beyond ImGui's Japanese glyph set (its common kanji): a folder name in the search-path
+// list and the missing-data-folder box with its "同梱" show their glyphs, not the fallback mark.
+TEST_F(FormViewsOnX11, TextsBeyondTheCommonKanjiShowTheirGlyphs) {
+  const std::string folder = "/home/player/BMS/鰯と鮃の梱包";
+  temp.Write("_kvrfiles/kvr_searchdir.txt", platform::Utf8ToCp932(folder + "\r\n"));
+  shell::Select.UpdateSkinList = [] { return std::vector<shell::SkinChoice>{}; };
+  core::LoadConfig();
+  shell::MenuLoad();
+  shell::WireMenuHooks();
+  shell::WireFormViews();
+  for (std::string_view text : {std::string_view(folder), std::string_view(shell::kNoDataFolderText), std::string_view("鰹")}) {
+    ASSERT_FALSE(shell::MissingGlyphsOf({text}).empty()) << text << ": only common kanji";
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenMenuWindow());
+
+  ClickItem("optFrChg(1)");
+  ASSERT_TRUE(StepUntil([] { return shell::frmMenu.page == 1; }));
+  const auto shot = Shot("menu_rare_kanji");
+  EXPECT_TRUE(shell::MissingGlyphsOf({folder}).empty());
+  const auto r = shell::ViewItemRect("lstSPath(0)");
+  ASSERT_TRUE(r.has_value() && shot);
+  EXPECT_GT(InkOf(*shot, *r).dark, 100);
+
+  // A kanji typed into a text box (the player's name here, a folder's path in the browser) gets
+  // its glyph in the frame that shows it.
+  ClickItem("optFrChg(0)");
+  ASSERT_TRUE(StepUntil([] { return shell::frmMenu.page == 0; }));
+  ClickItem("txtUserName");
+  Settle();
+  ASSERT_TRUE(TypeCharacter(U'鰹')) << "the X server has no free key code";
+  EXPECT_TRUE(StepUntil([] { return shell::StateOf(txtUserName).text == "Default鰹"; }))
+      << shell::StateOf(txtUserName).text;
+  EXPECT_TRUE(shell::MissingGlyphsOf({"鰹"}).empty());
+  Shot("menu_typed_kanji");
+
+  // The box, in the window as every box once the window is there; Enter answers it.
+  int modalFrames = 0;
+  bool glyphsThere = false;
+  shell::OnModalFrame = [&] {
+    ++modalFrames;
+    if (modalFrames == 4) {
+      glyphsThere = shell::MissingGlyphsOf({shell::kNoDataFolderText}).empty();
+      auto box = x.Capture(xd, window, 640, 480);
+      if (box) platform::SavePng(*box, shotDir + "/message_box_rare_kanji.png");
+      x.PressKey(xd, XK_Return, true);
+    }
+    if (modalFrames == 6) x.PressKey(xd, XK_Return, false);
+    if (modalFrames > 400) ADD_FAILURE() << "the box was not answered";
+  };
+  platform::SetMessageBoxSink(nullptr);
+  platform::ShowMessageBox(shell::kNoDataFolderText, "critical error", platform::MessageBoxKind::kError);
+  shell::OnModalFrame = nullptr;
+  x.PressKey(xd, XK_Return, false);
+  EXPECT_GE(modalFrames, 4);
+  EXPECT_TRUE(glyphsThere);
+  CloseMenuWindow();
 }
 
 #else

@@ -128,7 +128,7 @@ TEST_F(KeyConfigTest, OpeningReloadsTheLiveMapFromTheFile) {
   bytes[44 * 2] = 11;  // only Z
   temp.Write("_kvrfiles/kvr_keycnf.dat", bytes);
   core::SetDefaultKeyMap();  // the live map differs from the file
-  media::KeyDownFlags[57] = true;
+  media::Input.KeyDownFlags[57] = true;
   core::Config.JoyXYEnable = true;
   devices.joysticks.assign(2, {});
   media::InitDI_Joysticks(platform::kGameWindow);
@@ -136,7 +136,7 @@ TEST_F(KeyConfigTest, OpeningReloadsTheLiveMapFromTheFile) {
   EXPECT_EQ(core::KeyMap[44], 11);
   EXPECT_EQ(core::KeyMap[31], 0);  // no defaults merged into a file that was read
   EXPECT_EQ(frmKeyCnf.EditKeyMap, core::KeyMap);
-  EXPECT_FALSE(media::KeyDownFlags[57]);
+  EXPECT_FALSE(media::Input.KeyDownFlags[57]);
   EXPECT_EQ(frmKeyCnf.Label1, "認識数:2");
   EXPECT_TRUE(frmKeyCnf.chkXY);
   shell::chkXY_Click(false);
@@ -222,7 +222,7 @@ TEST_F(KeyConfigTest, KeysWhileTheDialogIsClosedChangeNothing) {
   platform::PumpMessages();
   EXPECT_FALSE(frmKeyCnf.loaded);
   EXPECT_EQ(core::KeyMap[30], 13);      // not reloaded from the file
-  EXPECT_TRUE(media::KeyDownFlags[30]);  // the held key stays held for the poll
+  EXPECT_TRUE(media::Input.KeyDownFlags[30]);  // the held key stays held for the poll
   EXPECT_FALSE(MapFileExists());
   media::Hooks.SetKeyConfigCaption("1> [X:0,Y:0]  ");
   EXPECT_EQ(frmKeyCnf.caption, "KeyConfig");

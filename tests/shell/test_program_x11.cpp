@@ -20,12 +20,16 @@
 #include "play/score_file.h"
 #include "select/song_list.h"
 #include "program_session.h"
+#include "screen_probes.h"
 
 namespace {
 
 #ifdef KVR_HAVE_XLIB_HEADERS
 
 using programtest::BrightPixels;
+using programtest::IsPlayScreen;
+using programtest::IsResultScreen;
+using programtest::IsSongSelectScreen;
 using programtest::Luma;
 using programtest::PixelAt;
 using programtest::ProgramSession;
@@ -35,41 +39,11 @@ using programtest::ProgramSession;
 const char kWindowedSettings[] =
     "[Setting]\r\nDirectBlt=True\r\nBMSPreview=0\r\n[Core]\r\nddmode_Windowed=True\r\nDebug=True\r\n";
 
-// The screens, each told by a few pixels of what our skins and images draw there.
-// Boot: the message log's first lines at the top-left, nothing of a skin on the right.
+// The boot screen (the others are in screen_probes.h): the message log's first lines at the
+// top-left, nothing of a skin on the right.
 bool IsBootScreen(const platform::Surface& s) {
   return BrightPixels(s, platform::Rect{0, 12, 400, 40}, 90) > 60 &&
          BrightPixels(s, platform::Rect{470, 60, 640, 380}, 60) == 0;
-}
-// Play (default.brd, one player): the red judge line across the lanes, the title letters of
-// the right-hand column, the lane area dark.
-bool IsPlayScreen(const platform::Surface& s) {
-  auto red = [&](int x, int y) {
-    const auto c = PixelAt(s, x, y);
-    return c.r > 150 && c.g < 100 && c.b < 110;
-  };
-  return red(30, 378) && red(100, 378) && red(170, 378) &&
-         BrightPixels(s, platform::Rect{525, 15, 560, 390}, 120) > 200;
-}
-// Result: the combo graph's orange base line, the graph's dark navy inside, the labels.
-bool IsResultScreen(const platform::Surface& s) {
-  const auto base = PixelAt(s, 150, 278);
-  const auto inside = PixelAt(s, 20, 150);
-  return base.r > 220 && base.g > 140 && base.g < 210 && base.b < 110 && Luma(inside) < 40 &&
-         inside.b > inside.r && BrightPixels(s, platform::Rect{16, 8, 60, 20}, 100) > 10;
-}
-
-// The song select (our song-select images): the selection bar's light frame, the cursor's yellow
-// arrow beside it, the cyan line over the information panel.
-bool IsSongSelectScreen(const platform::Surface& s) {
-  const auto bar = PixelAt(s, 214, 262);
-  const auto arrow = PixelAt(s, 30, 262);
-  auto cyan = [&](int x, int y) {
-    const auto c = PixelAt(s, x, y);
-    return c.r < 140 && c.g > 180 && c.b > 220;
-  };
-  return bar.r > 200 && bar.g > 230 && bar.b > 230 && arrow.r > 230 && arrow.g > 170 && arrow.b < 150 &&
-         cyan(310, 186) && cyan(500, 186);
 }
 
 class ProgramOnX11 : public ::testing::Test {
@@ -216,32 +190,9 @@ TEST_F(ProgramOnX11, APlayListGoesOnToTheSongSelectWhereKeysPickAndPlayASong) {
   ProgramSession::Keep(play.get(), "program_play_pressed");
   ASSERT_TRUE(play && IsPlayScreen(*play)) << "no play screen seen";
 
-  // The play's start, from its time display: "0:00" until the play has run a second.
-  const platform::Rect timeDigits{300, 288, 322, 298};
-  auto digits = [&] { return session.CaptureRect(w, timeDigits.left, timeDigits.top, timeDigits.Width(), timeDigits.Height()); };
-  auto same = [](const platform::Surface* a, const platform::Surface* b) {
-    if (!a || !b) return false;
-    for (int y = 0; y < a->Height(); ++y) {
-      for (int x = 0; x < a->Width(); ++x) {
-        if (a->GetPixel(x, y) != b->GetPixel(x, y)) return false;
-      }
-    }
-    return true;
-  };
-  auto zero = digits();
-  programtest::Clock::time_point oneSecond{};
-  for (int i = 0; i < 20000 && session.Running(); ++i) {
-    auto now = digits();
-    if (now && !same(now.get(), zero.get())) {
-      oneSecond = programtest::Clock::now();
-      break;
-    }
-    programtest::SleepMs(2);
-  }
-  ASSERT_NE(oneSecond.time_since_epoch().count(), 0) << "the play's time never moved";
-  // A frame shows the time it was drawn at, presented within a frame of it: the start is a
-  // second and about half a frame before the change was seen.
-  const auto start = oneSecond - std::chrono::milliseconds(1008);
+  const std::optional<programtest::Clock::time_point> playStart = programtest::PlayStartFromTimeDisplay(session, w);
+  ASSERT_TRUE(playStart) << "the play's time never moved";
+  const auto start = *playStart;
 
   // Every note pressed on time (a frame early: a key reaches the play at the next frame).
   const std::vector<TimedNote> notes = NotesOf(session.Read(firstLight), 138);

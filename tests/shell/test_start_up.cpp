@@ -53,7 +53,7 @@ class StartUpTest : public ShellTest {
     ShellTest::SetUp();
     shell::WireAll();
     shell::ProgramFolder = temp.path();
-    shell::EndProcess = [this](int status) { ended.push_back(status); };
+    shell::Exit.EndProcess = [this](int status) { ended.push_back(status); };
     platform::SetDisplay(&display);
     display.onPresent = [this](const platform::Surface&) { OnFrame(); };
   }
@@ -96,7 +96,7 @@ class StartUpTest : public ShellTest {
   void StartToFirstListFrame(const std::vector<std::string>& args = {}) {
     ASSERT_EQ(shell::Main(args), 0);
     onFrame = [this] {
-      if (shell::MainLoopRunning && !closed) {
+      if (shell::StartSequence.MainLoopRunning && !closed) {
         closed = true;
         firstListState = core::GameState;
         platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
@@ -138,7 +138,7 @@ TEST_F(StartUpTest, MainMakesTheSubFoldersAndArmsTheAutoStartOnlyWithACommandLin
   shell::ProgramFolder = temp.path();
   ASSERT_EQ(shell::Main({"x.bms"}), 0);
   EXPECT_TRUE(shell::AutoStartEnabled());
-  EXPECT_EQ(shell::CommandLineSwitches, "x.bms");
+  EXPECT_EQ(shell::CommandLine.CommandLineSwitches, "x.bms");
 }
 
 TEST_F(StartUpTest, ADamagedSettingsFileStartsWithWhatItCanReadAndIsWrittenWholeAtExit) {
@@ -181,7 +181,7 @@ TEST_F(StartUpTest, ExitAppSavesTheKeyMapThenTheSettingsReleasesEverythingAndEnd
   core::Config.Sleep = 3;
   shell::ExitApp();
   EXPECT_EQ(ended, std::vector<int>{0});
-  EXPECT_TRUE(shell::ProcessEnded);
+  EXPECT_TRUE(shell::Exit.ProcessEnded);
   EXPECT_FALSE(display.IsOpen());
   ASSERT_TRUE(fs::exists(Data("kvr_keycnf.dat")));
   EXPECT_LE(MtimeNs(Data("kvr_keycnf.dat")), MtimeNs(Data("kvr_conf.ini")));
@@ -214,7 +214,7 @@ TEST_F(StartUpTest, StartBootsToTheJukeListsWithSoundsTheWaitBoxAndTheMenuGone) 
     for (int32_t i = 0; i < core::BootLogCount; ++i) {
       bootLineShown |= core::BootLog[static_cast<size_t>(i)].Text.find(shell::BootLineText()) != std::string::npos;
     }
-    if (!shell::MainLoopRunning) {
+    if (!shell::StartSequence.MainLoopRunning) {
       // An early boot frame: input goes to the menu's poll, and the menu's start pressed again
       // is refused.
       if (frames == 2) {
@@ -246,7 +246,7 @@ TEST_F(StartUpTest, StartBootsToTheJukeListsWithSoundsTheWaitBoxAndTheMenuGone) 
   // Closed from the song select: saved and ended.
   EXPECT_EQ(ended, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(Data("kvr_conf.ini")));
-  EXPECT_FALSE(songselect::Running);
+  EXPECT_FALSE(songselect::Loop.Running);
 }
 
 TEST_F(StartUpTest, TheWaitBoxReplacesTheStoredPreviewDelayAndZeroGivesOneMillisecond) {
@@ -256,7 +256,7 @@ TEST_F(StartUpTest, TheWaitBoxReplacesTheStoredPreviewDelayAndZeroGivesOneMillis
   EXPECT_EQ(shell::StateOf(MenuControl::txtWait).text, "2.5");
   shell::SetText(MenuControl::txtWait, "0");
   onFrame = [this] {
-    if (shell::MainLoopRunning && !closed) {
+    if (shell::StartSequence.MainLoopRunning && !closed) {
       closed = true;
       platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
     }
@@ -283,8 +283,8 @@ TEST_F(StartUpTest, WithoutAnyChartTheStartEndsEarlyAndTheWindowWaitsForItsClosi
   ASSERT_EQ(shell::Main({}), 0);
   // The menu's own check passes (a juke list file exists) but it holds no folder any more.
   shell::StartGame();
-  EXPECT_TRUE(shell::StartEndedEarly);
-  EXPECT_FALSE(shell::MainLoopRunning);
+  EXPECT_TRUE(shell::StartSequence.StartEndedEarly);
+  EXPECT_FALSE(shell::StartSequence.MainLoopRunning);
   EXPECT_TRUE(display.IsOpen());
   EXPECT_TRUE(ended.empty());
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
@@ -300,7 +300,7 @@ TEST_F(StartUpTest, AHiddenStartThatFindsNoChartSaysSoAndEndsInsteadOfWaitingUns
   }
   EXPECT_EQ(ended, std::vector<int>{1});
   EXPECT_FALSE(boxes.shown.empty()) << "the scan's box";
-  EXPECT_FALSE(shell::StartRunning);
+  EXPECT_FALSE(shell::StartSequence.StartRunning);
 }
 
 class GameWindowTest : public StartUpTest {
@@ -309,7 +309,7 @@ class GameWindowTest : public StartUpTest {
     StartUpTest::SetUp();
     core::LoadConfig();
     shell::GameWindowLoad();
-    shell::MainLoopRunning = true;
+    shell::StartSequence.MainLoopRunning = true;
     fs::create_directories(temp.File("drop"));
     fs::copy_file(std::string(KVR_FIXTURES_DIR) + "/chart/sevenkey_ln.bms", temp.File("drop/a.bms"));
   }
@@ -317,11 +317,11 @@ class GameWindowTest : public StartUpTest {
 
 TEST_F(GameWindowTest, ActivationSetsTheInactiveFlagExactlyWhileDeactivated) {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmActivate, 0, 0);
-  EXPECT_TRUE(songselect::WindowInactive);
+  EXPECT_TRUE(songselect::GameWindow.WindowInactive);
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmActivate, 1, 0);
-  EXPECT_FALSE(songselect::WindowInactive);
-  EXPECT_EQ(songselect::SelectBgmVolume, -6000);
-  EXPECT_NE(media::MessageLogFont, nullptr);
+  EXPECT_FALSE(songselect::GameWindow.WindowInactive);
+  EXPECT_EQ(songselect::GameWindow.SelectBgmVolume, -6000);
+  EXPECT_NE(media::Screen.MessageLogFont, nullptr);
 }
 
 TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNothingChanges) {
@@ -343,7 +343,7 @@ TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNot
     songselect::ClearList();
     songselect::AddListEntry(temp.File("songs.kvl"));
     core::GameState = row.state;
-    play::ExitAfterTransition = row.decisionPending ? 1 : 0;
+    play::Flags.ExitAfterTransition = row.decisionPending ? 1 : 0;
     EXPECT_EQ(shell::GameWindowDropFiles({temp.File("drop"), temp.File("other")}), row.taken);
     if (row.taken) {
       EXPECT_EQ(core::GameState, core::kStateSongList);
@@ -355,7 +355,7 @@ TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNot
       EXPECT_EQ(songselect::SongList[0].FilePath, "") << "the list as it was";
     }
   }
-  play::ExitAfterTransition = 0;
+  play::Flags.ExitAfterTransition = 0;
   core::GameState = core::kStateSongList;
   EXPECT_FALSE(shell::GameWindowDropFiles({})) << "a drop without files";
   EXPECT_TRUE(shell::GameWindowDropFiles({temp.File("drop/a.bms")})) << "a file is taken as a folder";
@@ -363,14 +363,14 @@ TEST_F(GameWindowTest, AFolderDroppedOnAListScreenBecomesTheSongListElsewhereNot
 }
 
 TEST_F(GameWindowTest, ClosingTheWindowSavesEndsAndStopsEveryLoop) {
-  songselect::Running = true;
+  songselect::Loop.Running = true;
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
   EXPECT_EQ(ended, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(Data("kvr_keycnf.dat")));
   EXPECT_TRUE(fs::exists(Data("kvr_conf.ini")));
-  EXPECT_FALSE(songselect::Running);
-  EXPECT_TRUE(play::StopRequest);
-  EXPECT_EQ(media::MessageLogFont, nullptr) << "the window's fonts went with it";
+  EXPECT_FALSE(songselect::Loop.Running);
+  EXPECT_TRUE(play::Flags.StopRequest);
+  EXPECT_EQ(media::Screen.MessageLogFont, nullptr) << "the window's fonts went with it";
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(WiringTest, FilledHooksReachTheLayersThatAnswerThem) {
   EXPECT_TRUE(songselect::ListPlayed[0] && songselect::ListCleared[0]);
   int16_t ctrl = 29;
   media::Hooks.DispatchKeyDown(ctrl);
-  EXPECT_TRUE(songselect::CtrlHeld);
+  EXPECT_TRUE(songselect::Keys.CtrlHeld);
 }
 
 }  // namespace

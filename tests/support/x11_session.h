@@ -106,13 +106,17 @@ struct Xlib {
 
   // The window's client area as the server shows it, as an XRGB surface.
   platform::SurfacePtr Capture(::Display* d, Window w, int width, int height) const {
+    return CaptureRect(d, w, 0, 0, width, height);
+  }
+  // A part of it: (x, y, width, height) of the client area.
+  platform::SurfacePtr CaptureRect(::Display* d, Window w, int x, int y, int width, int height) const {
     Sync(d, False);
-    XImage* image = GetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+    XImage* image = GetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                              AllPlanes, ZPixmap);
     if (!image) return nullptr;
     auto out = platform::Surface::Create(width, height, platform::PixelDepth::k32);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) out->SetPixel(x, y, static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    for (int j = 0; j < height; ++j) {
+      for (int i = 0; i < width; ++i) out->SetPixel(i, j, static_cast<uint32_t>(XGetPixel(image, i, j) & 0xFFFFFF));
     }
     XDestroyImage(image);
     return out;
@@ -231,6 +235,8 @@ class XServer {
     ownDisplay_ = true;
     return true;
   }
+  // The server is our own Xvfb (which takes every local client).
+  bool Own() const { return ownDisplay_; }
 
  private:
   OwnXvfb xvfb_;

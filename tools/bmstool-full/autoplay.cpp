@@ -89,7 +89,7 @@ int Autoplay(const std::vector<std::string>& args) {
   std::printf("score: %s\n", platform::FormatInt(platform::RoundHalfEven64(s.Score)).c_str());
   std::printf("jpts: %s\n", platform::FormatFloat(s.JPts).c_str());
   std::printf("gauge: %s\n", platform::FormatFloat(s.Gauge).c_str());
-  std::printf("length_ms: %d\n", chart::SongLengthMs);
+  std::printf("length_ms: %d\n", chart::Prepared.SongLengthMs);
   std::printf("frames: %lld\n", static_cast<long long>(r.Frames));
   std::printf("sound_frames: %llu\n", static_cast<unsigned long long>(writer.FramesWritten()));
   if (writer.Truncated()) std::printf("sound_cut: yes\n");

@@ -79,7 +79,7 @@ int Frame(const std::vector<std::string>& args) {
     draw::ResetAll();
     draw::WireHooks();
     core::Config.SkinMap = {skins[1], skins[2], skins[3]};
-    if (doublePlay) chart::ForcedPlayer = 3;
+    if (doublePlay) chart::Options.ForcedPlayer = 3;
     // As the start sequence does before any chart: the bitmap font of the title and the
     // message line, and the start-up skin, whose title width pads the chart's title marquee.
     media::FontBMP.LoadFontConfig(data + "/graphic/font.dat");
@@ -98,7 +98,7 @@ int Frame(const std::vector<std::string>& args) {
       const std::vector<uint8_t> picture = platform::EncodeBmp24(*media::ddsBack);
       written = platform::WriteFileAtomic(out, std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
     }
-    play::StopRequest = true;
+    play::Flags.StopRequest = true;
   };
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(paths[0], options);
   if (!r.Error.empty() && r.Frames == 0) {

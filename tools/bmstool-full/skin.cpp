@@ -84,8 +84,8 @@ void DrawStill(int mode) {
   back.BltColorFill(platform::Rect{0, 0, 640, 480}, 0);
   if (SkinBackSurface) back.BltFast(0, 0, *SkinBackSurface, platform::Rect{0, 0, 640, 480}, platform::kBltWait);
   // A stand-in for the BGA: a soft diagonal gradient.
-  for (int32_t y = 0; y < media::BgaHeight; ++y)
-    for (int32_t x = 0; x < media::BgaWidth; ++x)
+  for (int32_t y = 0; y < media::Screen.BgaHeight; ++y)
+    for (int32_t x = 0; x < media::Screen.BgaWidth; ++x)
       back.SetPixel(BgaX + x, BgaY + y,
                     platform::RgbToRaw(back.Depth(), {static_cast<uint8_t>(40 + x / 4), 30,
                                                       static_cast<uint8_t>(70 + y / 3)}));
@@ -96,7 +96,7 @@ void DrawStill(int mode) {
       const SkinPos& l = LaneLinePos[p][side][LaneLineList[p][static_cast<size_t>(j)]];
       Clip(l.Id, l.X, l.Y);
     }
-    const SkinPos& k = KeyboardPos[2 * p + side];
+    const SkinPos& k = Positions.KeyboardPos[2 * p + side];
     Clip(k.Id, k.X, k.Y);
   }
   for (int p = 0; p < players; ++p) {
@@ -106,28 +106,29 @@ void DrawStill(int mode) {
       const SkinLane& l = SkinLanes[static_cast<size_t>(c)];
       Clip(l.BeamClip, l.X, 0);
     }
-    const SkinPos& b = BlinkPos[right[p] ? 1 : 0][static_cast<size_t>(base + 3)];
+    const SkinPos& b = Positions.BlinkPos[right[p] ? 1 : 0][static_cast<size_t>(base + 3)];
     Clip(b.Id, b.X, b.Y);
   }
   for (size_t i = 0; i < 4; ++i) {
-    if (!LenDefined[i] || (LenPos[i].P3 != 0 && players != 2)) continue;
-    const SkinClip& k = SkinClips[LenPos[i].Id];
+    if (!Positions.LenDefined[i] || (Positions.LenPos[i].P3 != 0 && players != 2)) continue;
+    const SkinClip& k = SkinClips[Positions.LenPos[i].Id];
     platform::Rect r = k.FrameRects[0];
     const int32_t shift = k.Height * 2 / 5;
     r.top += shift;
-    if (auto* s = SkinClipSurface(LenPos[i].Id)) {
-      back.BltFast(LenPos[i].X, LenPos[i].Y + shift, *s, r, platform::kBltSrcColorKey);
+    if (auto* s = SkinClipSurface(Positions.LenPos[i].Id)) {
+      back.BltFast(Positions.LenPos[i].X, Positions.LenPos[i].Y + shift, *s, r, platform::kBltSrcColorKey);
     }
   }
   for (int16_t i = 0; i <= SkinLayerCount; ++i) {
     const uint8_t s = SkinLayerList[static_cast<size_t>(i)];
     if (SkinLayerTwoPlayers[s] && players == 1) continue;
     SkinClips[SkinLayerClip[s]].CurrentRect = FrameOf(SkinLayerClip[s], 0);
-    BltFastClipped(&back, media::rcScreenSrc, SkinLayerX[s], SkinLayerY[s], SkinClipSurface(SkinLayerClip[s]),
-                   SkinClips[SkinLayerClip[s]].CurrentRect, platform::kBltSrcColorKey);
+    BltFastClipped(&back, media::Screen.rcScreenSrc, SkinLayerX[s], SkinLayerY[s],
+                   SkinClipSurface(SkinLayerClip[s]), SkinClips[SkinLayerClip[s]].CurrentRect,
+                   platform::kBltSrcColorKey);
   }
   for (int p = 0; p < players; ++p) {
-    const SkinPos& j = JudgeAreaPos[p][right[p] ? 1 : 0];
+    const SkinPos& j = Positions.JudgeAreaPos[p][right[p] ? 1 : 0];
     Clip(j.Id, j.X, j.Y);
   }
   // Notes: a chord, a stream, a long note and two measure lines per player.
@@ -149,51 +150,51 @@ void DrawStill(int mode) {
       if (n % 2 == 0) Clip(l.NoteClip, l.X, 60 + n * 9 + l.NoteYOffset);
     }
   }
-  Number(BpmPos, "150", BpmPos.P3);
-  Number(PlayPos, "01:23", 0);
-  Number(PlayFullPos, "02:05", 0);
-  Number(StagePos, "1", StagePos.P3);
-  Number(CoursePos, "42", CoursePos.P3);
-  Number(FpsPos, "60.0", 0);
+  Number(Positions.BpmPos, "150", Positions.BpmPos.P3);
+  Number(Positions.PlayPos, "01:23", 0);
+  Number(Positions.PlayFullPos, "02:05", 0);
+  Number(Positions.StagePos, "1", Positions.StagePos.P3);
+  Number(Positions.CoursePos, "42", Positions.CoursePos.P3);
+  Number(Positions.FpsPos, "60.0", 0);
   // Bombs on the first key and the turntable of player 1.
   for (auto [lane, kind, frame] : {std::tuple{11, 1, 2}, std::tuple{16, 2, 1}}) {
     const SkinLane& l = SkinLanes[static_cast<size_t>(lane)];
-    const uint8_t k = BombPos[static_cast<size_t>(kind)].Id;
+    const uint8_t k = Positions.BombPos[static_cast<size_t>(kind)].Id;
     SkinClips[k].CurrentRect = FrameOf(k, static_cast<size_t>(frame));
     const int32_t x = l.X + SkinClips[l.NoteClip].Width / 2 - SkinClips[k].Width / 2;
-    const int32_t y = JudgeAreaPos[0][right[0] ? 1 : 0].Y - SkinClips[k].Height / 2;
-    BltFastClipped(&back, media::rcScreenSrc, x, y, SkinClipSurface(k), SkinClips[k].CurrentRect,
-                   platform::kBltSrcColorKey);
+    const int32_t y = Positions.JudgeAreaPos[0][right[0] ? 1 : 0].Y - SkinClips[k].Height / 2;
+    BltFastClipped(&back, media::Screen.rcScreenSrc, x, y, SkinClipSurface(k),
+                   SkinClips[k].CurrentRect, platform::kBltSrcColorKey);
   }
   const int sets = mode == 3 ? 1 : players;
   for (int p = 0; p < sets; ++p) {
-    const SkinPos& j = JudgePos[p][4];
+    const SkinPos& j = Positions.JudgePos[p][4];
     const SkinClip& k = SkinClips[j.Id];
     Clip(j.Id, j.X, j.Y);
     const int32_t right = j.X + k.Width;
-    const SkinNumFont& f = SkinNumFonts[ComboFont];
+    const SkinNumFont& f = SkinNumFonts[Positions.ComboFont];
     if (auto* s = SkinSurfaces[f.Surface].get()) {
       for (int i = 0; i < 3; ++i) {
         back.Blt(platform::Rect{right + i * f.Width, j.Y, right + (i + 1) * f.Width, j.Y + f.Height}, *s,
                  f.Glyphs[static_cast<size_t>(i + 2)], platform::kBltSrcColorKey);
       }
     }
-    Clip(static_cast<uint8_t>(NoMissClip), right, j.Y + k.Height);
+    Clip(static_cast<uint8_t>(Positions.NoMissClip), right, j.Y + k.Height);
     const char* counts[] = {"3", "1", "12", "57", "1234"};
     for (int kind = 0; kind < 5; ++kind) {
-      Number(JudgeCountPos[p][kind], counts[kind], JudgeCountPos[p][kind].P3);
+      Number(Positions.JudgeCountPos[p][kind], counts[kind], Positions.JudgeCountPos[p][kind].P3);
     }
-    Number(ScorePos[p], "1234567", ScorePos[p].P3);
-    Number(JPtsPos[p], "2468", JPtsPos[p].P3);
-    Number(MaxComboPos[p], "123", MaxComboPos[p].P3);
-    Number(GaugeNumPos[p], "72", GaugeNumPos[p].P3);
+    Number(Positions.ScorePos[p], "1234567", Positions.ScorePos[p].P3);
+    Number(Positions.JPtsPos[p], "2468", Positions.JPtsPos[p].P3);
+    Number(Positions.MaxComboPos[p], "123", Positions.MaxComboPos[p].P3);
+    Number(Positions.GaugeNumPos[p], "72", Positions.GaugeNumPos[p].P3);
     // In the renderer's order: the numbers, then the fan and the gauge background, the bar.
-    Clip(FanPos[p][1].Id, FanPos[p][1].X, FanPos[p][1].Y);
-    Clip(GaugePosBG[p].Id, GaugePosBG[p].X, GaugePosBG[p].Y);
+    Clip(Positions.FanPos[p][1].Id, Positions.FanPos[p][1].X, Positions.FanPos[p][1].Y);
+    Clip(Positions.GaugePosBG[p].Id, Positions.GaugePosBG[p].X, Positions.GaugePosBG[p].Y);
     // The gauge at 72 percent, in whole steps.
-    const SkinPos& g = GaugePos[p];
+    const SkinPos& g = Positions.GaugePos[p];
     const SkinClip& gc = SkinClips[g.Id];
-    const int32_t step = GaugeStep > 0 ? static_cast<int32_t>(GaugeStep) : 1;
+    const int32_t step = Positions.GaugeStep > 0 ? static_cast<int32_t>(Positions.GaugeStep) : 1;
     const int32_t len = gc.Width * 72 / 100 / step * step;
     platform::Rect src = gc.CurrentRect;
     platform::Rect dst{g.X, g.Y, g.X + len, g.Y + gc.Height};
@@ -204,10 +205,10 @@ void DrawStill(int mode) {
       dst = {g.X + gc.Width - len, g.Y, g.X + gc.Width, g.Y + gc.Height};
     }
     if (auto* s = SkinClipSurface(g.Id)) back.Blt(dst, *s, src, platform::kBltSrcColorKey);
-    const SkinPos& cls = ClassPos[p][1];
+    const SkinPos& cls = Positions.ClassPos[p][1];
     Clip(cls.Id, cls.X, cls.Y);
     for (int slot = 1; slot <= kOptionIconSlots; ++slot) {
-      const SkinPos& icon = OptionIconPos[p][static_cast<size_t>(OptionIconSlots[p][static_cast<size_t>(slot)])];
+      const SkinPos& icon = Positions.OptionIconPos[p][static_cast<size_t>(OptionIconSlots[p][static_cast<size_t>(slot)])];
       Clip(icon.Id, icon.X, icon.Y);
     }
   }
@@ -236,12 +237,13 @@ int Skin(const std::vector<std::string>& args) {
   core::Config.Hidden = true;
   core::Config.DEMOMode = true;
   media::ResetScreen();
-  media::ScreenDepth = args.size() >= 5 && args[4] == "16" ? platform::PixelDepth::k16 : platform::PixelDepth::k32;
-  media::ddsBack = platform::Surface::Create(640, 480, media::ScreenDepth);
-  media::BgaWidth = media::BgaHeight = 256;
+  media::Screen.ScreenDepth =
+      args.size() >= 5 && args[4] == "16" ? platform::PixelDepth::k16 : platform::PixelDepth::k32;
+  media::ddsBack = platform::Surface::Create(640, 480, media::Screen.ScreenDepth);
+  media::Screen.BgaWidth = media::Screen.BgaHeight = 256;
   draw::ResetSkinTables();
   draw::ResetSkinPositions();
-  chart::PlayerCount = static_cast<uint8_t>(modeNumber == 1 ? 1 : 2);
+  chart::Prepared.PlayerCount = static_cast<uint8_t>(modeNumber == 1 ? 1 : 2);
   draw::SkinSurfaceOfSlot = [](uint8_t slot) { return SkinSurfaces[slot].get(); };
   draw::loadSkin(skin.string(), 0);
   draw::UpdateOptionIcons();

@@ -60,8 +60,8 @@ int Info(const std::vector<std::string>& args) {
   std::printf("objects: %d\n", chart::ObjectCount);
   std::printf("notes_p1: %d\n", chart::NoteCount[0]);
   std::printf("notes_p2: %d\n", chart::NoteCount[1]);
-  std::printf("length_ms: %d\n", chart::SongLengthMs);
-  std::printf("chart_id: %d\n", chart::ChartId);
+  std::printf("length_ms: %d\n", chart::Prepared.SongLengthMs);
+  std::printf("chart_id: %d\n", chart::Prepared.ChartId);
   std::printf("last_measure: %d\n", chart::LastMeasure);
   std::printf("ignored_lines: %d\n", chart::IgnoredLineCount);
   for (auto [channel, count] : channels)
