@@ -163,8 +163,8 @@ inline uint64_t LineEndBits(const char* p, const char* end) {
 }
 
 #if defined(KVR_LINE_END_BITS_AVX2)
-// LineEndBits in two pieces of 32 bytes, for code built for processors with AVX2 (see
-// ForEachLineStart); the same bits.
+// LineEndBits in two pieces of 32 bytes, for walks built for processors with AVX2 (the
+// header scan's); the same bits.
 __attribute__((target("avx2"))) inline uint64_t LineEndBitsAvx2(const char* p, const char* end) {
   if (end - p < 64) return LineEndBits(p, end);
   const __m256i lfs = _mm256_set1_epi8('\n');
@@ -218,33 +218,12 @@ inline const char* LineEnd(const char* start, const char* end) {
 }
 
 // The command of the line that begins at start, as ForEachCommandLine gives it; nullopt when
-// the line holds none.
+// the line holds none. For walks that find most lines by their first bytes.
 inline std::optional<std::string_view> CommandAt(const char* start, const char* end) {
   while (start < end && IsBlank(*start)) ++start;
   if (start >= end || *start != '#') return std::nullopt;
   ++start;
   return std::string_view(start, static_cast<size_t>(LineEnd(start, end) - start));
-}
-
-// Calls onLine(start) with the first byte of every line of text, in order, for walks that need
-// most lines only by their first bytes (CommandAt gives the whole command). The lines are those
-// of ForEachCommandLine; a start may also fall on the LF of a CR LF, which begins no command.
-// onLine returns false to stop the walk; so does ForEachLineStart. Always inlined, so that a
-// caller built for AVX2 can walk with LineEndBitsAvx2.
-template <uint64_t (*kLineEndBits)(const char*, const char*) = LineEndBits, typename OnLine>
-[[gnu::always_inline]] inline bool ForEachLineStart(std::string_view text, OnLine&& onLine) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  if (begin == end) return true;
-  if (!onLine(begin)) return false;
-  for (const char* block = begin; block < end; block += 64) {
-    for (uint64_t bits = kLineEndBits(block, end); bits != 0; bits &= bits - 1) {
-      const char* start = block + __builtin_ctzll(bits) + 1;
-      if (start >= end) return true;
-      if (!onLine(start)) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace chart

@@ -85,29 +85,31 @@ void HandleChannelLine(std::string_view raw, ScanState& scan) {
     decodedData = platform::DecodeFileText(data);
     data = decodedData;
   }
-  std::vector<std::string_view> pairs;
+  // The count pairs, pairAt(k) giving the k-th.
+  auto addPairs = [&](size_t count, auto&& pairAt) {
+    if (count == 0) return;
+    const float step = 192.0f / static_cast<float>(count);
+    for (size_t k = 0; k < count; ++k) {
+      const std::string_view pair = pairAt(k);
+      if (pair == "00") continue;
+      const int32_t value = HexPairValue(pair);
+      if (value == 0) continue;
+      TempoChange change;
+      change.Measure = measure;
+      change.Offset = std::min(
+          static_cast<int32_t>(std::nearbyint(static_cast<double>(step) * static_cast<double>(k))), 191);
+      change.Value = value;
+      scan.tempos.push_back(change);
+    }
+  };
   if (IsAscii(data)) {
-    for (size_t k = 0; k + 1 < data.size(); k += 2) pairs.push_back(data.substr(k, 2));
-  } else {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < data.size(); i += CharLength(data, i)) starts.push_back(i);
-    starts.push_back(data.size());
-    for (size_t k = 0; k + 2 < starts.size(); k += 2)
-      pairs.push_back(data.substr(starts[k], starts[k + 2] - starts[k]));
+    addPairs(data.size() / 2, [data](size_t k) { return data.substr(2 * k, 2); });
+    return;
   }
-  if (pairs.empty()) return;
-  const float step = 192.0f / static_cast<float>(pairs.size());
-  for (size_t k = 0; k < pairs.size(); ++k) {
-    if (pairs[k] == "00") continue;
-    const int32_t value = HexPairValue(pairs[k]);
-    if (value == 0) continue;
-    TempoChange change;
-    change.Measure = measure;
-    change.Offset = std::min(
-        static_cast<int32_t>(std::nearbyint(static_cast<double>(step) * static_cast<double>(k))), 191);
-    change.Value = value;
-    scan.tempos.push_back(change);
-  }
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < data.size(); i += CharLength(data, i)) starts.push_back(i);
+  starts.push_back(data.size());
+  addPairs((starts.size() - 1) / 2, [&](size_t k) { return data.substr(starts[2 * k], starts[2 * k + 2] - starts[2 * k]); });
 }
 
 void HandleHeaderLine(std::string_view raw, ScanState& scan) {
@@ -193,38 +195,53 @@ static_assert(!IsNoteChannelLine(EightBytes(" #00111:")) && !IsNoteChannelLine(E
 constexpr uint64_t kWavWord = 'W' | ('A' << 8) | ('V' << 16);
 constexpr uint64_t kBmpWord = 'B' | ('M' << 8) | ('P' << 16);
 
-// The walk over every line of the text, most lines known by their first eight bytes.
+// The walk over every line of the text, most lines known by their first eight bytes. The
+// line ends come a block of 64 bytes at a time (see chart::LineEndBits); a line starts after
+// each, and may fall on the LF of a CR LF, which begins no command.
 template <uint64_t (*kLineEndBits)(const char*, const char*)>
 [[gnu::always_inline]] inline void WalkLines(std::string_view text, ScanState& scan) {
-  const char* const end = text.data() + text.size();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
   // The largest measure of the note lines as its three digits, the first one highest: ordered
   // as the numbers are, and cheaper to keep than the number.
   uint32_t largestDigits = 0;
-  // The lines as the reader finds them.
-  chart::ForEachLineStart<kLineEndBits>(text, [&scan, &largestDigits, end](const char* start) __attribute__((always_inline)) {
-    if (end - start >= 8) {
+  // The line from start; eightBytes: the text holds eight bytes from there.
+  auto line = [&scan, &largestDigits, end](const char* start, bool eightBytes) __attribute__((always_inline)) {
+    if (eightBytes || end - start >= 8) {
       uint64_t w;
       std::memcpy(&w, start, sizeof w);
       if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
       if (IsNoteChannelLine(w)) {
         // Most lines of a chart are note channels: their measure counts, their data does not.
         largestDigits = std::max(largestDigits, static_cast<uint32_t>(__builtin_bswap64(w) >> 32) & 0xFFFFFF);
-        return true;
+        return;
       }
       // The definitions are only counted.
       const uint64_t word = (w >> 8) & 0xDFDFDF;  // letters in upper case
       if ((w & 0xFF) == '#' && word == kWavWord) {
         ++scan.wavLines;
-        return true;
+        return;
       }
       if ((w & 0xFF) == '#' && word == kBmpWord) {
         ++scan.bmpLines;
-        return true;
+        return;
       }
     }
     if (const std::optional<std::string_view> command = chart::CommandAt(start, end)) HandleCommand(*command, scan);
-    return true;
-  });
+  };
+  if (begin == end) return;
+  line(begin, false);
+  const char* block = begin;
+  // While every line start of a block (at most 64 bytes on) has eight bytes after it.
+  for (; end - block >= 72; block += 64)
+    for (uint64_t bits = kLineEndBits(block, end); bits != 0; bits &= bits - 1)
+      line(block + __builtin_ctzll(bits) + 1, true);
+  for (; block < end; block += 64) {
+    for (uint64_t bits = kLineEndBits(block, end); bits != 0; bits &= bits - 1) {
+      const char* start = block + __builtin_ctzll(bits) + 1;
+      if (start < end) line(start, false);
+    }
+  }
   if (largestDigits != 0) {
     const int32_t measure = static_cast<int32_t>((largestDigits >> 16) - '0') * 100 +
                             static_cast<int32_t>(((largestDigits >> 8) & 0xFF) - '0') * 10 +
