@@ -171,11 +171,10 @@ __attribute__((target("avx2"))) inline uint64_t LineEndBitsAvx2(const char* p, c
   const __m256i crs = _mm256_set1_epi8('\r');
   const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-  auto bits = [](__m256i v, __m256i c) __attribute__((target("avx2"))) {
-    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c)))};
-  };
-  const uint64_t lf = bits(v0, lfs) | bits(v1, lfs) << 32;
-  const uint64_t cr = bits(v0, crs) | bits(v1, crs) << 32;
+  const uint64_t lf = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, lfs)))} |
+                     uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, lfs)))} << 32;
+  const uint64_t cr = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, crs)))} |
+                     uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, crs)))} << 32;
   uint64_t followedByLf = lf >> 1;
   if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
   return (cr & ~followedByLf) == 0 ? lf : lf | cr;

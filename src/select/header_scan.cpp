@@ -109,7 +109,8 @@ void HandleChannelLine(std::string_view raw, ScanState& scan) {
   std::vector<size_t> starts;
   for (size_t i = 0; i < data.size(); i += CharLength(data, i)) starts.push_back(i);
   starts.push_back(data.size());
-  addPairs((starts.size() - 1) / 2, [&](size_t k) { return data.substr(starts[2 * k], starts[2 * k + 2] - starts[2 * k]); });
+  addPairs((starts.size() - 1) / 2,
+           [&](size_t k) { return data.substr(starts[2 * k], starts[2 * k + 2] - starts[2 * k]); });
 }
 
 void HandleHeaderLine(std::string_view raw, ScanState& scan) {
