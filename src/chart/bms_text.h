@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KVR_LINE_END_BITS_AVX2 1
+#endif
 
 #include "chart/chart_model.h"
 #include "platform/numbers.h"
@@ -135,11 +139,17 @@ inline uint64_t LineEndBits(const char* p, const char* end) {
   if (end - p >= 64) {
     const __m128i lfs = _mm_set1_epi8('\n');
     const __m128i crs = _mm_set1_epi8('\r');
-    for (; k < 64; k += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      lf |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))} << k;
-      cr |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))} << k;
-    }
+    // Written out: the four pieces are independent, and a loop here is not unrolled at -O2.
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    auto bits = [](__m128i v, __m128i c) {
+      return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)))};
+    };
+    lf = bits(v0, lfs) | bits(v1, lfs) << 16 | bits(v2, lfs) << 32 | bits(v3, lfs) << 48;
+    cr = bits(v0, crs) | bits(v1, crs) << 16 | bits(v2, crs) << 32 | bits(v3, crs) << 48;
+    k = 64;
   }
 #endif
   for (; k < 64 && p + k < end; ++k) {
@@ -151,6 +161,25 @@ inline uint64_t LineEndBits(const char* p, const char* end) {
   if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
   return (cr & ~followedByLf) == 0 ? lf : lf | cr;
 }
+
+#if defined(KVR_LINE_END_BITS_AVX2)
+// LineEndBits in two pieces of 32 bytes, for walks built for processors with AVX2 (the
+// header scan's); the same bits.
+__attribute__((target("avx2"))) inline uint64_t LineEndBitsAvx2(const char* p, const char* end) {
+  if (end - p < 64) return LineEndBits(p, end);
+  const __m256i lfs = _mm256_set1_epi8('\n');
+  const __m256i crs = _mm256_set1_epi8('\r');
+  const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const uint64_t lf = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, lfs)))} |
+                     uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, lfs)))} << 32;
+  const uint64_t cr = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, crs)))} |
+                     uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, crs)))} << 32;
+  uint64_t followedByLf = lf >> 1;
+  if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
+  return (cr & ~followedByLf) == 0 ? lf : lf | cr;
+}
+#endif
 
 // Calls onCommand(command) for every command line of text, in order: lines end with CR LF, LF
 // or a lone CR, blanks may stand before the "#", and command is the rest of the line after it
@@ -179,6 +208,21 @@ bool ForEachCommandLine(std::string_view text, OnCommand&& onCommand) {
   }
   if (lineStart < end) return line(lineStart, end);
   return true;
+}
+
+// The end of the line that begins at start: its first CR or LF, or end.
+inline const char* LineEnd(const char* start, const char* end) {
+  while (start < end && *start != '\n' && *start != '\r') ++start;
+  return start;
+}
+
+// The command of the line that begins at start, as ForEachCommandLine gives it; nullopt when
+// the line holds none. For walks that find most lines by their first bytes.
+inline std::optional<std::string_view> CommandAt(const char* start, const char* end) {
+  while (start < end && IsBlank(*start)) ++start;
+  if (start >= end || *start != '#') return std::nullopt;
+  ++start;
+  return std::string_view(start, static_cast<size_t>(LineEnd(start, end) - start));
 }
 
 }  // namespace chart

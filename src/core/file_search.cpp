@@ -69,7 +69,7 @@ void SearchFiles(std::string_view folder, std::string_view patterns, bool recurs
   ++SearchDepth;
   // One listing serves both the sub-folders and the folder's own files.
   std::vector<platform::DirEntry> entries;
-  const bool listed = platform::ListDirectory(base, entries);
+  const bool listed = platform::ListDirectory(base, entries, platform::DirDetail::kKinds);
   std::vector<std::string> subFolders;
   if (recurse && listed) {
     for (const auto& e : entries) {

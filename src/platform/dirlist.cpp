@@ -26,7 +26,7 @@ bool NameLess(const DirEntry& a, const DirEntry& b) {
 
 }  // namespace
 
-bool ListDirectory(const std::string& folder, std::vector<DirEntry>& out) {
+bool ListDirectory(const std::string& folder, std::vector<DirEntry>& out, DirDetail detail) {
   out.clear();
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return false;
@@ -36,14 +36,20 @@ bool ListDirectory(const std::string& folder, std::vector<DirEntry>& out) {
     DirEntry entry;
     entry.name = e->d_name;
     entry.isHidden = e->d_name[0] == '.';
-    struct stat st;
-    // Follows links; a broken link is listed as neither file nor folder.
-    if (fstatat(dfd, e->d_name, &st, 0) == 0) {
-      entry.isDirectory = S_ISDIR(st.st_mode);
-      entry.isRegular = S_ISREG(st.st_mode);
-      entry.size = entry.isRegular ? static_cast<uint64_t>(st.st_size) : 0;
-      entry.device = static_cast<uint64_t>(st.st_dev);
-      entry.inode = static_cast<uint64_t>(st.st_ino);
+    if (detail == DirDetail::kKinds && e->d_type == DT_REG) {
+      entry.isRegular = true;
+    } else if (detail == DirDetail::kKinds && e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) {
+      // A FIFO, socket or device: neither file nor folder.
+    } else {
+      struct stat st;
+      // Follows links; a broken link is listed as neither file nor folder.
+      if (fstatat(dfd, e->d_name, &st, 0) == 0) {
+        entry.isDirectory = S_ISDIR(st.st_mode);
+        entry.isRegular = S_ISREG(st.st_mode);
+        entry.size = entry.isRegular && detail == DirDetail::kFull ? static_cast<uint64_t>(st.st_size) : 0;
+        entry.device = static_cast<uint64_t>(st.st_dev);
+        entry.inode = static_cast<uint64_t>(st.st_ino);
+      }
     }
     out.push_back(std::move(entry));
   }

@@ -210,13 +210,18 @@ void RecordWriter::WriteBytes(std::span<const uint8_t> bytes) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
-  out.clear();
+  // out keeps its old bytes until the file's are read over them: a buffer reused from file to
+  // file is then not filled with zeros first, except where it grows.
+  auto fail = [&out] {
+    out.clear();
+    return false;
+  };
   // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
   Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0) return false;
+  if (fd.get() < 0) return fail();
   struct stat st;
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (static_cast<uint64_t>(st.st_size) > maxBytes) return false;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail();
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return fail();
   // Straight into the result, then on in pieces should the file have grown since fstat.
   out.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -224,8 +229,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t 
     const ssize_t r = read(fd.get(), out.data() + got, out.size() - got);
     if (r < 0) {
       if (errno == EINTR) continue;
-      out.clear();
-      return false;
+      return fail();
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
@@ -236,14 +240,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t 
     ssize_t r = read(fd.get(), buffer, sizeof buffer);
     if (r < 0) {
       if (errno == EINTR) continue;
-      out.clear();
-      return false;
+      return fail();
     }
     if (r == 0) break;
-    if (out.size() + static_cast<size_t>(r) > maxBytes) {  // grew while we read
-      out.clear();
-      return false;
-    }
+    if (out.size() + static_cast<size_t>(r) > maxBytes) return fail();  // grew while we read
     out.insert(out.end(), buffer, buffer + r);
   }
   return true;

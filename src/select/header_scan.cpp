@@ -1,7 +1,9 @@
 #include "select/header_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -83,29 +85,32 @@ void HandleChannelLine(std::string_view raw, ScanState& scan) {
     decodedData = platform::DecodeFileText(data);
     data = decodedData;
   }
-  std::vector<std::string_view> pairs;
+  // The count pairs, pairAt(k) giving the k-th.
+  auto addPairs = [&](size_t count, auto&& pairAt) {
+    if (count == 0) return;
+    const float step = 192.0f / static_cast<float>(count);
+    for (size_t k = 0; k < count; ++k) {
+      const std::string_view pair = pairAt(k);
+      if (pair == "00") continue;
+      const int32_t value = HexPairValue(pair);
+      if (value == 0) continue;
+      TempoChange change;
+      change.Measure = measure;
+      change.Offset = std::min(
+          static_cast<int32_t>(std::nearbyint(static_cast<double>(step) * static_cast<double>(k))), 191);
+      change.Value = value;
+      scan.tempos.push_back(change);
+    }
+  };
   if (IsAscii(data)) {
-    for (size_t k = 0; k + 1 < data.size(); k += 2) pairs.push_back(data.substr(k, 2));
-  } else {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < data.size(); i += CharLength(data, i)) starts.push_back(i);
-    starts.push_back(data.size());
-    for (size_t k = 0; k + 2 < starts.size(); k += 2)
-      pairs.push_back(data.substr(starts[k], starts[k + 2] - starts[k]));
+    addPairs(data.size() / 2, [data](size_t k) { return data.substr(2 * k, 2); });
+    return;
   }
-  if (pairs.empty()) return;
-  const float step = 192.0f / static_cast<float>(pairs.size());
-  for (size_t k = 0; k < pairs.size(); ++k) {
-    if (pairs[k] == "00") continue;
-    const int32_t value = HexPairValue(pairs[k]);
-    if (value == 0) continue;
-    TempoChange change;
-    change.Measure = measure;
-    change.Offset = std::min(
-        static_cast<int32_t>(std::nearbyint(static_cast<double>(step) * static_cast<double>(k))), 191);
-    change.Value = value;
-    scan.tempos.push_back(change);
-  }
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < data.size(); i += CharLength(data, i)) starts.push_back(i);
+  starts.push_back(data.size());
+  addPairs((starts.size() - 1) / 2,
+           [&](size_t k) { return data.substr(starts[2 * k], starts[2 * k + 2] - starts[2 * k]); });
 }
 
 void HandleHeaderLine(std::string_view raw, ScanState& scan) {
@@ -145,6 +150,121 @@ void HandleHeaderLine(std::string_view raw, ScanState& scan) {
   } else if (StartsWithWord(line, "PLAYLE")) {
     SetIfConverts(entry.PlayLevel, Tail(line, 11), platform::ParseInt32Strict);
   }
+}
+
+// A command line the first bytes did not settle. Kept out of the walk, which runs for every line.
+[[gnu::noinline]] void HandleCommand(std::string_view line, ScanState& scan) {
+  if (line.empty()) return;
+  if (!IsDigit(line[0])) {
+    HandleHeaderLine(line, scan);
+    return;
+  }
+  if (line.size() >= 5 && IsDigit(line[1]) && IsDigit(line[2]) && IsDigit(line[3]) && IsDigit(line[4]) &&
+      !(line[3] == '0' && (line[4] == '2' || line[4] == '3'))) {
+    const int32_t measure = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    scan.largestMeasure = std::max(scan.largestMeasure, measure);
+    return;
+  }
+  HandleChannelLine(line, scan);
+}
+
+// Whether the eight bytes w from a line's start (the first one lowest) begin a channel line
+// whose data the scan does not need: "#", five digits, a channel other than 02 and 03. As
+// HandleCommand decides it, on the bytes at once.
+constexpr bool IsNoteChannelLine(uint64_t w) {
+  // "#" and the high halves of five digits, then the low halves at most 9 (adding 6 carries
+  // into the high half from 10 on).
+  constexpr uint64_t kHigh = 0x0000F0F0F0F0F0FF, kHighWanted = 0x0000303030303023;
+  constexpr uint64_t kLow = 0x00000F0F0F0F0F00, kSix = 0x0000060606060600;
+  const bool digits = (w & kHigh) == kHighWanted && (((w & kLow) + kSix) & kHigh) == 0;
+  // The channel's two digits, "2" and "3" alike after dropping the lowest bit.
+  const uint64_t channel = (w >> 32) & 0xFEFF;
+  return digits && channel != 0x3230;
+}
+// Eight bytes of text as one number, the first byte lowest.
+constexpr uint64_t EightBytes(const char* p) {
+  uint64_t w = 0;
+  for (int i = 7; i >= 0; --i) w = w << 8 | static_cast<uint8_t>(p[i]);
+  return w;
+}
+static_assert(IsNoteChannelLine(EightBytes("#00111:0")) && IsNoteChannelLine(EightBytes("#99908:0")));
+static_assert(!IsNoteChannelLine(EightBytes("#00102:0")) && !IsNoteChannelLine(EightBytes("#00103:0")));
+static_assert(!IsNoteChannelLine(EightBytes("#00A11:0")) && !IsNoteChannelLine(EightBytes("#00/11:0")));
+static_assert(!IsNoteChannelLine(EightBytes(" #00111:")) && !IsNoteChannelLine(EightBytes("#0011:01")));
+
+// "WAV" and "BMP" as three bytes, the first one lowest.
+constexpr uint64_t kWavWord = 'W' | ('A' << 8) | ('V' << 16);
+constexpr uint64_t kBmpWord = 'B' | ('M' << 8) | ('P' << 16);
+
+// The walk over every line of the text, most lines known by their first eight bytes. The
+// line ends come a block of 64 bytes at a time (see chart::LineEndBits); a line starts after
+// each, and may fall on the LF of a CR LF, which begins no command.
+template <uint64_t (*kLineEndBits)(const char*, const char*)>
+[[gnu::always_inline]] inline void WalkLines(std::string_view text, ScanState& scan) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  // The largest measure of the note lines as its three digits, the first one highest: ordered
+  // as the numbers are, and cheaper to keep than the number.
+  uint32_t largestDigits = 0;
+  // The line from start; eightBytes: the text holds eight bytes from there.
+  auto line = [&scan, &largestDigits, end](const char* start, bool eightBytes) __attribute__((always_inline)) {
+    if (eightBytes || end - start >= 8) {
+      uint64_t w;
+      std::memcpy(&w, start, sizeof w);
+      if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+      if (IsNoteChannelLine(w)) {
+        // Most lines of a chart are note channels: their measure counts, their data does not.
+        largestDigits = std::max(largestDigits, static_cast<uint32_t>(__builtin_bswap64(w) >> 32) & 0xFFFFFF);
+        return;
+      }
+      // The definitions are only counted.
+      const uint64_t word = (w >> 8) & 0xDFDFDF;  // letters in upper case
+      if ((w & 0xFF) == '#' && word == kWavWord) {
+        ++scan.wavLines;
+        return;
+      }
+      if ((w & 0xFF) == '#' && word == kBmpWord) {
+        ++scan.bmpLines;
+        return;
+      }
+    }
+    if (const std::optional<std::string_view> command = chart::CommandAt(start, end)) HandleCommand(*command, scan);
+  };
+  if (begin == end) return;
+  line(begin, false);
+  const char* block = begin;
+  // While every line start of a block (at most 64 bytes on) has eight bytes after it.
+  for (; end - block >= 72; block += 64)
+    for (uint64_t bits = kLineEndBits(block, end); bits != 0; bits &= bits - 1)
+      line(block + __builtin_ctzll(bits) + 1, true);
+  for (; block < end; block += 64) {
+    for (uint64_t bits = kLineEndBits(block, end); bits != 0; bits &= bits - 1) {
+      const char* start = block + __builtin_ctzll(bits) + 1;
+      if (start < end) line(start, false);
+    }
+  }
+  if (largestDigits != 0) {
+    const int32_t measure = static_cast<int32_t>((largestDigits >> 16) - '0') * 100 +
+                            static_cast<int32_t>(((largestDigits >> 8) & 0xFF) - '0') * 10 +
+                            static_cast<int32_t>((largestDigits & 0xFF) - '0');
+    scan.largestMeasure = std::max(scan.largestMeasure, measure);
+  }
+}
+
+void ScanLinesSse2(std::string_view text, ScanState& scan) { WalkLines<chart::LineEndBits>(text, scan); }
+#if defined(KVR_LINE_END_BITS_AVX2)
+__attribute__((target("avx2"))) void ScanLinesAvx2(std::string_view text, ScanState& scan) {
+  WalkLines<chart::LineEndBitsAvx2>(text, scan);
+}
+#endif
+
+// The lines of the text into scan, with the widest line-end search the processor has.
+void ScanLines(std::string_view text, ScanState& scan) {
+#if defined(KVR_LINE_END_BITS_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ScanLinesAvx2(text, scan);
+#endif
+  ScanLinesSse2(text, scan);
 }
 
 // The playing time up to the start of the last measure, at whole tempos. Example: #BPM 120 and
@@ -203,23 +323,7 @@ void ScanChartHeader(std::string_view bytes, const std::string& path, chart::Cha
   entry.Total = 0;
 
   ScanState scan(entry);
-  // The lines as the reader finds them.
-  chart::ForEachCommandLine(text, [&scan](std::string_view line) {
-    if (line.empty()) return true;
-    if (!IsDigit(line[0])) {
-      HandleHeaderLine(line, scan);
-      return true;
-    }
-    // Most lines of a chart are note channels: their measure counts, their data does not.
-    if (line.size() >= 5 && IsDigit(line[1]) && IsDigit(line[2]) && IsDigit(line[3]) && IsDigit(line[4]) &&
-        !(line[3] == '0' && (line[4] == '2' || line[4] == '3'))) {
-      const int32_t measure = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-      if (measure > scan.largestMeasure) scan.largestMeasure = measure;
-      return true;
-    }
-    HandleChannelLine(line, scan);
-    return true;
-  });
+  ScanLines(text, scan);
 
   entry.WavCount = scan.wavLines;
   entry.BmpCount = scan.bmpLines;

@@ -66,6 +66,22 @@ TEST(CommandLines, SplitAsOneLineAtATimeWhereverBlocksCutThem) {
   }
 }
 
+#if defined(KVR_LINE_END_BITS_AVX2)
+// The AVX2 search gives the block's bits as the SSE2 one does, at every length and cut.
+TEST(CommandLines, WideLineEndSearchGivesTheSameBits) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 random(9);
+  const char pieces[] = {'\r', '\n', 'a', '#', ' '};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(static_cast<size_t>(random() % 140), 'x');
+    for (char& c : text) c = pieces[random() % 5];
+    const char* const end = text.data() + text.size();
+    for (const char* block = text.data(); block < end; block += 64)
+      ASSERT_EQ(chart::LineEndBitsAvx2(block, end), chart::LineEndBits(block, end)) << ::testing::PrintToString(text);
+  }
+}
+#endif
+
 TEST(CommandLines, StopsWhenTheCallerSaysSo) {
   std::vector<std::string> seen;
   const bool whole = chart::ForEachCommandLine("#A\r\n#B\r\n#C\r\n", [&](std::string_view command) {

@@ -1,7 +1,10 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/dirlist.h"
 #include "support/temp_dir.h"
@@ -136,6 +139,32 @@ TEST(DirList, SortedCaseInsensitivelyWithKindsAndIdentity) {
   EXPECT_EQ(list[6].device, list[7].device);
   EXPECT_FALSE(ListDirectory(dir.File("a.txt"), list));
   EXPECT_TRUE(list.empty());
+}
+
+// The search's listing tells the same kinds and folder identities without a stat per file.
+TEST(DirList, KindsOnlyListingAgreesWithTheFullOne) {
+  testsupport::TempDir dir;
+  dir.Write("a.bms", "xy");
+  std::filesystem::create_directory(dir.File("sub"));
+  ASSERT_EQ(symlink(dir.File("sub").c_str(), dir.File("Link").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("a.bms").c_str(), dir.File("file-link.bms").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("gone").c_str(), dir.File("broken").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.File("fifo.bms").c_str(), 0600), 0);
+  std::vector<DirEntry> full, kinds;
+  ASSERT_TRUE(ListDirectory(dir.path(), full));
+  ASSERT_TRUE(ListDirectory(dir.path(), kinds, DirDetail::kKinds));
+  ASSERT_EQ(kinds.size(), full.size());
+  for (size_t i = 0; i < full.size(); ++i) {
+    SCOPED_TRACE(full[i].name);
+    EXPECT_EQ(kinds[i].name, full[i].name);
+    EXPECT_EQ(kinds[i].isRegular, full[i].isRegular);
+    EXPECT_EQ(kinds[i].isDirectory, full[i].isDirectory);
+    EXPECT_EQ(kinds[i].size, 0u);
+    if (full[i].isDirectory) {
+      EXPECT_EQ(kinds[i].device, full[i].device);
+      EXPECT_EQ(kinds[i].inode, full[i].inode);
+    }
+  }
 }
 
 }  // namespace

@@ -150,6 +150,25 @@ TEST(WholeFiles, ReadOnlyRegularFilesWithinTheCap) {
   EXPECT_FALSE(ReadWholeFile(fifo, out));  // returns at once, no writer needed
 }
 
+// One buffer read into again and again (as the folder scan reads its charts) holds exactly the
+// last file, and nothing after a failed read.
+TEST(WholeFiles, AReusedBufferHoldsOnlyTheLastFile) {
+  testsupport::TempDir dir;
+  const std::string longer = dir.Write("long.bin", "0123456789");
+  const std::string shorter = dir.Write("short.bin", "ab");
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(ReadWholeFile(longer, out));
+  ASSERT_TRUE(ReadWholeFile(shorter, out));
+  EXPECT_EQ(out, Bytes("ab"));
+  ASSERT_TRUE(ReadWholeFile(longer, out));
+  EXPECT_EQ(out, Bytes("0123456789"));
+  for (const std::string& bad : {dir.File("missing"), dir.path(), longer}) {
+    ASSERT_TRUE(ReadWholeFile(shorter, out));
+    EXPECT_FALSE(ReadWholeFile(bad, out, 5)) << bad;
+    EXPECT_TRUE(out.empty()) << bad;
+  }
+}
+
 TEST(WholeFiles, AtomicWriteReplacesOrKeepsTheTail) {
   testsupport::TempDir dir;
   std::string file = dir.File("score.dat");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 
@@ -198,19 +200,34 @@ TEST(HeaderScan, LineEndsAndNul) {
 }
 
 // Lines found a block of 64 bytes at a time split as the reader splits them, whatever mix of
-// CR LF, LF and lone CR ends them and wherever the blocks cut them.
+// CR LF, LF and lone CR ends them and wherever the blocks cut them; the lines known by their
+// first bytes (note channels, definitions) are read as the others, also when short.
 TEST(HeaderScan, SplitsLinesAsTheReaderOnMixedLineEnds) {
   std::mt19937 random(11);
   const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
   const char* const commands[] = {"#TITLE ", "#ARTIST ", "#GENRE ", "#PLAYLEVEL ", "#RANK ", "#VOLWAV ", "  #TOTAL "};
+  // Definitions in any letter case, after blanks or not; "#WAV" alone still counts.
+  const char* const definitions[] = {"#WAV", "#wav", "#Wav", " #BMP", "\t#bmp", "#BmP"};
+  const char* const lengths[] = {"0.5", "0.75", "1.5"};
   for (int round = 0; round < 2000; ++round) {
     SCOPED_TRACE(round);
     std::string text;
+    int32_t wavs = 0, bmps = 0;
+    std::map<int32_t, double> lengthOf;  // measure lengths, the last line of a measure holding
     const int lines = 1 + static_cast<int>(random() % 40);
     for (int i = 0; i < lines; ++i) {
-      const size_t c = random() % 8;
+      const size_t c = random() % 10;
       if (c == 7) {
         text += "#00" + std::to_string(random() % 10) + "11:" + std::string(random() % 90, '1');
+      } else if (c == 8) {
+        const size_t d = random() % 6;
+        (d < 3 ? wavs : bmps) += 1;
+        text += definitions[d] + std::string(random() % 2 ? "01 x" : "");
+      } else if (c == 9) {
+        const int32_t measure = static_cast<int32_t>(random() % 100);
+        const char* const length = lengths[random() % 3];
+        lengthOf[measure] = std::stod(length);
+        text += (measure < 10 ? "#00" : "#0") + std::to_string(measure) + "02:" + length;
       } else {
         text += commands[c];
         text += c < 3 ? std::string(random() % 70, static_cast<char>('a' + random() % 26)) + "x"
@@ -227,8 +244,14 @@ TEST(HeaderScan, SplitsLinesAsTheReaderOnMixedLineEnds) {
     EXPECT_EQ(scanned.Rank, reader.header.Rank);
     EXPECT_EQ(scanned.VolWav, reader.header.VolWav) << ::testing::PrintToString(text);
     EXPECT_EQ(scanned.Total, reader.header.Total);
-    // The last measure the reader saw is where the scanned time ends: measure x 192 at 120.
-    EXPECT_EQ(scanned.LengthMs, chart::LastMeasure * 2000);
+    EXPECT_EQ(scanned.WavCount, wavs);
+    EXPECT_EQ(scanned.BmpCount, bmps);
+    // The last measure the reader saw is where the scanned time ends: the measures before it,
+    // 192 ticks each times their length, at 120.
+    int64_t ticks = 0;
+    for (int32_t m = 0; m < chart::LastMeasure; ++m)
+      ticks += static_cast<int64_t>(std::nearbyint(192 * (lengthOf.contains(m) ? lengthOf[m] : 1.0)));
+    EXPECT_EQ(scanned.LengthMs, static_cast<int32_t>(std::nearbyint(static_cast<double>(ticks) * 1250 / 120)));
   }
 }
 
