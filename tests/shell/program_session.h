@@ -358,9 +358,11 @@ inline int64_t MtimeNs(const std::string& path) {
 }
 
 // When the play in window w began, seen from its time display (our skins' place for it), which
-// shows zero until the play has run a second: the frame that first shows a second was drawn at a
-// second of play and reached the server within a frame, so the start is a second and about half
-// a frame before. nullopt when the display never moves.
+// shows zero through the READY intro until the play has run a second: the frame that first shows
+// a second was drawn at a second of play and reached the server within a frame, so the start is
+// a second and about half a frame before. nullopt when the display never moves. Only a display
+// that holds still counts: the loading screen's tiles fall across it as the intro begins, and a
+// slow machine may show one of their places for a while.
 inline std::optional<Clock::time_point> PlayStartFromTimeDisplay(ProgramSession& session, Window w) {
   const platform::Rect timeDigits{300, 288, 322, 298};
   auto digits = [&] {
@@ -375,10 +377,32 @@ inline std::optional<Clock::time_point> PlayStartFromTimeDisplay(ProgramSession&
     }
     return true;
   };
-  const auto zero = digits();
-  for (int i = 0; i < 20000 && session.Running(); ++i) {
+  // Whether the display keeps the picture shot for ms.
+  auto holds = [&](const platform::Surface* shot, int ms) {
+    const auto t0 = Clock::now();
+    while (MsSince(t0) < ms) {
+      SleepMs(5);
+      if (!same(shot, digits().get())) return false;
+    }
+    return true;
+  };
+  const auto t0 = Clock::now();
+  platform::SurfacePtr zero;
+  while (MsSince(t0) < 40000 && session.Running()) {
     auto now = digits();
-    if (now && !same(now.get(), zero.get())) return Clock::now() - std::chrono::milliseconds(1008);
+    if (!now) {
+      SleepMs(2);
+      continue;
+    }
+    if (!zero) {  // zero holds for more than a second once the tiles have fallen
+      if (holds(now.get(), 300)) zero = std::move(now);
+      continue;
+    }
+    if (!same(now.get(), zero.get())) {
+      const Clock::time_point seen = Clock::now();
+      if (holds(now.get(), 100)) return seen - std::chrono::milliseconds(1008);
+      continue;
+    }
     SleepMs(2);
   }
   return std::nullopt;

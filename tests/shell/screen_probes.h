@@ -8,15 +8,15 @@
 
 namespace programtest {
 
-// Play (default.brd, one player): the red judge line across the lanes, the title letters of
-// the right-hand column, the lane area dark.
+// Play (default.brd, one player): the red judge line across the lanes (most of it: a bomb or a
+// judgement may cover some), the title letters of the right-hand column.
 inline bool IsPlayScreen(const platform::Surface& s) {
-  auto red = [&](int x, int y) {
-    const auto c = PixelAt(s, x, y);
-    return c.r > 150 && c.g < 100 && c.b < 110;
-  };
-  return red(30, 378) && red(100, 378) && red(170, 378) &&
-         BrightPixels(s, platform::Rect{525, 15, 560, 390}, 120) > 200;
+  int red = 0;
+  for (int x = 20; x <= 170; x += 25) {
+    const auto c = PixelAt(s, x, 378);
+    red += c.r > 150 && c.g < 100 && c.b < 110;
+  }
+  return red >= 4 && BrightPixels(s, platform::Rect{525, 15, 560, 390}, 120) > 200;
 }
 
 // Result: the combo graph's orange base line, the graph's dark navy inside, the labels.
