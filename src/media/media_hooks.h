@@ -15,7 +15,7 @@
 namespace media {
 
 struct MediaHooks {
-  // --- input poll (Part 2.107) ---
+  // --- input poll ---
   // The key dispatch of the song select (select). The code is the handler's own copy: it may
   // replace it without disturbing the poll. Default: the edge is dropped.
   std::function<void(int16_t& code)> DispatchKeyDown;
@@ -25,7 +25,7 @@ struct MediaHooks {
   std::function<void(int16_t code, int16_t shift)> KeyConfigBtnDown;
   std::function<void(const std::string& caption)> SetKeyConfigCaption;
 
-  // --- screen (Part 2.101) ---
+  // --- screen ---
   // Pauses a running, unpaused play with its sounds; true when it did pause (play). Default:
   // false, nothing paused.
   std::function<bool()> PauseForLostDisplay;
