@@ -547,7 +547,7 @@ bool ComposeSongSelect() {
   platform::Surface* back = media::ddsBack.get();
   if (!back) return true;
   media::EnsureWindowFonts();
-  // 6.-8.
+  // 6.
   back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   const platform::SurfacePtr& bg = chart::Options.CourseMode ? ddsSelectBgGray : ddsSelectBg;
   if (bg) back->BltFast(0, 0, *bg, Rects.SelectBgRect, platform::kBltWait);
@@ -558,20 +558,20 @@ bool ComposeSongSelect() {
     if (from) draw::DrawWipeReveal(static_cast<float>(100 - el / 2), from);
     EndTransitionAfter(el);
   }
-  // 9.
+  // 7.
   if (SongListLast <= ListCursor) ListCursor = std::max(SongListLast, 0);
-  // 10.
+  // 8.
   DrawPanels();
-  // 11.-12.
+  // 9.
   DrawWheel();
   DrawCourseSongList();
-  // 13. (the list screens present without the status line: a failure the player must see is
+  // 10. (the list screens present without the status line: a failure the player must see is
   // the list message)
   if (core::Config.Debug) core::DrawBootLog(true);
   if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListScreen.ListMessageText);
-  // 15.
+  // 11.
   DrawSelectionBar();
-  // 16.
+  // 12.
   if (play::Flags.TransitionEffect == 1 || play::Flags.TransitionEffect == 2) {
     draw::DrawWipe(static_cast<float>(play::Flags.TransitionEffect == 1 ? el / 2 : 100 - el / 2));
     EndTransitionAfter(el);
@@ -580,7 +580,7 @@ bool ComposeSongSelect() {
 }
 
 void DrawSongSelect() {
-  // 17.
+  // 13.
   if (ComposeSongSelect()) media::PresentFrame(false, true);
 }
 
