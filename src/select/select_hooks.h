@@ -1,8 +1,7 @@
 // What the song select, its lists and the folder scan hand to the subsystem above them (the
 // shell's start-up menu), the screens of this subsystem that the main loop, the keys and the play
 // road draw through (the song-select screen, the loading screen, the course editor, the
-// song-select images), the stage picture of the draw engine that is not built yet, and the
-// layer's wiring. Every hook has a harmless default, so the lists, the scan,
+// song-select images), the stage picture the draw engine holds, and the layer's wiring. Every hook has a harmless default, so the lists, the scan,
 // the loop and the plays work alone (tools, tests).
 #pragma once
 
