@@ -69,6 +69,10 @@ class CourseEditorTest : public ScreensTest {
   int closes = 0;
 };
 
+// Frames until a list's wheel has come in, every row in place (about 1.4 s), for the saved
+// pictures of the lists.
+constexpr int kWheelInFrames = 90;
+
 TEST_F(CourseEditorTest, ANewCourseFromTheListsToTheFileAndBack) {
   songselect::LoadJukeList();
   const auto in = [](int32_t s) { return [s] { return core::GameState == s; }; };
@@ -85,13 +89,13 @@ TEST_F(CourseEditorTest, ANewCourseFromTheListsToTheFileAndBack) {
   ScriptTap(kEnter, row(0));
   ScriptTap(kEnter, in(core::kStateJukeLists));
   ScriptTap(kDown, in(core::kStateSongList));
-  ScriptWaitFrames(2);
+  ScriptWaitFrames(kWheelInFrames);
   When([] { return true; }, [this] { SaveFrame("course_pick_songs"); });
   ScriptTap(kEnter);
   // Again: the first song of "mix".
   ScriptTap(kDown, in(core::kStateCourseEditor));
   ScriptTap(kEnter, row(1));
-  ScriptWaitFrames(2);
+  ScriptWaitFrames(kWheelInFrames);
   When([] { return true; }, [this] { SaveFrame("course_pick_juke_lists"); });
   ScriptTap(kEnter, in(core::kStateJukeLists));
   ScriptTap(kEnter, in(core::kStateSongList));
