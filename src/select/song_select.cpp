@@ -64,11 +64,12 @@ void RestartWheelIntro() {
   Wheel.WheelIntroMs = 1000.0f;
 }
 
-void SongSelectMain() {
+void SongSelectMain(bool onSongList) {
   RestartWheelIntro();
   Loop.Running = true;
   play::ClearKeyState();
-  core::GameState = core::kStateJukeLists;
+  core::GameState = onSongList ? core::kStateSongList : core::kStateJukeLists;
+  if (onSongList) ListCursor = 0;
   PlayInterfaceSound("SELECTBGM", true);
   PlayInterfaceSound("SELSTART");
   play::PlayerName = core::Config.MyName;

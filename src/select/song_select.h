@@ -23,8 +23,9 @@ inline int32_t MsSince(int32_t start, int32_t now = core::NowMs) {
 // (59.94, 1) -> "59.9"; not a number shows as 0.
 std::string FixedDecimals(double v, int decimals);
 
-// Runs until the game window is closed (Running cleared).
-void SongSelectMain();
+// Runs until the game window is closed (Running cleared), opened on the juke lists, or on the
+// song list as it stands (the play list of the command line) with the cursor on its first entry.
+void SongSelectMain(bool onSongList = false);
 // One pass of the loop (SongSelectMain repeats it while Running).
 void SongSelectPass();
 

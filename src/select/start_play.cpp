@@ -240,6 +240,15 @@ void ReadyBMS(std::string path) {
   core::WriteLog("Load Complete");
 }
 
+void RememberPlaySkin() {
+  auto& c = core::Config;
+  const int32_t player = chart::CurrentChart.Player;
+  if (player < 1 || player > 3) return;
+  core::WriteLog("Restore SkinMap(" + std::to_string(player - 1) + ") :" + c.brd);
+  c.SkinMap[static_cast<size_t>(player - 1)] = c.brd;
+  Keys.SkinMapIndex[static_cast<size_t>(player - 1)] = Keys.SkinListIndex;
+}
+
 void PlayAndReturn() {
   auto& c = core::Config;
   // 1.-3.
@@ -268,12 +277,7 @@ void PlayAndReturn() {
   // 10.-12.
   draw::ShowResult();
   play::LoadScoreFile();
-  const int32_t player = chart::CurrentChart.Player;
-  if (player >= 1 && player <= 3) {
-    core::WriteLog("Restore SkinMap(" + std::to_string(player - 1) + ") :" + c.brd);
-    c.SkinMap[static_cast<size_t>(player - 1)] = c.brd;
-    Keys.SkinMapIndex[static_cast<size_t>(player - 1)] = Keys.SkinListIndex;
-  }
+  RememberPlaySkin();
   if (!c.DEMOMode && !c.ShowRec) {
     if (play::Flags.ChartCompleted || chart::Options.CourseMode) play::UpdateRanking();
     play::SaveScoreFile();

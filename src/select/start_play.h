@@ -19,6 +19,8 @@ void StartSelected();
 // the cursor. LoadCancel tells a failed load.
 void ReadyBMS(std::string path);
 void PlayAndReturn();
+// The skin in use becomes the one remembered for the chart's play mode, as after every play.
+void RememberPlaySkin();
 
 // The endless run's next entry (ListCursor), by the shuffled order and its counter; false when
 // no entry of the list may be played (ENDLESSMODE 1 and no single-player chart). A list of one

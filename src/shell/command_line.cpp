@@ -49,17 +49,6 @@ void NothingToPlay() {
   platform::ShowMessageBox(text, "error", platform::MessageBoxKind::kError);
 }
 
-
-// The skin in use becomes the one remembered for the chart's play mode, as after every play.
-void RememberPlaySkin() {
-  auto& c = core::Config;
-  const int32_t player = chart::CurrentChart.Player;
-  if (player < 1 || player > 3) return;
-  core::WriteLog("Restore SkinMap(" + std::to_string(player - 1) + ") :" + c.brd, 0);
-  c.SkinMap[static_cast<size_t>(player - 1)] = c.brd;
-  songselect::Keys.SkinMapIndex[static_cast<size_t>(player - 1)] = songselect::Keys.SkinListIndex;
-}
-
 }  // namespace
 
 void ResetCommandLine() { CommandLine = {}; }
@@ -208,7 +197,7 @@ bool PlayListEntry(int32_t index) {
   if (Exit.ProcessEnded) return true;
   play::LoadScoreFile();
   // 5.
-  RememberPlaySkin();
+  songselect::RememberPlaySkin();
   // 6.
   if (!c.DEMOMode) {
     if (!c.ShowRec && (play::Flags.ChartCompleted || chart::Options.CourseMode))

@@ -212,25 +212,8 @@ void Start() {
   core::SetLogLine("initialize complete. songlist mode.");
   play::ClearKeyState();
   StartSequence.MainLoopRunning = true;
-  if (CommandLine.CommandLineListShown) {
-    SongSelectMainOnSongList();
-  } else {
-    songselect::SongSelectMain();
-  }
+  songselect::SongSelectMain(CommandLine.CommandLineListShown);
   StartSequence.MainLoopRunning = false;
-}
-
-void SongSelectMainOnSongList() {
-  // SongSelectMain's opening, in the songs' state (0) rather than the juke lists'.
-  songselect::RestartWheelIntro();
-  songselect::Loop.Running = true;
-  play::ClearKeyState();
-  core::GameState = core::kStateSongList;
-  songselect::ListCursor = 0;
-  songselect::PlayInterfaceSound("SELECTBGM", true);
-  songselect::PlayInterfaceSound("SELSTART");
-  play::PlayerName = core::Config.MyName;
-  while (songselect::Loop.Running) songselect::SongSelectPass();
 }
 
 }  // namespace shell

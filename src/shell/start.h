@@ -35,8 +35,4 @@ void Start();
 // One boot frame: the message log drawn (not expired), presented without the status overlay.
 void BootFrame();
 
-// The song select's main loop opened on the song list as it stands (the play list of the
-// command line) instead of the juke lists.
-void SongSelectMainOnSongList();
-
 }  // namespace shell
