@@ -27,10 +27,7 @@ double UnitsToMs(double units, double bpm) {
   return units / unitsPerMs;
 }
 
-// NowMs - start in wrapping 32-bit arithmetic, as the millisecond clock wraps.
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 int32_t AddMs(int32_t base, int32_t delta) {
   return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(delta));
