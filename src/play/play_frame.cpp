@@ -238,7 +238,8 @@ void PreloadSounds() {
       continue;
     }
     links::LoadWav(o.Value);
-    if (links::ChartSoundLoaded(o.Value)) {
+    // A file that failed to load is not tried again: it needs no second look either.
+    if (links::ChartSoundLoaded(o.Value) || links::ChartSoundLoadFailed(o.Value)) {
       if (allLoaded) Frame.PreloadCursor = i + 1;
     } else {
       allLoaded = false;  // asked again next frame
