@@ -52,10 +52,12 @@ struct ProgramFolder {
   }
 };
 
-// One start: Main, the start button, the sequence up to the first song-select frame, where the
-// window is closed (the exit's saving is outside the figure). Milliseconds.
+// The juke lists the song select had at its first frame, for the report.
 int32_t gJukeListsAtFirstFrame = 0;
 
+// One start: Main, the start button, the sequence up to the first song-select frame, where the
+// window is closed (the exit's saving is outside the figure). Milliseconds, -1 when the song
+// select was never reached.
 double StartOnce(const fs::path& folder) {
   platform::MemoryDisplay display;
   platform::MessageBoxRecorder boxes;

@@ -19,8 +19,9 @@ extern char** environ;
 
 namespace {
 
-// Runs the tool with its output thrown away; false when it could not be started.
-bool Run(const std::vector<std::string>& args) {
+// Runs the tool with its output thrown away; false when it could not be started or exited
+// otherwise than expected (a run that failed early would be timed as a fast one).
+bool Run(const std::vector<std::string>& args, int expectedExit) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -33,20 +34,22 @@ bool Run(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return false;
   int status = 0;
-  waitpid(pid, &status, 0);
-  return true;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == expectedExit;
 }
 
 void BM_BmstoolInfoOnATinyChart(benchmark::State& state) {
   const std::string tool = platform::ExecutableDir() + "/../bmstool";
-  const auto chart = std::filesystem::temp_directory_path() / "kvrbench-tiny.bms";
+  // A name of its own: other runs on the machine may use the temporary folder at the same time.
+  const auto chart = std::filesystem::temp_directory_path() / ("kvrbench-tiny-" + std::to_string(getpid()) + ".bms");
   std::ofstream(chart) << "#TITLE t\r\n#BPM 120\r\n#WAV01 a.wav\r\n#00111:01\r\n";
   const bool withChart = state.range(0) != 0;
   std::vector<std::string> args = {tool};
   if (withChart) args = {tool, "info", chart.string()};
+  const int expectedExit = withChart ? 0 : 2;  // without a command: the usage text, exit 2
   for (auto _ : state) {
-    if (!Run(args)) {
-      state.SkipWithError("bmstool could not be started");
+    if (!Run(args, expectedExit)) {
+      state.SkipWithError("bmstool could not be started or failed");
       break;
     }
   }

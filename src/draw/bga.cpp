@@ -74,6 +74,20 @@ platform::Rect ImageRect(int32_t id, const platform::Surface& image) {
   return r;
 }
 
+// A BGA area other than 256 x 256 without RealtimeStretch: the composition is stretched to it
+// once per change, and each frame only copies that.
+bool StretchOnChange() { return !AreaIs256() && !core::Config.RealtimeStretch; }
+
+// The canvas stretched into ddsBgaStretched, made in the area's size when it has none of it.
+void StretchComposition(const platform::Surface& bga) {
+  const int32_t w = media::Screen.BgaWidth, h = media::Screen.BgaHeight;
+  if (w <= 0 || h <= 0) return;
+  auto& out = ddsBgaStretched;
+  if (!out || out->Width() != w || out->Height() != h || out->Depth() != bga.Depth())
+    out = platform::Surface::Create(w, h, bga.Depth());
+  if (out) out->Blt(platform::Rect{0, 0, w, h}, bga, Canvas(bga), kWait);
+}
+
 // Copies an image onto the canvas at its place, cut to the canvas.
 void PutOnCanvas(platform::Surface& bga, int32_t id, uint32_t flags) {
   platform::Surface* image = ResolveImage(id);
@@ -86,6 +100,7 @@ void PutOnCanvas(platform::Surface& bga, int32_t id, uint32_t flags) {
 
 void ResetBga() {
   ddsStagePicture.reset();
+  ddsBgaStretched.reset();
   rcStagePicture = platform::Rect{0, 0, 640, 480};
 }
 
@@ -130,10 +145,11 @@ void ChangeBGA() {
                          scale(r.bottom, media::Screen.BgaHeight, canvas.bottom)};
     }
     bga->Blt(r, *ddsStagePicture, rcStagePicture, kWait);
-    return;
+  } else {
+    if (base != -1) PutOnCanvas(*bga, base, kWait);
+    if (layer != -1) PutOnCanvas(*bga, layer, kKeyWait);
   }
-  if (base != -1) PutOnCanvas(*bga, base, kWait);
-  if (layer != -1) PutOnCanvas(*bga, layer, kKeyWait);
+  if (StretchOnChange()) StretchComposition(*bga);
 }
 
 void DrawBGA() {
@@ -160,6 +176,8 @@ void DrawBGA() {
   if (!back || !bga) return;
   if (AreaIs256()) {
     back->BltFast(BgaX, BgaY, *bga, Canvas(*bga), kWait);
+  } else if (StretchOnChange() && ddsBgaStretched) {
+    back->BltFast(BgaX, BgaY, *ddsBgaStretched, ddsBgaStretched->Bounds(), kWait);
   } else {
     back->Blt(Area(), *bga, Canvas(*bga), kWait);
   }
@@ -204,6 +222,7 @@ void coursebmsdbga(int32_t song, int32_t id) {
 
 void ClearBga() {
   if (media::ddsBGA) media::ddsBGA->BltColorFill(platform::Rect{}, 0);
+  if (ddsBgaStretched) ddsBgaStretched->BltColorFill(platform::Rect{}, 0);
 }
 
 }  // namespace draw

@@ -6,7 +6,8 @@
 // centred in the 256-pixel width (x = (256 - width) \ 2; a 200-pixel image lands at x 28). An
 // image larger than the canvas is cut to it, never read or written outside a surface. A BGA
 // area of 256 x 256 shows the canvas unscaled; an area of another size gets the canvas
-// stretched onto it.
+// stretched onto it: once per composition into ddsBgaStretched (copied unscaled each frame), or
+// every frame with RealtimeStretch.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,11 @@ namespace draw {
 
 inline constexpr int32_t kBgaCanvas = 256;
 
-// --- Stage picture group (reset: ResetBga) ---------------------------------------------------
+// --- Stage picture and stretched BGA group (reset: ResetBga) ------------------------------
 inline platform::SurfacePtr ddsStagePicture;  // 640 x 480, or none
 inline platform::Rect rcStagePicture{0, 0, 640, 480};
+// The composition stretched to a BGA area other than 256 x 256 (not with RealtimeStretch).
+inline platform::SurfacePtr ddsBgaStretched;
 
 void ResetBga();
 
@@ -32,7 +35,8 @@ int32_t BgaCanvasX(int32_t imageWidth);
 platform::Rect StagePictureRect(int32_t areaWidth, int32_t areaHeight);
 
 // Renews the composition in ddsBGA: the base image, then the layer image over it with its
-// colour key; with neither, the stage picture letterboxed. Nothing with NoBGA.
+// colour key; with neither, the stage picture letterboxed; then ddsBgaStretched where it is
+// used. Nothing with NoBGA.
 void ChangeBGA();
 // The BGA area of this play frame on ddsBack (the POOR image after a miss).
 void DrawBGA();

@@ -22,10 +22,6 @@ namespace {
 
 constexpr uint32_t kKey = platform::kBltSrcColorKey;
 
-int32_t MsSince(int32_t now, int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
-}
-
 // A badge clip at (x, y) by an unscaled copy with the colour key.
 bool PutBadge(int32_t slot, int32_t x, int32_t y) { return PutClip(slot, x, y, kKey); }
 

@@ -32,10 +32,6 @@ namespace {
 
 constexpr uint32_t kWait = platform::kBltWait;
 
-int32_t MsSince(int32_t now, int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
-}
-
 // The lanes of the frame: 11 to (PlayerCount - 1) x 10 + 19 without 17 and 27 (20 is the gap
 // between the two players' lanes and draws nothing of its own).
 template <typename F>

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/romaji.h"
+#include "platform/text.h"
 
 namespace songselect {
 
@@ -16,17 +17,10 @@ std::unordered_map<std::string, std::string>& Kept() {
   return kept;
 }
 
-bool IsAscii(const std::string& s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const std::string& BitmapFontText(const std::string& text) {
-  if (IsAscii(text)) return text;
+  if (platform::IsAsciiText(text)) return text;
   auto& kept = Kept();
   if (auto it = kept.find(text); it != kept.end()) return it->second;
   if (kept.size() >= kMaxKept) kept.clear();

@@ -108,9 +108,7 @@ void HiSpeedKey(int16_t code) {
   float& act = core::Config.ActHiSpeed[p];
 
   // During a play a change needs a second press within 5 s of the previous one.
-  if (GameState == core::kStatePlaying &&
-      static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) -
-                           static_cast<uint32_t>(Keys.LastHiSpeedKeyMs)) > 5000) {
+  if (GameState == core::kStatePlaying && MsSince(Keys.LastHiSpeedKeyMs) > 5000) {
     play::ShowMessage("** HiSpeed: Re-Press to Change **");
     Keys.LastHiSpeedKeyMs = core::NowMs;
     return;

@@ -18,6 +18,7 @@
 #include "play/play_state.h"
 #include "play/replay.h"
 #include "play/score_file.h"
+#include "select/course_editor.h"
 #include "select/course_file.h"
 #include "select/interface_sounds.h"
 #include "select/key_dispatch.h"
@@ -238,18 +239,7 @@ void SongSelectKeyDown(int16_t& code) {
     case 57:  // Space
       if (state == core::kStateCourseList && EntryAt(ListCursor) && !IsNewCourseEntry(ListCursor)) {
         const std::string path = SongList[static_cast<size_t>(ListCursor)].FilePath;
-        if (Hooks.OpenCourseEditor) {
-          Hooks.OpenCourseEditor(path);
-        } else {
-          chart::CourseEditing = true;
-          CourseLoad(path, false);
-          CourseEdit.CoursePickSlot = 0;
-          CourseEdit.CourseEditCount = Course.SongCount;
-          CourseEdit.CourseEditStars = Course.Stars;
-          CourseEdit.CourseEditRow = -2;
-          CourseEdit.SavedCourseCursor = ListCursor;
-          GameState = core::kStateCourseEditor;
-        }
+        OpenCourseEditor(path);
       }
       return;
     case 59:  // F1

@@ -19,6 +19,7 @@
 #include "select/bitmap_text.h"
 #include "select/course_file.h"
 #include "select/song_list.h"
+#include "select/song_select.h"
 #include "select/song_select_state.h"
 
 namespace songselect {
@@ -99,8 +100,7 @@ void DrawLoading() {
   // 1.-2.
   if (back) back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   core::GetTime();
-  const int32_t elMs = static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) -
-                                            static_cast<uint32_t>(play::Flags.TransitionStartMs));
+  const int32_t elMs = MsSince(play::Flags.TransitionStartMs);
   const auto el = static_cast<float>(elMs);
   if (back) {
     // 3.

@@ -21,7 +21,6 @@ void WireScreens() {
   Hooks.DrawCourseEditor = DrawCourseEditor;
   Hooks.DrawLoading = DrawLoading;
   Hooks.CreateCourse = CreateCourse;
-  Hooks.OpenCourseEditor = OpenCourseEditor;
   Hooks.LoadSS = LoadSS;
   Hooks.ReleaseSSSurfaces = ReleaseSSSurfaces;
   Hooks.ResetListRowFlags = RestartListRows;

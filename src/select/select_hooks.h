@@ -1,8 +1,7 @@
 // What the song select, its lists and the folder scan hand to the subsystem above them (the
 // shell's start-up menu), the screens of this subsystem that the main loop, the keys and the play
 // road draw through (the song-select screen, the loading screen, the course editor, the
-// song-select images), the stage picture of the draw engine that is not built yet, and the
-// layer's wiring. Every hook has a harmless default, so the lists, the scan,
+// song-select images), the stage picture the draw engine holds, and the layer's wiring. Every hook has a harmless default, so the lists, the scan,
 // the loop and the plays work alone (tools, tests).
 #pragma once
 
@@ -40,9 +39,6 @@ struct SelectHooks {
   // The course editor's keys in state 10 (code by reference). Filled by the course editor.
   // Default: ESC goes back to the course list without saving, every other key does nothing.
   std::function<void(int16_t& code)> CreateCourse;
-  // Opens the course file at path in the editor (state 10). Filled by the course editor.
-  // Default: the course is read and the editing state set up as the editor does.
-  std::function<void(const std::string& path)> OpenCourseEditor;
   // The song-select images: made again after a play (and after a lost display), released
   // before a load. Filled by the song-select images. Default: nothing.
   std::function<void()> LoadSS;
@@ -61,7 +57,6 @@ struct SelectHooks {
             {"DrawCourseEditor", bool(DrawCourseEditor)},
             {"DrawLoading", bool(DrawLoading)},
             {"CreateCourse", bool(CreateCourse)},
-            {"OpenCourseEditor", bool(OpenCourseEditor)},
             {"LoadSS", bool(LoadSS)},
             {"ReleaseSSSurfaces", bool(ReleaseSSSurfaces)},
             {"ResetListRowFlags", bool(ResetListRowFlags)},

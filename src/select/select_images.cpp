@@ -14,11 +14,16 @@ namespace songselect {
 
 namespace {
 
-// An image of the data folder as an off-screen surface of its own size in the display's depth;
-// empty when the file cannot be read.
+// An image of the data folder, decoded; false when the file cannot be read.
+bool LoadDataImage(const char* name, platform::Image& image) {
+  return platform::LoadBmpFile(platform::ResolvePath(core::DataPath() + "/" + name), image);
+}
+
+// The image as an off-screen surface of its own size in the display's depth; empty when the
+// file cannot be read.
 platform::SurfacePtr SurfaceFromDataFile(const char* name) {
   platform::Image image;
-  if (!platform::LoadBmpFile(platform::ResolvePath(core::DataPath() + "/" + name), image)) return nullptr;
+  if (!LoadDataImage(name, image)) return nullptr;
   return platform::ImageToSurface(image, media::Screen.ScreenDepth);
 }
 
@@ -87,8 +92,11 @@ void LoadSS() {
   InitSSRects();
   ddsSelectObj.reset();
   ddsNoStage.reset();
-  ddsSelectBg = SurfaceFromDataFile("ssbg.bmp");
-  ddsSelectBgGray = SurfaceFromDataFile("ssbg.bmp");
+  // Both backgrounds from one decoding of the file (this runs again after every play).
+  platform::Image background;
+  const bool haveBackground = LoadDataImage("ssbg.bmp", background);
+  ddsSelectBg = haveBackground ? platform::ImageToSurface(background, media::Screen.ScreenDepth) : nullptr;
+  ddsSelectBgGray = haveBackground ? platform::ImageToSurface(background, media::Screen.ScreenDepth) : nullptr;
   core::WriteLog("[LoadSS] SongSelect Surface created. VRAM FREE:0");
   if (ddsSelectBgGray) media::GrayBlt(*ddsSelectBgGray, 640, 480, *ddsSelectBgGray);
   ddsSelectObj = SurfaceFromDataFile("ssobj.bmp");

@@ -30,21 +30,7 @@ namespace songselect {
 
 namespace {
 
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
-}
-
 std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
-
-// "0.00": 1.5 -> "1.50", 0.25 -> "0.25".
-std::string TwoDecimals(float v) {
-  const int64_t hundredths = std::isfinite(v) ? platform::RoundHalfEven64(static_cast<double>(v) * 100) : 0;
-  const bool negative = hundredths < 0;
-  const int64_t a = negative ? -hundredths : hundredths;
-  const int64_t cents = a % 100;
-  return (negative ? "-" : "") + platform::FormatInt(a / 100) + "." + (cents < 10 ? "0" : "") +
-         platform::FormatInt(cents);
-}
 
 // The stage picture of the entry under the cursor, stretched into the whole preview surface.
 void LoadSelectionStagePicture() {
@@ -59,6 +45,18 @@ void LoadSelectionStagePicture() {
 }
 
 }  // namespace
+
+std::string FixedDecimals(double v, int decimals) {
+  if (!std::isfinite(v)) v = 0;
+  int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const int64_t scaled = platform::RoundHalfEven64(v * static_cast<double>(scale));
+  const bool negative = scaled < 0;
+  const int64_t a = negative ? -scaled : scaled;
+  std::string frac = platform::FormatInt(a % scale);
+  while (static_cast<int>(frac.size()) < decimals) frac.insert(frac.begin(), '0');
+  return (negative ? "-" : "") + platform::FormatInt(a / scale) + "." + frac;
+}
 
 void RestartWheelIntro() {
   Wheel.WheelSlide = 3.0f;
@@ -157,8 +155,8 @@ void DrawAutoPlayPage() {
   draw::DrawSysText(80, 40, "BGA:");
   draw::DrawSysText(80, 50, "DEMO:");
   // Player 1's hi-speed in use; player 2's follows it in most plays and has its own keys.
-  draw::DrawSysText(180, 20, TwoDecimals(core::Config.ActHiSpeed[0]) + "x");
-  draw::DrawSysText(180, 30, TwoDecimals(core::Config.RealHiSpeed) + "x");
+  draw::DrawSysText(180, 20, FixedDecimals(core::Config.ActHiSpeed[0], 2) + "x");
+  draw::DrawSysText(180, 30, FixedDecimals(core::Config.RealHiSpeed, 2) + "x");
   draw::DrawSysText(180, 40, OnOff(core::Config.ShowBGA));
   draw::DrawSysText(180, 50, OnOff(core::Config.DEMOMode));
   // NowMs mod 500 > 100: shown 399 ms of every 500.
@@ -211,24 +209,26 @@ void ShowListMessage(const std::string& text) {
 
 bool ListMessageVisible(int32_t nowMs) {
   if (ListScreen.ListMessageText.empty()) return false;
-  const int32_t age =
-      static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(ListScreen.ListMessageStartMs));
+  const int32_t age = MsSince(ListScreen.ListMessageStartMs, nowMs);
   return age >= 0 && age < kListMessageMs;
+}
+
+void EndTransitionAfter(int32_t el) {
+  if (el > 200) {
+    play::Flags.TransitionEffect = play::kTransitionNone;
+    StartSelected();
+  }
 }
 
 void DrawListFrameHeadless() {
   core::GetTime();
   SelectBgmFadeIn();
-  const int32_t el = MsSince(play::Flags.TransitionStartMs);
   switch (play::Flags.TransitionEffect) {
     case 1:
     case 2:
     case 21:
     case 22:
-      if (el > 200) {
-        play::Flags.TransitionEffect = play::kTransitionNone;
-        StartSelected();
-      }
+      EndTransitionAfter(MsSince(play::Flags.TransitionStartMs));
       break;
     default:
       break;

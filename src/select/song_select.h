@@ -10,7 +10,18 @@
 #include <cstdint>
 #include <string>
 
+#include "core/clock.h"
+
 namespace songselect {
+
+// Milliseconds from start to now, across the clock's 32-bit wrap.
+inline int32_t MsSince(int32_t start, int32_t now = core::NowMs) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
+}
+
+// A number with a fixed count of decimals, rounded halves to even: (1.5, 2) -> "1.50",
+// (59.94, 1) -> "59.9"; not a number shows as 0.
+std::string FixedDecimals(double v, int decimals);
 
 // Runs until the game window is closed (Running cleared).
 void SongSelectMain();
@@ -51,6 +62,10 @@ void ReleaseStagePictureFile();
 void ShowListMessage(const std::string& text);
 // The list message is still to be shown at nowMs.
 bool ListMessageVisible(int32_t nowMs);
+
+// A cross-fade or wipe running for more than 200 ms (el) ends; a decision waiting for it starts
+// (StartSelected acts only on a pending decision).
+void EndTransitionAfter(int32_t el);
 
 // The list screen's frame without its pictures (the default of Hooks.DrawSongSelect): the
 // select music's fade-in, the end of a running wipe (which lets a pending decision start), the

@@ -57,10 +57,6 @@ int32_t PositiveMod(int64_t a, int64_t b) {
   return static_cast<int32_t>(m < 0 ? m + b : m);
 }
 
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
-}
-
 double Rnd() { return std::uniform_real_distribution<double>(0.0, 1.0)(ScreenRng); }
 
 uint8_t Cap(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
@@ -71,19 +67,6 @@ bool HasEntry(int32_t index) {
 
 bool Mark(const std::vector<uint8_t>& marks, int32_t index) {
   return index >= 0 && static_cast<size_t>(index) < marks.size() && marks[static_cast<size_t>(index)] != 0;
-}
-
-// "0.00" / "0.0" of Basic's Format: 1.5 -> "1.50", 59.94 at one decimal -> "59.9".
-std::string FixedDecimals(double v, int decimals) {
-  if (!std::isfinite(v)) v = 0;
-  int64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  const int64_t scaled = platform::RoundHalfEven64(v * static_cast<double>(scale));
-  const bool negative = scaled < 0;
-  const int64_t a = negative ? -scaled : scaled;
-  std::string frac = platform::FormatInt(a % scale);
-  while (static_cast<int>(frac.size()) < decimals) frac.insert(frac.begin(), '0');
-  return (negative ? "-" : "") + platform::FormatInt(a / scale) + "." + frac;
 }
 
 // "000": 7 -> "007".
@@ -380,14 +363,6 @@ void DrawSelectionBar() {
   }
 }
 
-// Ends a running cross-fade or wipe after 200 ms; StartSelected acts only on a pending decision.
-void EndTransitionAfter(int32_t el) {
-  if (el > 200) {
-    play::Flags.TransitionEffect = play::kTransitionNone;
-    StartSelected();
-  }
-}
-
 }  // namespace
 
 // ---- geometry ---------------------------------------------------------------------------------
@@ -572,7 +547,7 @@ bool ComposeSongSelect() {
   platform::Surface* back = media::ddsBack.get();
   if (!back) return true;
   media::EnsureWindowFonts();
-  // 6.-8.
+  // 6.
   back->BltColorFill(Rect{0, 0, 640, 480}, 0);
   const platform::SurfacePtr& bg = chart::Options.CourseMode ? ddsSelectBgGray : ddsSelectBg;
   if (bg) back->BltFast(0, 0, *bg, Rects.SelectBgRect, platform::kBltWait);
@@ -583,20 +558,20 @@ bool ComposeSongSelect() {
     if (from) draw::DrawWipeReveal(static_cast<float>(100 - el / 2), from);
     EndTransitionAfter(el);
   }
-  // 9.
+  // 7.
   if (SongListLast <= ListCursor) ListCursor = std::max(SongListLast, 0);
-  // 10.
+  // 8.
   DrawPanels();
-  // 11.-12.
+  // 9.
   DrawWheel();
   DrawCourseSongList();
-  // 13. (the list screens present without the status line: a failure the player must see is
+  // 10. (the list screens present without the status line: a failure the player must see is
   // the list message)
   if (core::Config.Debug) core::DrawBootLog(true);
   if (ListMessageVisible(core::NowMs)) draw::DrawSysText(0, 465, ListScreen.ListMessageText);
-  // 15.
+  // 11.
   DrawSelectionBar();
-  // 16.
+  // 12.
   if (play::Flags.TransitionEffect == 1 || play::Flags.TransitionEffect == 2) {
     draw::DrawWipe(static_cast<float>(play::Flags.TransitionEffect == 1 ? el / 2 : 100 - el / 2));
     EndTransitionAfter(el);
@@ -605,7 +580,7 @@ bool ComposeSongSelect() {
 }
 
 void DrawSongSelect() {
-  // 17.
+  // 13.
   if (ComposeSongSelect()) media::PresentFrame(false, true);
 }
 

@@ -46,10 +46,6 @@ constexpr int32_t kLoadingMinimumMs = 1500;
 // second one.
 bool DecisionRunning = false;
 
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::GetTime()) - static_cast<uint32_t>(start));
-}
-
 void DrawLoadingFrame() {
   if (Hooks.DrawLoading) {
     Hooks.DrawLoading();
@@ -205,7 +201,7 @@ void ReadyBMS(std::string path) {
   if (!stageFile.empty()) LoadStagePictureFile(core::GetPathPart(path) + stageFile);
 
   // 6. The loading screen at least 1500 ms, then its final layout.
-  while (MsSince(play::Flags.TransitionStartMs) < kLoadingMinimumMs && Loop.Running) DrawLoadingFrame();
+  while (MsSince(play::Flags.TransitionStartMs, core::GetTime()) < kLoadingMinimumMs && Loop.Running) DrawLoadingFrame();
   play::Flags.TransitionStartMs = core::GetTime() - 2000;
   DrawLoadingFrame();
   DrawLoadingFrame();

@@ -356,6 +356,30 @@ TEST_F(PlayScreenFrame, PoorImageAndLargeImages) {
   ExpectAt(192 + 10, 128 + 10, c::kBgaBase, "the composition again");
 }
 
+// A BGA area other than 256 x 256 shows the canvas stretched to it: stretched once per
+// composition, or with RealtimeStretch anew every frame (a canvas changed behind the
+// composition's back shows only then).
+TEST_F(PlayScreenFrame, BgaStretchedToAnAreaOfAnotherSize) {
+  for (const bool realtime : {false, true}) {
+    SCOPED_TRACE(realtime ? "RealtimeStretch" : "stretched once");
+    playtest::ChartBuilder().Note(500, 11).Finish();
+    PlayAt(20, 500);
+    core::Config.RealtimeStretch = realtime;
+    media::Screen.BgaWidth = media::Screen.BgaHeight = 128;
+    ChartImage(1, 200, 100, c::kBgaBase);  // canvas 28..228 x 0..100, on the area 14..114 x 0..50
+    play::Frame.BgaBaseId = 1;
+    play::Frame.BgaLayerId = -1;
+    play::Frame.BgaDirty = true;
+    draw::DrawPlayScreen();
+    ExpectAt(192 + 20, 128 + 40, c::kBgaBase, "the base image, halved");
+    ExpectAt(192 + 20, 128 + 60, Rgb{0, 0, 0}, "the black canvas below it");
+    ExpectAt(192 + 130, 128 + 10, c::kBack, "beyond the area");
+    media::ddsBGA->BltColorFill(Rect{0, 0, 256, 256}, Raw(c::kBgaPoor));
+    draw::DrawPlayScreen();
+    ExpectAt(192 + 20, 128 + 40, realtime ? c::kBgaPoor : c::kBgaBase, "the canvas as last seen");
+  }
+}
+
 TEST_F(PlayScreenFrame, OptionIconsInTheirSlots) {
   playtest::ChartBuilder().Note(500, 11).Finish();
   PlayAt(20, 500);

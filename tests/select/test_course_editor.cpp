@@ -14,6 +14,8 @@ namespace {
 using songselect::CourseEdit;
 using songselect::CourseSongs;
 
+constexpr int16_t kInsert = 210;
+
 class CourseEditorTest : public ScreensTest {
  protected:
   void SetUp() override {
@@ -69,6 +71,10 @@ class CourseEditorTest : public ScreensTest {
   int closes = 0;
 };
 
+// Frames until a list's wheel has come in, every row in place (about 1.4 s), for the saved
+// pictures of the lists.
+constexpr int kWheelInFrames = 90;
+
 TEST_F(CourseEditorTest, ANewCourseFromTheListsToTheFileAndBack) {
   songselect::LoadJukeList();
   const auto in = [](int32_t s) { return [s] { return core::GameState == s; }; };
@@ -85,13 +91,13 @@ TEST_F(CourseEditorTest, ANewCourseFromTheListsToTheFileAndBack) {
   ScriptTap(kEnter, row(0));
   ScriptTap(kEnter, in(core::kStateJukeLists));
   ScriptTap(kDown, in(core::kStateSongList));
-  ScriptWaitFrames(2);
+  ScriptWaitFrames(kWheelInFrames);
   When([] { return true; }, [this] { SaveFrame("course_pick_songs"); });
   ScriptTap(kEnter);
   // Again: the first song of "mix".
   ScriptTap(kDown, in(core::kStateCourseEditor));
   ScriptTap(kEnter, row(1));
-  ScriptWaitFrames(2);
+  ScriptWaitFrames(kWheelInFrames);
   When([] { return true; }, [this] { SaveFrame("course_pick_juke_lists"); });
   ScriptTap(kEnter, in(core::kStateJukeLists));
   ScriptTap(kEnter, in(core::kStateSongList));
@@ -173,7 +179,7 @@ TEST_F(CourseEditorTest, RowsMovesStarsAndTheDrawnRows) {
   EXPECT_EQ(songselect::CourseEdit.CourseEditStars, 0);
   // Insert on song 1 opens an empty row there; Delete takes it away again.
   CourseEdit.CourseEditRow = 1;
-  Key(211 - 1);  // Insert
+  Key(kInsert);
   ASSERT_EQ(CourseEdit.CourseEditCount, 4);
   EXPECT_TRUE(CourseSongs[1].FilePath.empty());
   EXPECT_EQ(CourseSongs[2].FilePath, charts[2]);
@@ -182,7 +188,7 @@ TEST_F(CourseEditorTest, RowsMovesStarsAndTheDrawnRows) {
   // Delete and Insert on the add row change nothing.
   CourseEdit.CourseEditRow = 3;
   Key(kDelete);
-  Key(210);
+  Key(kInsert);
   EXPECT_EQ(CourseEdit.CourseEditCount, 3);
 }
 
@@ -190,7 +196,7 @@ TEST_F(CourseEditorTest, EmptySlotsStopTheFirstSave) {
   OpenCourse("gap", {charts[0], charts[1]});
   const std::string before = FileBytes(CourseDir() + "/gap.kcl");
   CourseEdit.CourseEditRow = 1;
-  Key(210);  // an empty row between the two songs
+  Key(kInsert);  // an empty row between the two songs
   Key(kF10);
   EXPECT_EQ(Message(), "Null items has removed. please re-press F10 key");
   EXPECT_EQ(core::GameState, core::kStateCourseEditor);
@@ -323,7 +329,7 @@ TEST_F(CourseEditorTest, HintsAndTheCourseLimit) {
   EXPECT_EQ(songselect::CourseEditorHint(-2, core::kStateCourseEditor, 0), "Enterでコース名入力. ");
   EXPECT_EQ(songselect::CourseEditorHint(2, core::kStateCourseEditor, 2), "Enterキーを押すと新規に曲を追加します.");
   NewCourse();
-  CourseSongs.assign(255, songselect::SongList.empty() ? chart::ChartHeader{} : chart::ChartHeader{});
+  CourseSongs.assign(255, chart::ChartHeader{});
   for (auto& s : CourseSongs) s.FilePath = charts[0];
   CourseEdit.CourseEditCount = 255;
   CourseEdit.CourseEditRow = 255;
@@ -331,7 +337,7 @@ TEST_F(CourseEditorTest, HintsAndTheCourseLimit) {
   EXPECT_EQ(core::GameState, core::kStateCourseEditor) << "no 256th song";
   EXPECT_EQ(Message(), "sorry, a course holds at most 255 songs.");
   CourseEdit.CourseEditRow = 3;
-  Key(210);
+  Key(kInsert);
   EXPECT_EQ(CourseEdit.CourseEditCount, 255);
 }
 

@@ -16,11 +16,7 @@ using liststest::OldCourseBytes;
 using namespace songselect;
 
 ChartHeader Song(const std::string& title, int32_t lengthMs) {
-  ChartHeader h;
-  h.Title = title;
-  h.LengthMs = lengthMs;
-  h.FilePath = "/songs/" + title + ".bms";
-  return h;
+  return liststest::Song(title, lengthMs, "/songs/" + title + ".bms");
 }
 
 class DiscoveryTest : public liststest::ListsTest {};

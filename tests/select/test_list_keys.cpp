@@ -1,6 +1,7 @@
 // The keys of the list screens and the actions they share.
 #include <filesystem>
 
+#include "select/course_editor.h"
 #include "select/select_fixture.h"
 
 namespace selecttest {
@@ -242,16 +243,15 @@ TEST_F(ListKeysTest, TabSwitchesBetweenJukeListsAndCourses) {
 
 TEST_F(ListKeysTest, CourseListKeys) {
   MakeLists();
-  std::string opened;
-  songselect::Hooks.OpenCourseEditor = [&](const std::string& path) { opened = path; };
   songselect::EnterCourseMode();
   // Space on the new-course entry does nothing; on a course it opens the editor.
   Tap(kSpace);
-  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(core::GameState, core::kStateCourseList);
   Tap(kDown);
   EXPECT_EQ(songselect::CourseEdit.CourseEditName, "course_a");
   Tap(kSpace);
-  EXPECT_EQ(opened, firstCourse);
+  EXPECT_EQ(core::GameState, core::kStateCourseEditor);
+  EXPECT_EQ(songselect::CourseEditor.CourseEditPath, firstCourse);
   // Enter on the new-course entry starts a new course in the editor.
   core::GameState = core::kStateCourseList;
   songselect::ListCursor = 0;

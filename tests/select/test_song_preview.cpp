@@ -1,5 +1,6 @@
 // The song preview through the real mixer (pulled by hand) on the pump's timers: the delay,
 // the start at the chart's first note, the select music ducking, and every way it stops.
+#include "select/interface_sounds.h"
 #include "select/select_fixture.h"
 
 namespace selecttest {
@@ -40,13 +41,10 @@ class SongPreviewTest : public SelectTest {
     course = WriteCourse("pair", {a, b});
     ShowJukeLists();
     songselect::GameWindow.SelectBgmVolume = 0;
-    PlayInterfaceSound("SELECTBGM", true);
+    songselect::PlayInterfaceSound("SELECTBGM", true);
     Tap(kEnter);
     ASSERT_EQ(core::GameState, core::kStateSongList);
     openedAt = core::GetTime();
-  }
-  static void PlayInterfaceSound(const char* key, bool looping) {
-    if (media::SoundPtr s = media::SystemSounds.item(key)) s->bufferPlay(true, looping ? -1 : 0);
   }
 
   // Main-loop passes until the condition holds (false after maxPasses).
@@ -180,8 +178,10 @@ TEST_F(SongPreviewTest, TheCourseListLoadsTheCourseForItsPanel) {
   EXPECT_EQ(songselect::CourseEdit.CourseEditName, "pair");
   EXPECT_EQ(songselect::CourseSongs[1].Title, "Late");
   EXPECT_FALSE(songselect::PreviewTimerOn);  // nothing plays on the course list
-  // Resting on the new-course entry empties the panel.
+  // Resting on the new-course entry empties the panel (the songs put back after the move, which
+  // clears them itself, are emptied by the rest).
   Tap(kUp);
+  songselect::CourseSongs.assign(2, songselect::EmptyCourseSlot());
   PassUntil([] { return false; }, 40);
   EXPECT_TRUE(songselect::CourseSongs.empty());
   EXPECT_EQ(songselect::Course.SongCount, 0);

@@ -119,6 +119,12 @@ TEST_F(SongSelectFrameTest, EveryEntryMissingEmptiesTheListAndShowsTheJukeLists)
   // The message is on the screen the player comes back to.
   EXPECT_GT(CountNotBackground(Rect{0, 465, 300, 477}, *songselect::ddsSelectBg), 30);
   EXPECT_GE(songselect::SongListLast, 0);
+  // Settled: every row of the wheel shows the one juke list, in the window font.
+  Rest();
+  DrawFrames(1);
+  SaveFrame("juke_lists");
+  EXPECT_GT(CountNotBackground(Rect{45, 254, 212, 270}, *songselect::ddsSelectBg), 30) << "the selected row";
+  EXPECT_GT(CountNotBackground(Rect{70, 108, 230, 124}, *songselect::ddsSelectBg), 30) << "the top row";
 }
 
 TEST_F(SongSelectFrameTest, TheClearCheckWaitsWhileTheWheelMoves) {

@@ -3,23 +3,18 @@
 // the mixer played to OUT.wav (44100 Hz, 16-bit, stereo) as it is mixed, and prints the result,
 // one "key: value" per line. The sound goes to a file beside OUT.wav that replaces it at the
 // end, so memory stays bounded for the longest chart and a failed run leaves OUT.wav as it was.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../bmstool/commands.h"
 #include "chart/chart_prepare.h"
-#include "platform/encode.h"
 #include "platform/numbers.h"
-#include "platform/paths.h"
 #include "play/headless_play.h"
 #include "play/play_state.h"
+#include "wav_output.h"
 
 namespace {
-
-constexpr int kRate = 44100;
 
 int Autoplay(const std::vector<std::string>& args) {
   play::HeadlessPlayOptions options;
@@ -41,44 +36,21 @@ int Autoplay(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& out = paths[1];
-  const std::string partial = out + ".partial-" + std::to_string(getpid());
-
-  // The file is opened with the first mixed frame: a chart that cannot be played touches nothing.
-  platform::WavFileWriter writer;
-  bool opened = false;
-  bool failed = false;
-  auto open = [&] {
-    if (opened) return !failed;
-    opened = true;
-    failed = !writer.Open(partial, 2, kRate);
-    return !failed;
-  };
-  options.SampleSink = [&](std::span<const int16_t> samples) {
-    if (!open() || !writer.Write(samples)) {
-      failed = true;
-      return false;
-    }
-    return !writer.Truncated();  // the WAVE file is full: no need to mix on
-  };
+  // The file is made with the first mixed frame: a chart that cannot be played touches nothing.
+  bmstool::WavOutput wav(out);
+  // Mixing stops once the WAVE file is full.
+  options.SampleSink = [&](std::span<const int16_t> samples) { return wav.Write(samples) && !wav.Truncated(); };
 
   const play::HeadlessPlayResult r = play::RunHeadlessPlay(paths[0], options);
   if (!r.Error.empty() && r.Frames == 0) {
-    if (opened) {
-      writer.Close();
-      platform::RemoveFile(partial);
-    }
     std::fprintf(stderr, "%s\n", r.Error.c_str());
     return 1;
   }
-  if (!open() || !writer.Close() || failed || std::rename(partial.c_str(), out.c_str()) != 0) {
-    platform::RemoveFile(partial);
+  if (!wav.Commit()) {
     std::fprintf(stderr, "cannot write %s\n", out.c_str());
     return 1;
   }
-  if (writer.Truncated()) {
-    std::fprintf(stderr, "the sound was cut at %llu frames: a WAVE file holds at most 4 GB\n",
-                 static_cast<unsigned long long>(writer.FramesWritten()));
-  }
+  wav.ReportCut("");
   const auto& s = play::Stats[0];
   std::printf("perfect: %d\n", s.JudgeCounts[0]);
   std::printf("great: %d\n", s.JudgeCounts[1]);
@@ -91,8 +63,8 @@ int Autoplay(const std::vector<std::string>& args) {
   std::printf("gauge: %s\n", platform::FormatFloat(s.Gauge).c_str());
   std::printf("length_ms: %d\n", chart::Prepared.SongLengthMs);
   std::printf("frames: %lld\n", static_cast<long long>(r.Frames));
-  std::printf("sound_frames: %llu\n", static_cast<unsigned long long>(writer.FramesWritten()));
-  if (writer.Truncated()) std::printf("sound_cut: yes\n");
+  std::printf("sound_frames: %llu\n", static_cast<unsigned long long>(wav.FramesWritten()));
+  if (wav.Truncated()) std::printf("sound_cut: yes\n");
   if (!r.Completed) {
     std::fprintf(stderr, "%s\n", r.Error.c_str());
     return 1;
@@ -100,7 +72,6 @@ int Autoplay(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bmstool::CommandRegistrar kAutoplay("autoplay", "autoplay CHART OUT.wav [--frame-ms N]",
-                                          Autoplay);
+const bmstool::CommandRegistrar kAutoplay("autoplay", Autoplay);
 
 }  // namespace

@@ -2,8 +2,6 @@
 // substitute names) and writes what the mixer plays of it as 44100 Hz 16-bit stereo PCM, block
 // by block as it is mixed (the sound is held once, by the mixer). The output goes to a file
 // beside OUT.wav that replaces it at the end.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -12,12 +10,11 @@
 #include "../bmstool/commands.h"
 #include "media/sound.h"
 #include "media/sound_device.h"
-#include "platform/encode.h"
-#include "platform/paths.h"
+#include "wav_output.h"
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = bmstool::WavOutput::kRate;
 constexpr size_t kBlockFrames = 4096;
 
 int Decode(const std::vector<std::string>& args) {
@@ -46,36 +43,31 @@ int Decode(const std::vector<std::string>& args) {
                                   0.999999)
           : 0;
 
-  const std::string partial = args[1] + ".partial-" + std::to_string(getpid());
-  platform::WavFileWriter writer;
-  bool ok = writer.Open(partial, 2, kRate);
+  bmstool::WavOutput wav(args[1]);
   sound->bufferPlay(true, 0);
   const auto& mixer = media::DSObject->GetMixer();
   std::vector<int16_t> block(2 * kBlockFrames);
   uint64_t written = 0;
-  while (ok && written < length && sound->isPlaying() && !writer.Truncated()) {
+  bool ok = true;
+  while (ok && written < length && sound->isPlaying() && !wav.Truncated()) {
     mixer->Mix(block.data(), kBlockFrames);
     const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockFrames, length - written));
-    ok = writer.Write(std::span<const int16_t>(block.data(), 2 * n));
+    ok = wav.Write(std::span<const int16_t>(block.data(), 2 * n));
     written += n;
   }
   media::DSQuit();
-  if (!writer.Close() || !ok || std::rename(partial.c_str(), args[1].c_str()) != 0) {
-    platform::RemoveFile(partial);
+  if (!wav.Commit()) {
     std::fprintf(stderr, "decode: cannot write %s\n", args[1].c_str());
     return 1;
   }
-  if (writer.Truncated()) {
-    std::fprintf(stderr, "decode: the sound was cut at %llu frames: a WAVE file holds at most 4 GB\n",
-                 static_cast<unsigned long long>(writer.FramesWritten()));
-  }
+  wav.ReportCut("decode: ");
   std::printf("%s: %u Hz, %u ch, %u bits, %d ms -> %llu frames\n", path.c_str(),
               static_cast<unsigned>(sound->fmtHz()), static_cast<unsigned>(sound->fmtCh()),
               static_cast<unsigned>(sound->fmtBits()), sound->Length(),
-              static_cast<unsigned long long>(writer.FramesWritten()));
+              static_cast<unsigned long long>(wav.FramesWritten()));
   return 0;
 }
 
-const bmstool::CommandRegistrar kRegister("decode", "decode SOUND OUT.wav", Decode);
+const bmstool::CommandRegistrar kRegister("decode", Decode);
 
 }  // namespace

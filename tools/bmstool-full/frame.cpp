@@ -118,6 +118,6 @@ int Frame(const std::vector<std::string>& args) {
   return 0;
 }
 
-bmstool::CommandRegistrar reg("frame", "frame CHART MS OUT.bmp [--skin FILE] [--dp] [--depth 16|32]", &Frame);
+bmstool::CommandRegistrar reg("frame", &Frame);
 
 }  // namespace

@@ -39,6 +39,6 @@ int List(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bmstool::CommandRegistrar kList("list", "list FILE.kvl", List);
+const bmstool::CommandRegistrar kList("list", List);
 
 }  // namespace

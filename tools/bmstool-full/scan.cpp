@@ -112,6 +112,6 @@ int Scan(const std::vector<std::string>& args) {
   return found ? 0 : 1;
 }
 
-const bmstool::CommandRegistrar kScan("scan", "scan FOLDER... [--data DIR]", Scan);
+const bmstool::CommandRegistrar kScan("scan", Scan);
 
 }  // namespace

@@ -258,6 +258,6 @@ int Skin(const std::vector<std::string>& args) {
   return problems == 0 ? 0 : 1;
 }
 
-bmstool::CommandRegistrar reg("skin", "skin SKIN [OUT.png [1p|2p|dp [left|right [16|32]]]]", &Skin);
+bmstool::CommandRegistrar reg("skin", &Skin);
 
 }  // namespace

@@ -25,12 +25,6 @@ inline std::map<std::string, Command>& Registry() {
   return commands;
 }
 
-struct CommandRegistrar {
-  CommandRegistrar(const char* name, const char* usage, CommandFn fn) {
-    Registry()[name] = Command{usage, fn};
-  }
-};
-
 // The commands of bmstool-full, for bmstool's usage text and to know what to hand over.
 inline const std::map<std::string, std::string>& FullToolCommands() {
   static const std::map<std::string, std::string> commands = {
@@ -43,6 +37,16 @@ inline const std::map<std::string, std::string>& FullToolCommands() {
   };
   return commands;
 }
+
+struct CommandRegistrar {
+  CommandRegistrar(const char* name, const char* usage, CommandFn fn) {
+    Registry()[name] = Command{usage, fn};
+  }
+  // A command of bmstool-full: its usage is the one bmstool shows for it (a name missing from
+  // FullToolCommands stops bmstool-full at start, as bmstool would never hand it over).
+  CommandRegistrar(const char* name, CommandFn fn)
+      : CommandRegistrar(name, FullToolCommands().at(name).c_str(), fn) {}
+};
 
 // Runs the registered command argv[1]; the usage text when there is none.
 inline int RunCommand(int argc, char** argv, const std::map<std::string, std::string>& others) {
