@@ -28,11 +28,7 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-inline bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
+inline bool IsAscii(std::string_view s) { return platform::IsAsciiText(s); }
 
 // A command line as UTF-8 text: the line itself when it is ASCII, else its decoded text, kept
 // in storage (a line is CP932, or UTF-8 where it is valid UTF-8).
