@@ -20,11 +20,7 @@
 #include "platform/platform_hooks.h"
 #include "platform/pump.h"
 #include "play/play_hooks.h"
-#include "select/folder_scan.h"
-#include "select/list_discovery.h"
 #include "select/name_typing.h"
-#include "select/select_hooks.h"
-#include "select/song_list.h"
 #include "shell/command_line.h"
 #include "shell/exit_app.h"
 #include "shell/form_views.h"
@@ -152,23 +148,9 @@ void WireStartUp() {
   StartGame = Start;
   GameWindowClose = GameWindowQueryUnload;
   GameWindowDrop = [](const std::vector<std::string>& paths) { GameWindowDropFiles(paths); };
-  Select.UpdateSkinList = [] {
-    songselect::UpdateSkinList();
-    std::vector<SkinChoice> skins;
-    for (const songselect::SkinListEntry& e : songselect::kvbAvailSkins) skins.push_back({e.FileName, e.Title});
-    return skins;
-  };
-  Select.UpdateJukeList = [] {
-    songselect::UpdateJukeList();
-    return songselect::SongListLast;
-  };
-  Select.MakeBMSListFile = [](bool noLimit) { return songselect::MakeBMSListFile(noLimit); };
-  Select.JukeListFileOf = [](const std::string& line) { return songselect::JukeListPathOfEntry(line); };
   // The game window's KeyPress: the two name typings take the characters.
   platform::Hooks.OnTypedChar = [](uint8_t character) { songselect::GameWindowKeyPress(character); };
   core::Hooks.MainFormGeometry = GameWindowGeometry;
-  // The folder scan's progress in the menu's caption.
-  songselect::Hooks.SetMenuCaption = [](const std::string& caption) { SetMenuCaption(caption); };
   play::Hooks.ExitApp = [] { ExitApp(1); };
   // The pointer is hidden over the game window, but a box drawn in it is answered with the
   // mouse too: it shows while the box is open.

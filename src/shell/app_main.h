@@ -34,8 +34,9 @@ void StepHiddenStart();
 void RunWithoutMainLoop();
 
 // Fills the hooks and links the shell's start-up answers: the start sequence of the menu's start
-// button, the menu's list services, the game window's close box and drops, the settings file's
-// window geometry, the play engine's exit routine. Called by WireAll.
+// button, the game window's close box, drops and typed characters, the settings file's window
+// geometry, the play engine's exit routine. (The menu's list services are the song select's own
+// from the start, shell_links.h.) Called by WireAll.
 void WireStartUp();
 
 // The shell's start-up groups back to their start-up values (tests).

@@ -58,6 +58,11 @@ struct Host {
   bool glyphsWanted = false;
   bool inFrame = false;
   bool keysHeldBack = false;
+  // Keys that went down since the last frame, and those of them already released: ImGui reads
+  // its key state once a frame, so a tap within one (slow) frame would be lost; the release is
+  // kept until the frame has seen the key down.
+  std::vector<bool> downSinceFrame = std::vector<bool>(IM_ARRAYSIZE(ImGuiIO::KeysDown));
+  std::vector<int> releaseAfterFrame;
   std::vector<std::function<void()>> deferred;
   std::map<std::string, platform::Rect, std::less<>> rects;
   std::vector<ModalLayer*> modals;
@@ -264,7 +269,27 @@ void FeedEvent(const void* native) {
     return;
   }
   if (!keyEvent || !KeysHeldBack()) h.keysHeldBack = false;
+  ImGuiIO& io = ImGui::GetIO();
+  bool before[IM_ARRAYSIZE(io.KeysDown)];
+  if (keyEvent) std::memcpy(before, io.KeysDown, sizeof before);
   ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(native));
+  if (!keyEvent) return;
+  for (int k = 0; k < IM_ARRAYSIZE(io.KeysDown); ++k) {
+    if (!before[k] && io.KeysDown[k]) h.downSinceFrame[k] = true;
+    if (before[k] && !io.KeysDown[k] && h.downSinceFrame[k]) {
+      io.KeysDown[k] = true;
+      h.releaseAfterFrame.push_back(k);
+    }
+  }
+}
+
+// After a frame has begun: the releases kept back for it take effect.
+void ReleaseKeysAfterFrame() {
+  Host& h = H();
+  ImGuiIO& io = ImGui::GetIO();
+  for (int k : h.releaseAfterFrame) io.KeysDown[k] = false;
+  h.releaseAfterFrame.clear();
+  h.downSinceFrame.assign(h.downSinceFrame.size(), false);
 }
 
 void RunDeferred() {
@@ -326,6 +351,7 @@ bool DrawFrame() {
   ImGui_ImplSDL2_NewFrame();
   if (io.DeltaTime <= 0) io.DeltaTime = 1.0f / 1000;  // two frames within one counter tick
   ImGui::NewFrame();
+  ReleaseKeysAfterFrame();
   h.rects.clear();
   if (frmMenu.visible) views::DrawMenuView();
   DrawDialogs();
@@ -562,6 +588,8 @@ void ShutdownFormViews() {
   h.rects.clear();
   h.modals.clear();
   h.keysHeldBack = false;
+  h.releaseAfterFrame.clear();
+  h.downSinceFrame.assign(h.downSinceFrame.size(), false);
   OnModalFrame = nullptr;
 }
 
@@ -575,6 +603,8 @@ void ResetForms() {
   h.rects.clear();
   h.modals.clear();
   h.keysHeldBack = false;
+  h.releaseAfterFrame.clear();
+  h.downSinceFrame.assign(h.downSinceFrame.size(), false);
   OnModalFrame = nullptr;
 }
 

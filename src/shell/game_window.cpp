@@ -49,6 +49,13 @@ bool DropAccepted() {
   }
 }
 
+// ExitApp came back (a recorder of EndProcess): the main loop, the play and an endless run stop.
+void StopWhatRuns() {
+  songselect::Loop.Running = false;
+  play::Flags.StopRequest = true;
+  play::Options.EndlessPlay = false;
+}
+
 }  // namespace
 
 void ResetGameWindow() {
@@ -96,10 +103,8 @@ void GameWindowQueryUnload() {
   DeleteFonts();
   // 3.
   ExitApp();
-  // 4. ExitApp came back: nothing may go on running.
-  songselect::Loop.Running = false;
-  play::Flags.StopRequest = true;
-  play::Options.EndlessPlay = false;
+  // 4.
+  StopWhatRuns();
 }
 
 void Form_Resize() {
@@ -109,10 +114,8 @@ void Form_Resize() {
 
 void CloseGameWindow() {
   platform::SendWindowMessage(platform::kGameWindow, platform::kWmClose, 0, 0);
-  // The close handler ends the process; when it comes back, nothing may go on running.
-  songselect::Loop.Running = false;
-  play::Flags.StopRequest = true;
-  play::Options.EndlessPlay = false;
+  // The close handler ends the process; should the message not reach it, nothing goes on either.
+  StopWhatRuns();
 }
 
 core::WindowGeometry GameWindowGeometry() {

@@ -107,7 +107,7 @@ void Start() {
   media::CreateSurfaces();
   Form_Resize();
   // 4.
-  if (!media::FontBMP.LoadFontConfig(core::AppPath + "/_kvrfiles/graphic/font.dat")) {
+  if (!media::FontBMP.LoadFontConfig(core::DataPath() + "/graphic/font.dat")) {
     platform::ShowMessageBox("Fontdat failed", "quelvatori");
   }
   if (Exit.ProcessEnded) return;
@@ -168,7 +168,7 @@ void Start() {
   draw::BgaX = 192;
   // 13.
   Log("Loading ConvDict...");
-  if (const int32_t n = core::LoadConvDict(core::AppPath + "/_kvrfiles/cnvdict.txt"); n != 0) {
+  if (const int32_t n = core::LoadConvDict(core::DataPath() + "/cnvdict.txt"); n != 0) {
     Log("ConvDict: " + std::to_string(n) + " sets of definition.");
   }
   // 14.

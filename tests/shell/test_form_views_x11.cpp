@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <type_traits>
@@ -64,14 +65,45 @@ class FormViewsOnX11 : public ShellTest {
     ShellTest::TearDown();
   }
 
-  // Runs the menu's loop until done() or about two seconds of real time.
+  // Runs the menu's loop until done() or 20 seconds of real time: a loaded machine may take
+  // seconds to hand a click on; only a failure waits that long.
   bool StepUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
       shell::StepStartupMenu();
       if (done()) return true;
       platform::WaitForEvents(5);
     }
     return done();
+  }
+  // A player answers the boxes that open now with Enter: at a box's fourth frame atFourthFrame
+  // runs (a screenshot) and Enter goes down; it comes up at least two frames and 100 ms later, so
+  // that press and release reach the forms in different frames also on a loaded machine (ImGui
+  // sees a key only so); a box still open 30 frames after a press gets Enter again. frames
+  // counts the boxes' frames.
+  void AnswerBoxesWithEnter(int& frames, std::function<void()> atFourthFrame = nullptr) {
+    using std::chrono::steady_clock;
+    frames = 0;
+    shell::OnModalFrame = [this, &frames, atFourthFrame, down = false, downFrame = 0,
+                           downAt = steady_clock::time_point{}]() mutable {
+      ++frames;
+      if (frames == 4 && atFourthFrame) atFourthFrame();
+      if (!down && frames >= 4 && (downFrame == 0 || frames - downFrame >= 30)) {
+        x.PressKey(xd, XK_Return, true);
+        down = true;
+        downFrame = frames;
+        downAt = steady_clock::now();
+      } else if (down && frames - downFrame >= 2 && steady_clock::now() - downAt >= std::chrono::milliseconds(100)) {
+        x.PressKey(xd, XK_Return, false);
+        down = false;
+      }
+      if (frames == 3000) ADD_FAILURE() << "the box was not answered";
+    };
+  }
+  // The boxes are left alone again; Enter is up, should a box have closed before its release.
+  void StopAnsweringBoxes() {
+    shell::OnModalFrame = nullptr;
+    x.PressKey(xd, XK_Return, false);
   }
   // A few frames so that the server shows the latest one.
   void Settle() {
@@ -118,6 +150,8 @@ class FormViewsOnX11 : public ShellTest {
   }
   // Types c as a keyboard whose layout has it would: a key code without symbols gets c's keysym
   // (0x1000000 + its code point) for the moment, is pressed and released, and is emptied again.
+  // The release follows the press at once (the text comes from the press alone): a key held
+  // while a loaded machine draws a few frames would repeat.
   bool TypeCharacter(char32_t c) {
     auto get = [&](auto& fn, const char* name) {
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(x.lib, name));
@@ -147,11 +181,9 @@ class FormViewsOnX11 : public ShellTest {
     x.Sync(xd, False);
     Settle();  // SDL reads the new mapping
     x.FakeKey(xd, static_cast<unsigned>(code), True, 0);
-    x.Sync(xd, False);
-    Settle();
     x.FakeKey(xd, static_cast<unsigned>(code), False, 0);
     x.Sync(xd, False);
-    Settle();
+    Settle();  // SDL reads the key while the mapping still holds c
     sym[0] = sym[1] = NoSymbol;
     changeMapping(xd, code, 2, sym, 1);
     x.Sync(xd, False);
@@ -254,21 +286,13 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
   ClickItem("lstSPath(2)");
   ASSERT_TRUE(StepUntil([] { return shell::frmMenu.lstSPathIndex == 2; }));
   int modalFrames = 0;
-  // ImGui sees a key only when its press and its release fall in different frames.
-  shell::OnModalFrame = [&] {
-    ++modalFrames;
-    if (modalFrames == 4) {
-      auto shot = x.Capture(xd, window, 640, 480);
-      if (shot) platform::SavePng(*shot, shotDir + "/message_box.png");
-      x.PressKey(xd, XK_Return, true);
-    }
-    if (modalFrames == 6) x.PressKey(xd, XK_Return, false);
-    if (modalFrames > 400) ADD_FAILURE() << "the box was not answered";
-  };
+  AnswerBoxesWithEnter(modalFrames, [&] {
+    auto shot = x.Capture(xd, window, 640, 480);
+    if (shot) platform::SavePng(*shot, shotDir + "/message_box.png");
+  });
   ClickItem("cmdAdd(1)");
   EXPECT_TRUE(StepUntil([] { return shell::frmMenu.lstSPath.size() == 2; }));
-  shell::OnModalFrame = nullptr;
-  x.PressKey(xd, XK_Return, false);  // released, should the box have closed before its release
+  StopAnsweringBoxes();
   EXPECT_GE(modalFrames, 4);
   EXPECT_FALSE(std::filesystem::exists(core::DataPath() + "/jukelist/新曲.kvl"));
   EXPECT_EQ(shell::DefaultStartGameCalls, 0);  // the Enter was the box's, not the start button's
@@ -277,24 +301,16 @@ TEST_F(FormViewsOnX11, MenuPagesAndKeyDialogDrawAndAnswerAPlayer) {
   // The scan with no chart in the search paths: the song select's "No BMSs" box over the menu,
   // which waits with its controls disabled until the box is answered.
   bool sawBusyMenu = false;
-  modalFrames = 0;
-  shell::OnModalFrame = [&] {
-    ++modalFrames;
-    if (modalFrames == 4) {
-      sawBusyMenu = shell::frmMenu.busy && !shell::StateOf(cmdNorm).enabled &&
-                    shell::ViewItemRect("msgbox.ok").has_value();
-      auto shot = x.Capture(xd, window, 640, 480);
-      if (shot) platform::SavePng(*shot, shotDir + "/scan_no_charts.png");
-      x.PressKey(xd, XK_Return, true);
-    }
-    if (modalFrames == 6) x.PressKey(xd, XK_Return, false);
-    if (modalFrames > 400) ADD_FAILURE() << "the box was not answered";
-  };
+  AnswerBoxesWithEnter(modalFrames, [&] {
+    sawBusyMenu = shell::frmMenu.busy && !shell::StateOf(cmdNorm).enabled &&
+                  shell::ViewItemRect("msgbox.ok").has_value();
+    auto shot = x.Capture(xd, window, 640, 480);
+    if (shot) platform::SavePng(*shot, shotDir + "/scan_no_charts.png");
+  });
   shell::Select.UpdateJukeList = shell::UpdateJukeLists;  // the song select's own, for the scan
   ClickItem("cmdSStart");
   EXPECT_TRUE(StepUntil([&] { return modalFrames >= 4 && !shell::frmMenu.busy; }));
-  shell::OnModalFrame = nullptr;
-  x.PressKey(xd, XK_Return, false);
+  StopAnsweringBoxes();
   EXPECT_TRUE(sawBusyMenu);
   EXPECT_TRUE(shell::StateOf(cmdNorm).enabled);
   EXPECT_EQ(temp.Read("_kvrfiles/kvr_searchdir.txt"),
@@ -380,21 +396,14 @@ TEST_F(FormViewsOnX11, TextsBeyondTheCommonKanjiShowTheirGlyphs) {
   // The box, in the window as every box once the window is there; Enter answers it.
   int modalFrames = 0;
   bool glyphsThere = false;
-  shell::OnModalFrame = [&] {
-    ++modalFrames;
-    if (modalFrames == 4) {
-      glyphsThere = shell::MissingGlyphsOf({shell::kNoDataFolderText}).empty();
-      auto box = x.Capture(xd, window, 640, 480);
-      if (box) platform::SavePng(*box, shotDir + "/message_box_rare_kanji.png");
-      x.PressKey(xd, XK_Return, true);
-    }
-    if (modalFrames == 6) x.PressKey(xd, XK_Return, false);
-    if (modalFrames > 400) ADD_FAILURE() << "the box was not answered";
-  };
+  AnswerBoxesWithEnter(modalFrames, [&] {
+    glyphsThere = shell::MissingGlyphsOf({shell::kNoDataFolderText}).empty();
+    auto box = x.Capture(xd, window, 640, 480);
+    if (box) platform::SavePng(*box, shotDir + "/message_box_rare_kanji.png");
+  });
   platform::SetMessageBoxSink(nullptr);
   platform::ShowMessageBox(shell::kNoDataFolderText, "critical error", platform::MessageBoxKind::kError);
-  shell::OnModalFrame = nullptr;
-  x.PressKey(xd, XK_Return, false);
+  StopAnsweringBoxes();
   EXPECT_GE(modalFrames, 4);
   EXPECT_TRUE(glyphsThere);
   CloseMenuWindow();

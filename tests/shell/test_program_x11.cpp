@@ -341,8 +341,9 @@ TEST_F(ProgramOnX11, WithoutACommandLineTheMenuOpensAndItsStartButtonStartsTheGa
   programtest::SleepMs(500);
   ProgramSession::Keep(session.Capture(menu).get(), "program_menu");
   session.Focus(menu);
-  // Enter presses the default button: the first start scans the demo songs, then the game.
-  session.Tap(XK_Return);
+  // Enter presses the default button: the first start scans the demo songs, then the game. A
+  // tap quicker than a frame still counts.
+  session.Tap(XK_Return, 0);
   // Start opens the game screen again, so the window that carried the menu may be replaced by a
   // new one: look the game window up again until a capture of it shows the song select.
   Window w = 0;

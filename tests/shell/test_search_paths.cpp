@@ -200,8 +200,10 @@ TEST_F(SearchPathTest, ScanWritesTheListThenRunsWithTheFormDisabled) {
   frmMenu.lstSPath[1].ticked = true;
   shell::SetChecked(chkNoLimit, true);
   int repaints = 0;
+  int scanned = 0;
   shell::RepaintForms = [&] { ++repaints; };
   shell::Select.MakeBMSListFile = [&](bool noLimit) {
+    ++scanned;
     EXPECT_TRUE(noLimit);
     EXPECT_TRUE(core::NoDepthLimit);
     EXPECT_EQ(ReadList(), "\r\n#/a\r\n/b\r\n");  // saved before the scan reads it
@@ -210,6 +212,7 @@ TEST_F(SearchPathTest, ScanWritesTheListThenRunsWithTheFormDisabled) {
     return true;
   };
   shell::ClickButton(cmdSStart);
+  EXPECT_EQ(scanned, 1);
   EXPECT_EQ(repaints, 2);
   EXPECT_FALSE(frmMenu.busy);
   // Every control comes back enabled, also the one the form keeps disabled.
