@@ -28,11 +28,7 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-inline bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
+inline bool IsAscii(std::string_view s) { return platform::IsAsciiText(s); }
 
 // A command line as UTF-8 text: the line itself when it is ASCII, else its decoded text, kept
 // in storage (a line is CP932, or UTF-8 where it is valid UTF-8).
@@ -129,6 +125,14 @@ inline std::string_view CommandText(std::string_view bytes) {
   return text;
 }
 
+// The line ends of a block from the bits of its LFs and CRs (see LineEndBits).
+inline uint64_t BlockLineEnds(uint64_t lf, uint64_t cr, const char* p, const char* end) {
+  // A CR followed by an LF (also across the block's end) is one line end.
+  uint64_t followedByLf = lf >> 1;
+  if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
+  return (cr & ~followedByLf) == 0 ? lf : lf | cr;
+}
+
 // The line ends of the 64 bytes from p (fewer when the text ends sooner), a bit per byte: a
 // whole block at once, so the loop over lines does not branch per byte. In a block without a
 // lone CR only its LFs are given: each line then ends at its LF, less the CR before it.
@@ -156,10 +160,7 @@ inline uint64_t LineEndBits(const char* p, const char* end) {
     if (p[k] == '\n') lf |= uint64_t{1} << k;
     if (p[k] == '\r') cr |= uint64_t{1} << k;
   }
-  // A CR followed by an LF (also across the block's end) is one line end.
-  uint64_t followedByLf = lf >> 1;
-  if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
-  return (cr & ~followedByLf) == 0 ? lf : lf | cr;
+  return BlockLineEnds(lf, cr, p, end);
 }
 
 #if defined(KVR_LINE_END_BITS_AVX2)
@@ -175,9 +176,7 @@ __attribute__((target("avx2"))) inline uint64_t LineEndBitsAvx2(const char* p, c
                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, lfs)))} << 32;
   const uint64_t cr = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, crs)))} |
                      uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, crs)))} << 32;
-  uint64_t followedByLf = lf >> 1;
-  if (end - p > 64 && p[64] == '\n') followedByLf |= uint64_t{1} << 63;
-  return (cr & ~followedByLf) == 0 ? lf : lf | cr;
+  return BlockLineEnds(lf, cr, p, end);
 }
 #endif
 

@@ -27,13 +27,6 @@ int32_t AsciiPairId(char first, char second) {
   return value < 0 ? 0 : value;
 }
 
-// Half to even, for values known to lie well inside 32 bits (offsets 0..192).
-// Adding and taking away 1.5 x 2^52 rounds as nearbyint does (half to even in the default mode)
-// without a library call per pair.
-inline int32_t RoundSmall(double v) {
-  constexpr double kRound = 6755399441055744.0;
-  return static_cast<int32_t>((v + kRound) - kRound);
-}
 
 float SpeedFactorForNewObject() {
   return Options.Opt4DMode ? static_cast<float>(1.0 + ChartRandom() * 0.5) : 1.0f;
@@ -111,7 +104,7 @@ class IdLine {
       }
       if (pair == "00") continue;
       Count();
-      AddExtra(RoundSmall(static_cast<double>(step) * static_cast<double>(k)),
+      AddExtra(platform::RoundHalfEven32(static_cast<double>(step) * static_cast<double>(k)),
                ascii ? AsciiPairId(pair[0], pair[1]) : ParseObjectId(pair));
     }
   }
@@ -326,7 +319,7 @@ bool ReadChannelText(std::string_view line, bool utf8) {
       text += b;
       value = kind == ChannelKind::kHexTempo ? HexPairValue(text) : ParseObjectId(text);
     }
-    const int32_t offset = RoundSmall(static_cast<double>(step) * static_cast<double>(k));
+    const int32_t offset = platform::RoundHalfEven32(static_cast<double>(step) * static_cast<double>(k));
     if (countHere) id.Count();
     // Identifier 0 and tempo 0 mean nothing ("00", or a pair that evaluates to nothing); the
     // identifier's count still has the object.

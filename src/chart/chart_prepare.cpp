@@ -89,13 +89,7 @@ class MeasureStarts {
     start = static_cast<double>(starts_[static_cast<size_t>(measure)]);
     length = lengths_[static_cast<size_t>(measure)];
   }
-  static int32_t Round(double pos) {
-    // Adding and taking away 1.5 x 2^52 rounds as nearbyint does (half to even in the default
-    // mode) for anything below 2^51, without the library call this would make per object.
-    constexpr double kRound = 6755399441055744.0;
-    if (pos >= 0 && pos < 2147483647.0) return static_cast<int32_t>((pos + kRound) - kRound);
-    return Clamp32(static_cast<int64_t>(std::nearbyint(pos)));
-  }
+  static int32_t Round(double pos) { return platform::RoundHalfEven32(pos); }
 
  private:
   void Extend() {

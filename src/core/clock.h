@@ -30,6 +30,11 @@ void InitTimer();
 void QuitTimer();
 // Milliseconds since InitTimer (32-bit wrap-safe); also stores the value in NowMs.
 int32_t GetTime();
+// now - start in wrapping 32-bit arithmetic, as the millisecond clock wraps: 5 ms after a
+// start of 0x7FFFFFFE is 5, not a negative number.
+inline int32_t MsSince(int32_t start, int32_t now = NowMs) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
+}
 
 // AppPath + "/_kvrfiles".
 std::string DataPath();

@@ -169,7 +169,7 @@ std::optional<T> StrictInteger(std::string_view text) {
 
 }  // namespace
 
-int32_t RoundHalfEven32(double v) {
+int32_t RoundHalfEven32OutOfLine(double v) {
   if (std::isnan(v)) return 0;
   double r = std::nearbyint(v);
   if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();

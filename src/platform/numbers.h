@@ -8,8 +8,19 @@
 
 namespace platform {
 
-// Rounds half to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), saturating at the type's range.
-int32_t RoundHalfEven32(double v);
+// Rounds half to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), saturating at the type's range; NaN
+// gives 0.
+int32_t RoundHalfEven32OutOfLine(double v);
+// Inline, as chart reading and every play frame round positions: a value inside the range is
+// rounded by adding and taking away 1.5 x 2^52 (half to even in the default rounding mode),
+// without a library call; the rest (and NaN, which fails both tests) goes out of line.
+inline int32_t RoundHalfEven32(double v) {
+  if (v > -2147483648.0 && v < 2147483647.0) {
+    constexpr double kRound = 6755399441055744.0;
+    return static_cast<int32_t>((v + kRound) - kRound);
+  }
+  return RoundHalfEven32OutOfLine(v);
+}
 int64_t RoundHalfEven64(double v);
 
 // Lenient ("the leading number"): blanks and tabs inside the number are skipped, "&H"/"&O"

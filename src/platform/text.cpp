@@ -9,12 +9,7 @@ namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
-bool IsAscii(std::string_view s) {
-  for (unsigned char c : s) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
+bool IsAscii(std::string_view s) { return IsAsciiText(s); }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -139,8 +134,6 @@ std::string Utf8ToCp932(std::string_view text, bool* lossless) {
   Convert(conv.Handle(), text, out, bad);
   return out;
 }
-
-bool IsAsciiText(std::string_view s) { return IsAscii(s); }
 
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());

@@ -31,7 +31,12 @@ std::string DecodeFileLines(std::string_view bytes);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view s);
-bool IsAsciiText(std::string_view s);
+// Inline: the chart reader asks it of every line.
+inline bool IsAsciiText(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 // The length of the longest prefix of s that is at most n bytes and ends at a character start.
 size_t Utf8CutLength(std::string_view s, size_t n);
 

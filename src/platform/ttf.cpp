@@ -115,6 +115,14 @@ int32_t WidthOf(const TextFont::Impl& f, std::string_view s) {
   return total;
 }
 
+// color laid over under with coverage a (1..254 of 255), rounded to nearest.
+Rgb Cover(Rgb color, Rgb under, uint32_t a) {
+  auto mix = [a](uint8_t fg, uint8_t bg) {
+    return static_cast<uint8_t>((fg * a + bg * (255 - a) + 127) / 255);
+  };
+  return Rgb{mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b)};
+}
+
 void Blend(Surface& dst, const SDL_Surface* glyphs, int32_t x, int32_t y, Rgb color, const Rect& clip) {
   for (int gy = 0; gy < glyphs->h; ++gy) {
     const int32_t dy = y + gy;
@@ -127,14 +135,7 @@ void Blend(Surface& dst, const SDL_Surface* glyphs, int32_t x, int32_t y, Rgb co
       std::memcpy(&v, row + 4 * gx, 4);
       const uint32_t a = v >> 24;
       if (a == 0) continue;
-      Rgb out = color;
-      if (a < 255) {
-        const Rgb under = RawToRgb(dst.Depth(), dst.GetPixel(dx, dy));
-        auto mix = [a](uint8_t fg, uint8_t bg) {
-          return static_cast<uint8_t>((fg * a + bg * (255 - a) + 127) / 255);
-        };
-        out = Rgb{mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b)};
-      }
+      const Rgb out = a < 255 ? Cover(color, RawToRgb(dst.Depth(), dst.GetPixel(dx, dy)), a) : color;
       dst.SetPixel(dx, dy, RgbToRaw(dst.Depth(), out));
     }
   }
@@ -367,10 +368,7 @@ void DrawTextMask(Surface& surface, const TextMask& mask, int32_t x, int32_t y, 
       uint32_t out = full;
       if (cover < 255) {
         const Rgb under = background ? *background : RawToRgb(depth, surface.GetPixel(dx, dy));
-        auto mix = [cover](uint8_t fg, uint8_t bg) {
-          return static_cast<uint8_t>((fg * cover + bg * (255 - cover) + 127) / 255);
-        };
-        out = RgbToRaw(depth, Rgb{mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b)});
+        out = RgbToRaw(depth, Cover(color, under, cover));
       }
       if (depth == PixelDepth::k16) {
         surface.Row16(dy)[dx] = static_cast<uint16_t>(out);

@@ -91,6 +91,12 @@ bool ChartSoundLoaded(int32_t id) {
       ChartSoundKey(id, chart::Options.CourseMode, chart::Options.CourseSongIndex));
 }
 
+bool ChartSoundLoadFailed(int32_t id) {
+  media::SoundPtr s =
+      Chart().item(ChartSoundKey(id, chart::Options.CourseMode, chart::Options.CourseSongIndex));
+  return s && s->LoadFailed();
+}
+
 bool LoadWav(int32_t id) {
   if (chart::Options.CourseMode) {
     // Course sounds load on demand by their own key ("c1#35"): loading by identifier would

@@ -45,6 +45,9 @@ void ChartSoundsLoadLike(const std::string& pattern);
 bool ChartSoundLoaded(const std::string& key);
 // True when the chart sound of identifier id is loaded (course key in course mode).
 bool ChartSoundLoaded(int32_t id);
+// True when the chart sound of identifier id was tried for this chart and did not load (a
+// missing or undecodable file): the loaders do not try it again.
+bool ChartSoundLoadFailed(int32_t id);
 // Loads the chart sound of identifier id (on demand); true when the chart's sound rules loaded
 // it now. In a course, the sound of the current song by its own key.
 bool LoadWav(int32_t id);

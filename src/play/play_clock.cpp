@@ -27,10 +27,7 @@ double UnitsToMs(double units, double bpm) {
   return units / unitsPerMs;
 }
 
-// NowMs - start in wrapping 32-bit arithmetic, as the millisecond clock wraps.
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 int32_t AddMs(int32_t base, int32_t delta) {
   return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(delta));
@@ -38,20 +35,26 @@ int32_t AddMs(int32_t base, int32_t delta) {
 
 }  // namespace
 
-void SetBPM(float bpm) {
+namespace {
+
+// The tempo change itself: from play time atMs on the clock runs at bpm x play speed, ChartPos
+// unchanged at atMs. 150 -> 300 BPM at 2000 ms moves the offset by -(300 - 150) / 1250 * 2000
+// = -240, so 2000 * 0.24 - 240 = 2000 * 0.12 = 240.
+void SetBPMAt(float bpm, double atMs) {
   auto& c = PlayClock;
   ShowMessage("BPM CHANGE : " + platform::FormatFloat(bpm));
   float effective = bpm * PlaySpeed();
   core::WriteLog("BPM->" + platform::FormatFloat(effective) + " ( " + platform::FormatFloat(bpm) +
                  " * " + platform::FormatFloat(PlaySpeed()) + " )");
-  // Keep ChartPos where it is at this ElapsedMs: 150 -> 300 BPM at 2000 ms moves the offset
-  // by -(300 - 150) / 1250 * 2000 = -240, so 2000 * 0.24 - 240 = 2000 * 0.12 = 240.
-  double shift = (static_cast<double>(effective) - c.EffectiveBpm) / 1250.0 * c.ElapsedMs;
-  c.PosOffset -= shift;
+  c.PosOffset -= (static_cast<double>(effective) - c.EffectiveBpm) / 1250.0 * atMs;
   c.EffectiveBpm = effective;
   c.UnitsPerMs = effective / 1250.0;
   links::ChartSoundsSetScaleAll(PlaySpeed());
 }
+
+}  // namespace
+
+void SetBPM(float bpm) { SetBPMAt(bpm, PlayClock.ElapsedMs); }
 
 void BMSPause(int32_t time, bool pauseSounds, PauseReason reason) {
   auto& c = PlayClock;
@@ -144,18 +147,10 @@ void ChangeTempoAt(float bpm, double pos) {
     SetBPM(bpm);
     return;
   }
-  const double reachedMs = ElapsedAt(pos);
-  ShowMessage("BPM CHANGE : " + platform::FormatFloat(bpm));
-  const float effective = bpm * PlaySpeed();
-  core::WriteLog("BPM->" + platform::FormatFloat(effective) + " ( " + platform::FormatFloat(bpm) +
-                 " * " + platform::FormatFloat(PlaySpeed()) + " )");
-  // From pos at reachedMs on at the new rate: 150 -> 300 BPM at 238.8, reached at 1990 ms, with
-  // the frame at 2000 ms gives ChartPos 238.8 + 10 x 0.24 = 241.2.
-  c.EffectiveBpm = effective;
-  c.UnitsPerMs = effective / 1250.0;
-  c.PosOffset = pos - reachedMs * c.UnitsPerMs;
+  // From pos at the time the clock reached it on at the new rate: 150 -> 300 BPM at 238.8,
+  // reached at 1990 ms, with the frame at 2000 ms gives ChartPos 238.8 + 10 x 0.24 = 241.2.
+  SetBPMAt(bpm, ElapsedAt(pos));
   c.ChartPos = c.ElapsedMs * c.UnitsPerMs + c.PosOffset;
-  links::ChartSoundsSetScaleAll(PlaySpeed());
 }
 
 void StartChartStopAt(int32_t stopId, double pos) {

@@ -38,9 +38,7 @@ constexpr int32_t kEscHoldMs = 500;
 // The PRESSURE freeze lasts this long before the play fails.
 constexpr int32_t kFailStopMs = 1000;
 
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 bool HasSound(int32_t channel) {
   return channel == 1 || (channel >= 11 && channel <= 19) || (channel >= 21 && channel <= 29);
@@ -240,7 +238,8 @@ void PreloadSounds() {
       continue;
     }
     links::LoadWav(o.Value);
-    if (links::ChartSoundLoaded(o.Value)) {
+    // A file that failed to load is not tried again: it needs no second look either.
+    if (links::ChartSoundLoaded(o.Value) || links::ChartSoundLoadFailed(o.Value)) {
       if (allLoaded) Frame.PreloadCursor = i + 1;
     } else {
       allLoaded = false;  // asked again next frame

@@ -33,9 +33,7 @@ namespace {
 constexpr int32_t kIntroLetterMs = 70;      // one new title letter every 70 ms
 constexpr int32_t kIntroMinimumMs = 1000;   // "R E A D Y ?" stays at least this long
 
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 void ResetPlayerForPlay(PlayerStats& s) {
   s.Combo = 0;

@@ -17,9 +17,7 @@ namespace play {
 
 namespace {
 
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::NowMs) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 bool ValidLane(int32_t lane) { return lane >= kLaneFirst && lane <= kLaneLast; }
 

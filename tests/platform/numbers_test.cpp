@@ -16,6 +16,10 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbourAndLargeValuesSaturate) {
       {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.4999, 1}, {1.5001, 2},
       {1e20, std::numeric_limits<int32_t>::max()}, {-1e20, std::numeric_limits<int32_t>::min()},
       {std::nan(""), 0},
+      // Both sides of the range's edges, and a value just below a half.
+      {2147483646.5, 2147483646}, {2147483646.6, 2147483647}, {2147483647.0, 2147483647},
+      {-2147483647.5, -2147483648}, {-2147483648.0, -2147483648}, {-2147483648.7, -2147483648},
+      {0.49999999999999994, 0}, {-0.5, 0}, {191.5, 192},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven32(c.in), c.out) << c.in;
   EXPECT_EQ(RoundHalfEven64(4294967296.5), 4294967296);

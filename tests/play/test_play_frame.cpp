@@ -299,6 +299,19 @@ TEST_F(PlayFrameTest, TransitionsAndMessageAgeWithoutDrawing) {
 namespace playtest {
 namespace {
 
+// Sounds are preloaded ahead of the clock; one whose file does not load is passed over like a
+// loaded one, so the frames after it do not walk the objects behind it again.
+TEST_F(PlayFrameTest, PreloadPassesOverASoundThatFailedToLoad) {
+  ChartBuilder().Add(50, 1, 5).Add(60, 1, 6).Add(1000, 1, 7).Finish();
+  sounds.OnDemand("#5", /*fileExists=*/false);
+  sounds.OnDemand("#6");
+  StartClock(0);
+  FrameAt(0);  // 0: both within 120
+  EXPECT_FALSE(sounds.Loaded("#5"));
+  EXPECT_TRUE(sounds.Loaded("#6"));
+  EXPECT_EQ(play::Frame.PreloadCursor, 2);
+}
+
 // A course song change: the next song's header, judge windows and BGA state; the sounds of
 // the song before are released; the EX score of the song that ended is kept. Course sounds
 // missing ahead of the clock are loaded by their own key.

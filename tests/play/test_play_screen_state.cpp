@@ -19,26 +19,24 @@ TEST(Placement, HiSpeedVexaAccel) {
     float hiSpeed;
     float factor;
     int32_t judgeLineY;
-    bool half, vexa, accel;
+    bool vexa, accel;
     int32_t y;
   };
   const Row rows[] = {
-      {"240 ahead at hi-speed 1", 240, 1, 1, 480, false, false, false, 240},
-      {"hi-speed 2 doubles the distance", 100, 2, 1, 480, false, false, false, 280},
-      {"speed factor 1.5", 100, 1, 1.5f, 480, false, false, false, 330},
-      {"Vexa: sqrt(480 x 240)", 240, 1, 1, 480, false, true, false, 339},
-      {"Accel: (240 / 480)^2 x 480", 240, 1, 1, 480, false, false, true, 120},
-      {"Vexa then Accel", 240, 1, 1, 480, false, true, true, 239},
-      {"Vexa leaves y 0 alone", 480, 1, 1, 480, false, true, false, 0},
-      {"Vexa leaves a negative y alone", 500, 1, 1, 480, false, true, false, -20},
-      {"Accel with judge line 0 leaves y", -10, 1, 1, 0, false, false, true, 10},
-      {"half judge line: baseline 240", 100, 1, 1, 480, true, false, false, 140},
-      {"halves round to even: 0.5 ahead", 0.5, 1, 1, 481, false, false, false, 480},
+      {"240 ahead at hi-speed 1", 240, 1, 1, 480, false, false, 240},
+      {"hi-speed 2 doubles the distance", 100, 2, 1, 480, false, false, 280},
+      {"speed factor 1.5", 100, 1, 1.5f, 480, false, false, 330},
+      {"Vexa: sqrt(480 x 240)", 240, 1, 1, 480, true, false, 339},
+      {"Accel: (240 / 480)^2 x 480", 240, 1, 1, 480, false, true, 120},
+      {"Vexa then Accel", 240, 1, 1, 480, true, true, 239},
+      {"Vexa leaves y 0 alone", 480, 1, 1, 480, true, false, 0},
+      {"Vexa leaves a negative y alone", 500, 1, 1, 480, true, false, -20},
+      {"Accel with judge line 0 leaves y", -10, 1, 1, 0, false, true, 10},
+      {"halves round to even: 0.5 ahead", 0.5, 1, 1, 481, false, false, 480},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const int32_t base = r.half ? r.judgeLineY / 2 : r.judgeLineY;
-    int32_t y = play::PlaceObjectY(r.distance, r.hiSpeed, r.factor, base);
+    int32_t y = play::PlaceObjectY(r.distance, r.hiSpeed, r.factor, r.judgeLineY);
     if (r.vexa) y = play::ApplyVexa(y, r.judgeLineY);
     if (r.accel) y = play::ApplyAccel(y, r.judgeLineY);
     EXPECT_EQ(y, r.y);
@@ -130,6 +128,15 @@ TEST_F(NoteWalkTest, AccelDoesNotFoldObjectsAboveTheScreen) {
   ASSERT_EQ(r.seen.size(), 2u);
   EXPECT_EQ(r.seen[0].y, -220) << "above the screen: left where it is";
   EXPECT_EQ(r.seen[1].y, 35) << "player 1: 130 folded to nearest((130 / 480)^2 x 480)";
+}
+
+// The half judge line places the notes from half the judge line's height: 100 ahead at 140.
+TEST_F(NoteWalkTest, HalfJudgeLineHalvesTheBaseline) {
+  ChartBuilder().Note(100, 11).Finish();
+  Recorder r;
+  play::WalkNotes(play::NoteWalkGeometry{.JudgeLineY = 480, .HalfJudgeLine = true, .Players = 1}, &r);
+  ASSERT_EQ(r.seen.size(), 1u);
+  EXPECT_EQ(r.seen[0].y, 140);
 }
 
 TEST_F(NoteWalkTest, HiddenNotesStillArm) {
