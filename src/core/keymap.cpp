@@ -19,10 +19,13 @@ bool IsKeyFunction(int32_t value) {
          (value >= 21 && value <= 29);
 }
 
-void SetDefaultKeyMap() {
-  KeyMap.fill(0);
-  for (const auto& b : kDefaultKeyMap) KeyMap[static_cast<size_t>(b.InputCode)] = b.Function;
+std::array<int16_t, kKeyMapSize> DefaultKeyMap() {
+  std::array<int16_t, kKeyMapSize> map{};
+  for (const auto& b : kDefaultKeyMap) map[static_cast<size_t>(b.InputCode)] = b.Function;
+  return map;
 }
+
+void SetDefaultKeyMap() { KeyMap = DefaultKeyMap(); }
 
 std::string KeyConfigFilePath() { return DataPath() + "/kvr_keycnf.dat"; }
 

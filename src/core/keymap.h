@@ -57,7 +57,9 @@ inline constexpr std::array<DefaultKeyBinding, 18> kDefaultKeyMap{{
     {54, 29},  // Right Shift
 }};
 
-// Clears the map and sets the default bindings.
+// The map with the default bindings only.
+std::array<int16_t, kKeyMapSize> DefaultKeyMap();
+// KeyMap becomes the default map.
 void SetDefaultKeyMap();
 // Fills KeyMap from the file (the data folder's kvr_keycnf.dat at start-up).
 void LoadKeyConfig(const std::string& path);

@@ -35,7 +35,7 @@ void DrawJudgeCombo(int32_t side, bool flash) {
   const int32_t now = core::NowMs;
   const double chartPos = play::PlayClock.ChartPos;
   const bool still = core::Config.DontStretch;
-  const int32_t d = MsSince(now, s.LastJudgeMs);
+  const int32_t d = core::MsSince(s.LastJudgeMs, now);
 
   // 4.-7. The judgement image, zoomed with the beat and stretched as it appears.
   float z = JudgeZoom(d, chartPos, still);
@@ -50,13 +50,13 @@ void DrawJudgeCombo(int32_t side, bool flash) {
     const SkinNumFont& font = SkinNumFonts[Positions.ComboFont];
     platform::Surface* surface = nullptr;
     const int32_t x = dst.right - static_cast<int32_t>(std::floor(10 * ScreenRandom())) + 5;
-    const int32_t y = j.Y - MsSince(now, s.ComboBreakStartMs) / 10;
+    const int32_t y = j.Y - core::MsSince(s.ComboBreakStartMs, now) / 10;
     DrawNumberText(font, x, y, platform::FormatFloat(s.ComboBreakValue), 1, surface, 0);
   }
 
   // 9.-10. A combo of a multiple of 100 swells the digits for a second.
   z = 0;
-  if (play::ComboMilestoneFrame(a, flash) && !still) z = MilestoneZoom(MsSince(now, s.ComboMilestoneStartMs));
+  if (play::ComboMilestoneFrame(a, flash) && !still) z = MilestoneZoom(core::MsSince(s.ComboMilestoneStartMs, now));
 
   // 11.
   const int32_t count = std::min<int32_t>(s.ComboDigitCount, play::kComboDigitsMax - 1);

@@ -81,7 +81,7 @@ void DrawPlayerNumbers(int32_t p) {
   // The gauge bar, then its tip; the tip stays lit while the bar shrinks or flickers.
   const SkinPos& gp = play::Options.ExGauge ? Positions.ExGaugePos[pi] : Positions.GaugePos[pi];
   const SkinClip& k = SkinClips[gp.Id];
-  const int32_t sinceJudge = MsSince(core::NowMs, s.LastJudgeMs);
+  const int32_t sinceJudge = core::MsSince(s.LastJudgeMs);
   const double u = sinceJudge > 300 ? ScreenRandom() : 0;
   if (auto g = GaugeBar(gp, k, Positions.GaugeStep, s.ShownGauge, sinceJudge, u)) {
     StretchClipRect(k, g->BarSrc, g->BarDst, kKeyWait);

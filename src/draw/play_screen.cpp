@@ -143,7 +143,7 @@ void DrawBombs(int32_t now) {
       return;
     }
     const int32_t speed = platform::RoundHalfEven32(k->Speed);
-    const int32_t t = MsSince(now, ls.BombStartMs);
+    const int32_t t = core::MsSince(ls.BombStartMs, now);
     // A speed that rounds to 0 has no frame to step to: the clip keeps its frame.
     if (speed != 0 && k->Frames > 0) {
       const int32_t frame = (t / speed) % k->Frames;
@@ -175,7 +175,7 @@ void DrawOptionIcons(int32_t p) {
 // is play::AdvancePlayTransition's.
 void DrawPlayTransition(int32_t now) {
   const int32_t effect = play::Flags.TransitionEffect;
-  const int32_t e = MsSince(now, play::Flags.TransitionStartMs);
+  const int32_t e = core::MsSince(play::Flags.TransitionStartMs, now);
   platform::Surface* back = media::ddsBack.get();
   const platform::Rect screen{0, 0, 640, 480};
   if (effect == play::kTransitionStageZoom && back) {

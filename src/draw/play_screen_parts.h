@@ -33,11 +33,6 @@ bool StretchClipRect(const SkinClip& clip, const platform::Rect& src, const plat
 // Text in the number font of pos.Id at (pos.X, pos.Y), padded to padWidth cells.
 void PutNumber(const SkinPos& pos, const std::string& text, int16_t padWidth);
 
-// Milliseconds from start to now on the wrapping 32-bit clock.
-inline int32_t MsSince(int32_t now, int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
-}
-
 // The turntable side of a player: 1 with the turntable on the right.
 int32_t SideOfPlayer(int32_t player);
 

@@ -15,9 +15,7 @@
 namespace songselect {
 
 // Milliseconds from start to now, across the clock's 32-bit wrap.
-inline int32_t MsSince(int32_t start, int32_t now = core::NowMs) {
-  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 // A number with a fixed count of decimals, rounded halves to even: (1.5, 2) -> "1.50",
 // (59.94, 1) -> "59.9"; not a number shows as 0.

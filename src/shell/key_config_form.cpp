@@ -224,10 +224,7 @@ void cmdClear_Click() {
 }
 
 void cmdDefault_Click() {
-  frmKeyCnf.EditKeyMap.fill(0);
-  for (const core::DefaultKeyBinding& b : core::kDefaultKeyMap) {
-    frmKeyCnf.EditKeyMap[static_cast<size_t>(b.InputCode)] = b.Function;
-  }
+  frmKeyCnf.EditKeyMap = core::DefaultKeyMap();
   RefreshKeyList();
 }
 
