@@ -576,14 +576,11 @@ void WireFormViews() {
   RepaintForms = [] { DrawForms(); };
 }
 
-void ShutdownFormViews() {
-  Unbind();
+namespace {
+
+// What a frame leaves behind: deferred actions, item places, open boxes, keys held back.
+void ClearFrameState() {
   Host& h = H();
-  if (h.contextMade) ImGui::DestroyContext();
-  h.contextMade = false;
-  h.shownChars.clear();
-  h.asked.assign(h.asked.size(), false);
-  h.glyphsWanted = false;
   h.deferred.clear();
   h.rects.clear();
   h.modals.clear();
@@ -593,19 +590,25 @@ void ShutdownFormViews() {
   OnModalFrame = nullptr;
 }
 
+}  // namespace
+
+void ShutdownFormViews() {
+  Unbind();
+  Host& h = H();
+  if (h.contextMade) ImGui::DestroyContext();
+  h.contextMade = false;
+  h.shownChars.clear();
+  h.asked.assign(h.asked.size(), false);
+  h.glyphsWanted = false;
+  ClearFrameState();
+}
+
 void ResetForms() {
   ResetShellLinks();
   ResetMenuForm();
   ResetKeyConfigForm();
   ResetFolderBrowser();
-  Host& h = H();
-  h.deferred.clear();
-  h.rects.clear();
-  h.modals.clear();
-  h.keysHeldBack = false;
-  h.releaseAfterFrame.clear();
-  h.downSinceFrame.assign(h.downSinceFrame.size(), false);
-  OnModalFrame = nullptr;
+  ClearFrameState();
 }
 
 bool DrawForms() { return DrawFrame(); }
